@@ -1,0 +1,51 @@
+// The local console: the video memory the sysop sees and the local keyboard. A terminal
+// console shows the video memory on the host terminal and decodes its keys; a headless
+// console keeps the same video memory with nobody watching.
+#pragma once
+
+#include <optional>
+
+#include "platform/pc_keys.h"
+#include "platform/video.h"
+
+namespace hw {
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    VideoMemory& video() { return video_; }
+    Teletype& teletype() { return teletype_; }
+
+    // The key waiting at the local keyboard, left waiting; nothing when none.
+    virtual std::optional<PcKey> peekKey() = 0;
+    // Takes the waiting key; a zero key when none is waiting.
+    virtual PcKey readKey() = 0;
+    // Brings the terminal up to date with the video memory.
+    virtual void refresh() {}
+    // A descriptor that becomes readable when a key may be waiting, or -1.
+    virtual int inputFd() const { return -1; }
+    // Gives the terminal back for a program run interactively (the sysop's shell), and
+    // takes it again afterwards.
+    virtual void suspend() {}
+    virtual void resume() {}
+    virtual void bell() {}
+    // True when nobody sees this console (no terminal behind it).
+    virtual bool headless() const = 0;
+
+protected:
+    Console() : teletype_(video_) { teletype_.setBell([this] { bell(); }); }
+
+private:
+    VideoMemory video_;
+    Teletype teletype_;
+};
+
+class HeadlessConsole final : public Console {
+public:
+    std::optional<PcKey> peekKey() override { return std::nullopt; }
+    PcKey readKey() override { return {}; }
+    bool headless() const override { return true; }
+};
+
+}  // namespace hw

@@ -1,0 +1,150 @@
+#include "platform/cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace hw {
+
+namespace {
+
+// What the PC's character generator draws for each byte.
+constexpr std::array<char32_t, 256> kGlyphs = {
+    // 0..31: the control codes, which the PC draws as symbols.
+    U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
+    // 32..127: ASCII, with the house glyph for 127.
+    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
+    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
+    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
+    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
+    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
+    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}', U'~',
+    U'\u2302',
+    // 128..175: accented letters, currency, punctuation.
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
+    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
+    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20A7', U'\u0192',
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
+    // 176..223: shades, box drawing, blocks.
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    // 224..255: Greek letters and mathematical signs.
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
+};
+
+// A short row above would shift every glyph after it.
+static_assert(kGlyphs[127] == U'\u2302' && kGlyphs[128] == U'\u00C7' && kGlyphs[255] == U'\u00A0');
+
+struct Reverse {
+    char32_t cp;
+    std::uint8_t byte;
+};
+
+// Characters that are not what the PC draws but that people write for the same sign.
+constexpr std::array<Reverse, 6> kLookAlikes = {{
+    {U'\u03B2', 225}, {U'\u03BC', 230}, {U'\u2211', 228},
+    {U'\u2126', 234}, {U'\u03D5', 237}, {U'\u2208', 238},
+}};
+
+// The glyphs outside ASCII plus the look-alikes, sorted by code point for a binary search.
+constexpr auto kReverse = [] {
+    std::array<Reverse, 32 + 1 + 128 + kLookAlikes.size()> table{};
+    std::size_t n = 0;
+    for (int b = 1; b < 32; ++b) table[n++] = {kGlyphs[b], static_cast<std::uint8_t>(b)};
+    table[n++] = {kGlyphs[127], 127};
+    for (int b = 128; b < 256; ++b) table[n++] = {kGlyphs[b], static_cast<std::uint8_t>(b)};
+    for (const Reverse& r : kLookAlikes) table[n++] = r;
+    std::sort(table.begin(), table.begin() + n, [](Reverse a, Reverse b) { return a.cp < b.cp; });
+    return std::pair{table, n};
+}();
+
+}  // namespace
+
+char32_t cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+
+std::optional<std::uint8_t> unicodeToCp437(char32_t cp)
+{
+    if (cp < 0x80) return static_cast<std::uint8_t>(cp);
+    const auto& [table, size] = kReverse;
+    const auto end = table.begin() + size;
+    const auto it = std::lower_bound(table.begin(), end, cp,
+                                     [](Reverse r, char32_t value) { return r.cp < value; });
+    if (it == end || it->cp != cp) return std::nullopt;
+    return it->byte;
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string cp437ToUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) appendCp437AsUtf8(out, static_cast<std::uint8_t>(c));
+    return out;
+}
+
+std::optional<char32_t> Utf8Decoder::feed(std::uint8_t byte)
+{
+    if (remaining_ == 0) return start(byte);
+    if ((byte & 0xC0) != 0x80) {
+        remaining_ = 0;
+        return start(byte);
+    }
+    value_ = (value_ << 6) | (byte & 0x3F);
+    if (--remaining_ > 0) return std::nullopt;
+    if (value_ < minimum_ || value_ > 0x10FFFF || (value_ >= 0xD800 && value_ <= 0xDFFF))
+        return std::nullopt;
+    return value_;
+}
+
+std::optional<char32_t> Utf8Decoder::start(std::uint8_t byte)
+{
+    if (byte < 0x80) return byte;
+    if ((byte & 0xE0) == 0xC0) {
+        value_ = byte & 0x1F;
+        remaining_ = 1;
+        minimum_ = 0x80;
+    } else if ((byte & 0xF0) == 0xE0) {
+        value_ = byte & 0x0F;
+        remaining_ = 2;
+        minimum_ = 0x800;
+    } else if ((byte & 0xF8) == 0xF0) {
+        value_ = byte & 0x07;
+        remaining_ = 3;
+        minimum_ = 0x10000;
+    }
+    // A stray continuation byte or an invalid lead byte starts nothing.
+    return std::nullopt;
+}
+
+}  // namespace hw

@@ -1,0 +1,271 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_path.h"
+#include "platform/failure.h"
+
+namespace hw {
+
+namespace {
+
+[[noreturn]] void failErrno(int err, const std::string& op, const std::string& name)
+{
+    fail(errorForErrno(err), op, name);
+}
+
+// The error for a file that could not be opened: a missing directory is "Path not found".
+ErrorCode openError(int err, const std::string& path)
+{
+    if (err == ENOENT) {
+        auto slash = path.rfind('/');
+        if (slash != std::string::npos && slash > 0) {
+            struct stat st;
+            if (::stat(path.substr(0, slash).c_str(), &st) != 0) return ErrorCode::PathNotFound;
+        }
+        return ErrorCode::FileNotFound;
+    }
+    return errorForErrno(err);
+}
+
+void writeAll(int fd, const char* data, std::size_t size, std::int64_t offset, const std::string& op,
+              const std::string& name)
+{
+    while (size > 0) {
+        ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failErrno(errno, op, name);
+        }
+        if (n == 0) fail(ErrorCode::DiskFull, op, name);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        if (offset >= 0) offset += n;
+    }
+}
+
+}  // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& o) noexcept
+{
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool canOpenForReading(std::string_view dosName)
+{
+    const std::string path = resolveDosPath(dosName);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+void deleteFile(std::string_view dosName)
+{
+    const std::string path = resolveDosPath(dosName);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) failErrno(errno, "deleting", std::string(dosName));
+}
+
+void renameFile(std::string_view from, std::string_view to)
+{
+    const std::string a = resolveDosPath(from), b = resolveDosPath(to);
+    if (::rename(a.c_str(), b.c_str()) != 0) failErrno(errno, "renaming", std::string(from));
+}
+
+RecordFile::RecordFile(std::string_view dosName, int recordLength) : name_(dosName), length_(recordLength)
+{
+    const std::string path = resolveDosPath(dosName);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(openError(errno, path), "opening", name_);
+    fd_ = FileHandle(fd);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) fail(ErrorCode::PathFileAccessError, "opening", name_);
+}
+
+std::int64_t RecordFile::recordCount() const
+{
+    struct stat st;
+    if (::fstat(fd_.get(), &st) != 0) failErrno(errno, "reading", name_);
+    return (st.st_size + length_ - 1) / length_;
+}
+
+std::int64_t RecordFile::offsetOf(std::int64_t recNo, const char* op) const
+{
+    // Record numbers go up to what a DOS random file allowed.
+    if (recNo < 1 || recNo > 16777215)
+        fail(ErrorCode::BadRecordNumber, std::string(op) + " record " + std::to_string(recNo) + " of", name_);
+    return (recNo - 1) * length_;
+}
+
+std::string RecordFile::read(std::int64_t recNo) const
+{
+    const std::int64_t offset = offsetOf(recNo, "reading");
+    std::string rec(static_cast<std::size_t>(length_), '\0');
+    std::size_t got = 0;
+    while (got < rec.size()) {
+        ssize_t n = ::pread(fd_.get(), rec.data() + got, rec.size() - got, offset + static_cast<std::int64_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failErrno(errno, "reading record " + std::to_string(recNo) + " of", name_);
+        }
+        if (n == 0) break;  // past the end: the rest stays zero
+        got += static_cast<std::size_t>(n);
+    }
+    return rec;
+}
+
+void RecordFile::write(std::int64_t recNo, std::string_view record)
+{
+    const std::int64_t offset = offsetOf(recNo, "writing");
+    std::string rec(record.substr(0, static_cast<std::size_t>(length_)));
+    rec.resize(static_cast<std::size_t>(length_), '\0');
+    writeAll(fd_.get(), rec.data(), rec.size(), offset, "writing record " + std::to_string(recNo) + " of", name_);
+}
+
+TextReader::TextReader(std::string_view dosName) : name_(dosName)
+{
+    const std::string path = resolveDosPath(dosName);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(openError(errno, path), "opening", name_);
+    fd_ = FileHandle(fd);
+}
+
+int TextReader::fill()
+{
+    if (eof_) return 0;
+    for (;;) {
+        ssize_t n = ::read(fd_.get(), buf_, sizeof buf_);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EISDIR) fail(ErrorCode::PathFileAccessError, "reading", name_);
+            failErrno(errno, "reading", name_);
+        }
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        if (n == 0) eof_ = true;
+        return static_cast<int>(n);
+    }
+}
+
+std::optional<std::string> TextReader::readLine()
+{
+    std::string line;
+    bool any = false;
+    for (;;) {
+        if (pos_ == end_ && fill() == 0) break;
+        const char c = buf_[pos_++];
+        any = true;
+        if (c == '\x1a') {  // Ctrl-Z: the end of a DOS text file
+            eof_ = true;
+            pos_ = end_;
+            if (line.empty()) return std::nullopt;
+            break;
+        }
+        if (c == '\n') break;
+        if (c == '\r') {
+            if (pos_ == end_) fill();
+            if (pos_ < end_ && buf_[pos_] == '\n') ++pos_;
+            break;
+        }
+        if (line.size() < kMaxLine) line.push_back(c);
+    }
+    if (!any) return std::nullopt;
+    ++lines_;
+    return line;
+}
+
+std::string TextReader::requireLine()
+{
+    auto line = readLine();
+    if (!line) fail(ErrorCode::InputPastEnd, "reading line " + std::to_string(lines_ + 1) + " of", name_);
+    return *line;
+}
+
+TextAppender::TextAppender(std::string_view dosName) : name_(dosName)
+{
+    const std::string path = resolveDosPath(dosName);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) fail(openError(errno, path), "opening", name_);
+    fd_ = FileHandle(fd);
+}
+
+void TextAppender::line(std::string_view text)
+{
+    pending_.append(text);
+    pending_.append("\r\n");
+}
+
+void TextAppender::flush()
+{
+    if (pending_.empty()) return;
+    // One write, so that an entry from another node never lands in the middle of ours.
+    std::string data;
+    data.swap(pending_);
+    writeAll(fd_.get(), data.data(), data.size(), -1, "writing", name_);
+}
+
+TextAppender::~TextAppender()
+{
+    try {
+        flush();
+    } catch (...) {
+        // Destructors run while a call is already ending; the error was the caller's to see.
+    }
+}
+
+RangeLock::RangeLock(int fd, std::int64_t start, std::int64_t length, const std::string& fileName)
+    : fd_(fd), start_(start), length_(length), ofd_(true)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    // Locks that belong to the open file, not the process, so that closing another
+    // descriptor of the same file elsewhere in the program never drops this one.
+    int rc;
+    while ((rc = ::fcntl(fd, F_OFD_SETLKW, &fl)) != 0 && errno == EINTR) {}
+    if (rc != 0 && errno == EINVAL) {
+        ofd_ = false;
+        fl.l_pid = 0;
+        while ((rc = ::fcntl(fd, F_SETLKW, &fl)) != 0 && errno == EINTR) {}
+    }
+    if (rc != 0) {
+        // A read-only file cannot take a write lock; the writes that follow fail properly.
+        if (errno == EBADF) return;
+        failErrno(errno, "locking", fileName);
+    }
+}
+
+RangeLock::~RangeLock()
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start_;
+    fl.l_len = length_;
+    ::fcntl(fd_, ofd_ ? F_OFD_SETLK : F_SETLK, &fl);
+}
+
+}  // namespace hw

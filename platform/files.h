@@ -1,0 +1,108 @@
+// The files the programs work on: fixed-length record files opened shared (a record
+// read past the end reads as zero bytes), CR LF text files (LF alone is accepted on
+// read), byte-range locks, and the small file operations (ACCESS, delete, rename).
+// Every failure is a Failure with the DOS error number.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hw {
+
+// An open descriptor, closed when it goes.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(FileHandle&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    FileHandle& operator=(FileHandle&& o) noexcept;
+    ~FileHandle();
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// True when the file can be opened for reading (the door's ACCESS test is its inverse).
+bool canOpenForReading(std::string_view dosName);
+void deleteFile(std::string_view dosName);   // a missing file is not an error
+void renameFile(std::string_view from, std::string_view to);
+
+// A random-access file of fixed-length records, numbered from 1. Opening a file that
+// does not exist creates it empty.
+class RecordFile {
+public:
+    RecordFile(std::string_view dosName, int recordLength);
+
+    const std::string& name() const { return name_; }
+    int recordLength() const { return length_; }
+    // Records wholly or partly in the file (a short last record counts).
+    std::int64_t recordCount() const;
+    std::string read(std::int64_t recNo) const;  // always recordLength bytes
+    void write(std::int64_t recNo, std::string_view record);  // padded or cut to the length
+    int fd() const { return fd_.get(); }
+
+private:
+    std::int64_t offsetOf(std::int64_t recNo, const char* op) const;
+    std::string name_;
+    int length_;
+    FileHandle fd_;
+};
+
+// Reads a text file line by line: CR LF or LF ends a line, a CR alone as well, and a
+// Ctrl-Z ends the file as it did on DOS. A line longer than kMaxLine is cut there and
+// the rest of it skipped.
+class TextReader {
+public:
+    static constexpr std::size_t kMaxLine = 32767;
+    explicit TextReader(std::string_view dosName);  // fails with 53 when it cannot be opened
+
+    const std::string& name() const { return name_; }
+    int linesRead() const { return lines_; }
+    std::optional<std::string> readLine();
+    // The next line, or a failure "Input past end of file" naming the line number.
+    std::string requireLine();
+
+private:
+    int fill();
+    std::string name_;
+    FileHandle fd_;
+    char buf_[8192];
+    std::size_t pos_ = 0, end_ = 0;
+    bool eof_ = false;
+    int lines_ = 0;
+};
+
+// Appends CR LF lines to a text file, creating it when needed.
+class TextAppender {
+public:
+    explicit TextAppender(std::string_view dosName);
+    void line(std::string_view text);  // text and CR LF
+    void flush();
+    ~TextAppender();
+
+private:
+    std::string name_;
+    FileHandle fd_;
+    std::string pending_;
+};
+
+// An exclusive lock on a byte range of an open file, held until it goes. Other door
+// copies and the utility wait for it; readers that take no lock are not held up.
+class RangeLock {
+public:
+    RangeLock(int fd, std::int64_t start, std::int64_t length, const std::string& fileName);
+    RangeLock(const RangeLock&) = delete;
+    RangeLock& operator=(const RangeLock&) = delete;
+    ~RangeLock();
+
+private:
+    int fd_;
+    std::int64_t start_, length_;
+    bool ofd_;
+};
+
+}  // namespace hw

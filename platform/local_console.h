@@ -1,0 +1,15 @@
+// The sysop's console for a program's main: the controlling terminal when there is
+// one, a headless console otherwise (a door run by a BBS with nobody at the machine).
+#pragma once
+
+#include <memory>
+
+#include "platform/console.h"
+
+namespace hw {
+
+// Opens /dev/tty, never standard input or output, which may be the caller's line or
+// /dev/null. Headless when asked to be, or when there is no terminal to open.
+std::unique_ptr<Console> openLocalConsole(bool forceHeadless);
+
+}  // namespace hw

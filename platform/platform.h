@@ -1,0 +1,32 @@
+// The PC the programs were written for, as one bundle of references that a program's
+// main builds (real) or a test builds (virtual). Nothing above this layer calls the OS
+// except through these and the file classes.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/waiting.h"
+
+namespace hw {
+
+struct Platform {
+    Clock& clock;
+    Console& console;
+    Waiter& waiter;
+
+    // Nothing to do until some input comes or `maxMs` pass: bring the terminal up to
+    // date, then wait.
+    void idle(int maxMs)
+    {
+        console.refresh();
+        waiter.waitForInput(maxMs);
+    }
+    // Let time pass without looking at input (a timed message on the screen).
+    void pause(int ms)
+    {
+        console.refresh();
+        clock.sleepFor(ms);
+    }
+};
+
+}  // namespace hw

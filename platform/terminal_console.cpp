@@ -1,0 +1,227 @@
+#include "platform/terminal_console.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+
+namespace hw {
+
+namespace {
+
+// A signal handler reaches nothing but globals. The resize handler only counts; each
+// console compares the count with the one it last saw.
+std::atomic<unsigned> gResizes{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+
+// What emergencyRestore() needs, published while a console holds its terminal, since
+// a fatal-signal handler cannot reach the console object.
+std::atomic<int> gEmergencyFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+termios gEmergencyTermios;
+
+void onResize(int) { gResizes.fetch_add(1, std::memory_order_relaxed); }
+
+constexpr std::string_view kEnterScreen = "\x1b[?1049h";
+// Colours reset, cursor shown, autowrap back on, main screen back.
+constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+std::int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+termios rawFrom(termios t)
+{
+    // Every byte as typed: no line editing, no echo, ^C and ^Z as keys, CR not turned
+    // into LF, and output not post-processed (the renderer never relies on LF).
+    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    t.c_oflag &= ~OPOST;
+    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~(CSIZE | PARENB);
+    t.c_cflag |= CS8;
+    // A read returns what is there and never waits; waiting is done with poll.
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::attach(FileHandle terminal)
+{
+    termios saved;
+    if (!terminal || !::isatty(terminal.get()) || ::tcgetattr(terminal.get(), &saved) != 0)
+        return nullptr;
+    return std::make_unique<TerminalConsole>(Key{}, std::move(terminal), saved);
+}
+
+TerminalConsole::TerminalConsole(Key, FileHandle terminal, const termios& saved)
+    : fd_(std::move(terminal)), saved_(saved)
+{
+    struct sigaction sa {};
+    sa.sa_handler = onResize;
+    sigemptyset(&sa.sa_mask);
+    // Restarted reads and writes keep the rest of the program unaware of resizes;
+    // poll is never restarted, so a waiting program wakes and redraws.
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &sa, &previousWinch_);
+    seenResizes_ = gResizes.load(std::memory_order_relaxed);
+    enter();
+}
+
+TerminalConsole::~TerminalConsole()
+{
+    if (active_) leave();
+    ::sigaction(SIGWINCH, &previousWinch_, nullptr);
+}
+
+void TerminalConsole::enter()
+{
+    const termios raw = rawFrom(saved_);
+    ::tcsetattr(fd_.get(), TCSANOW, &raw);
+    gEmergencyTermios = saved_;
+    gEmergencyFd.store(fd_.get());
+    active_ = true;
+    writeAll(kEnterScreen);
+    querySize();
+    renderer_.invalidate();
+}
+
+void TerminalConsole::leave()
+{
+    writeAll(kLeaveScreen);
+    int mine = fd_.get();
+    gEmergencyFd.compare_exchange_strong(mine, -1);
+    // TCSANOW: waiting for the output to drain could hang on a terminal nobody reads.
+    ::tcsetattr(fd_.get(), TCSANOW, &saved_);
+    active_ = false;
+    decoder_.flush();
+}
+
+void TerminalConsole::emergencyRestore() noexcept
+{
+    const int fd = gEmergencyFd.exchange(-1);
+    if (fd < 0) return;
+    const ssize_t ignored = ::write(fd, kLeaveScreen.data(), kLeaveScreen.size());
+    (void)ignored;
+    ::tcsetattr(fd, TCSANOW, &gEmergencyTermios);
+}
+
+void TerminalConsole::suspend()
+{
+    if (active_) leave();
+}
+
+void TerminalConsole::resume()
+{
+    if (active_ || broken_) return;
+    enter();
+    refresh();
+}
+
+void TerminalConsole::querySize()
+{
+    winsize ws{};
+    if (::ioctl(fd_.get(), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        renderer_.resize(ws.ws_row, ws.ws_col);
+    else
+        renderer_.resize(kScreenRows, kScreenCols);  // a terminal that does not say: assume the PC's
+}
+
+void TerminalConsole::refresh()
+{
+    if (!active_ || broken_) return;
+    const unsigned resizes = gResizes.load(std::memory_order_relaxed);
+    if (resizes != seenResizes_) {
+        seenResizes_ = resizes;
+        querySize();
+        // Terminals reflow or clear their contents on a resize: draw everything.
+        renderer_.invalidate();
+    }
+    const std::string out = renderer_.frame(video());
+    if (!out.empty()) writeAll(out);
+}
+
+void TerminalConsole::bell()
+{
+    if (active_ && !broken_) writeAll("\a");
+}
+
+void TerminalConsole::writeAll(std::string_view bytes)
+{
+    while (!bytes.empty() && !broken_) {
+        const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd_.get(), POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else if (!(n < 0 && errno == EINTR)) {
+            broken_ = true;
+        }
+    }
+}
+
+void TerminalConsole::readAvailable()
+{
+    char buf[512];
+    while (!broken_) {
+        pollfd p{fd_.get(), POLLIN, 0};
+        const int ready = ::poll(&p, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        if (!(p.revents & POLLIN)) {
+            broken_ = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            return;
+        }
+        const ssize_t n = ::read(fd_.get(), buf, sizeof buf);
+        if (n > 0) {
+            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs());
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            return;
+        } else {
+            // Readable yet nothing to read, or an I/O error: the terminal hung up.
+            broken_ = true;
+        }
+    }
+}
+
+void TerminalConsole::pump()
+{
+    if (!active_ || broken_) return;
+    readAvailable();
+    while (const auto due = decoder_.deadline()) {
+        if (broken_) break;
+        const std::int64_t wait = *due - nowMs();
+        if (wait > 0) {
+            pollfd p{fd_.get(), POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(wait)) > 0) {
+                readAvailable();
+                continue;
+            }
+        }
+        decoder_.tick(nowMs());
+    }
+    if (broken_) decoder_.flush();
+}
+
+std::optional<PcKey> TerminalConsole::peekKey()
+{
+    if (!decoder_.hasKey()) pump();
+    return decoder_.peek();
+}
+
+PcKey TerminalConsole::readKey()
+{
+    if (!decoder_.hasKey()) pump();
+    return decoder_.next().value_or(PcKey{});
+}
+
+}  // namespace hw

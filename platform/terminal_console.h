@@ -1,0 +1,67 @@
+// The local console on a host terminal: the video memory drawn on it, its keys read as
+// PC keys. While the console lives the terminal is in raw mode on the alternate
+// screen; it gets its own settings and main screen back on destruction and for the
+// time a program (the sysop's shell) runs on it between suspend() and resume().
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_renderer.h"
+
+namespace hw {
+
+class TerminalConsole final : public Console {
+    struct Key {};  // only attach() constructs
+
+public:
+    // Takes the terminal over; nothing when the descriptor is not a terminal.
+    static std::unique_ptr<TerminalConsole> attach(FileHandle terminal);
+    TerminalConsole(Key, FileHandle terminal, const termios& saved);
+    ~TerminalConsole() override;
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+    // A lone ESC waits here for up to KeyDecoder::kEscTimeoutMs for the rest of its
+    // sequence, so that the ESC key comes out when it is pressed, not at the next poll.
+    std::optional<PcKey> peekKey() override;
+    PcKey readKey() override;
+    void refresh() override;
+    int inputFd() const override { return broken_ ? -1 : fd_.get(); }
+    void suspend() override;
+    void resume() override;
+    void bell() override;
+    bool headless() const override { return false; }
+
+    // For fatal-signal handlers: puts the terminal of the console that is active back
+    // as it was (settings, main screen, cursor shown). Only async-signal-safe calls;
+    // does nothing when no console holds a terminal.
+    static void emergencyRestore() noexcept;
+
+private:
+    void enter();
+    void leave();
+    void pump();
+    void readAvailable();
+    void querySize();
+    void writeAll(std::string_view bytes);
+
+    FileHandle fd_;
+    termios saved_;
+    struct sigaction previousWinch_ {};
+    bool active_ = false;  // raw mode and alternate screen are on
+    bool broken_ = false;  // the terminal went away (hung up): stop talking to it
+    unsigned seenResizes_ = 0;
+    TerminalRenderer renderer_;
+    KeyDecoder decoder_;
+};
+
+}  // namespace hw

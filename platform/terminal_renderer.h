@@ -1,0 +1,51 @@
+// Shows the PC's video memory on an ANSI terminal. It keeps a copy of what the
+// terminal was last sent, so after the first frame it sends only the cells that
+// changed, and nothing at all for an unchanged screen: a call that sits idle costs no
+// output. Glyphs go out as UTF-8 (code page 437 as the PC draws it), attributes as SGR
+// colours, and the cursor is put where the video memory has it.
+//
+// Autowrap is switched off at every full frame (the terminal console switches it back
+// on when it gives the terminal up), so the cell in the terminal's bottom-right corner
+// can be drawn without scrolling the screen. A terminal smaller than 80 x 25 shows the
+// top-left part that fits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/video.h"
+
+namespace hw {
+
+class TerminalRenderer {
+public:
+    // The terminal's size. A change makes the next frame a full one.
+    void resize(int rows, int cols);
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    // What the terminal shows is not known any more (first draw, after a program ran
+    // on it, after a resize): the next frame redraws everything.
+    void invalidate() { full_ = true; }
+
+    // The bytes that bring the terminal up to date with `video`; empty when it is.
+    std::string frame(const VideoMemory& video);
+
+    // SGR for a PC attribute: "ESC[0;fg;bgm", with 5 for blink.
+    static std::string sgrFor(std::uint8_t attr);
+
+private:
+    void moveTo(std::string& out, int row, int col);
+    void put(std::string& out, int row, int col, Cell c);
+
+    int rows_ = kScreenRows, cols_ = kScreenCols;
+    bool full_ = true;
+    std::array<Cell, kScreenRows * kScreenCols> shadow_{};
+    // What the terminal is known to have; 0 or nothing when it is not known.
+    int termRow_ = 0, termCol_ = 0;
+    std::optional<std::uint8_t> termAttr_;
+    std::optional<bool> termCursorShown_;
+};
+
+}  // namespace hw

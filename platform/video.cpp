@@ -1,0 +1,248 @@
+#include "platform/video.h"
+
+#include <algorithm>
+
+namespace hw {
+
+namespace {
+
+constexpr int idx(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
+constexpr bool onScreen(int row, int col)
+{
+    return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
+}
+
+// ANSI colour numbers (black, red, green, yellow, blue, magenta, cyan, white) against
+// the PC's (black, blue, green, cyan, red, magenta, brown, light grey).
+constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+VideoMemory::VideoMemory() { cells_.fill(Cell{}); }
+
+Cell VideoMemory::cell(int row, int col) const
+{
+    return onScreen(row, col) ? cells_[idx(row, col)] : Cell{};
+}
+
+void VideoMemory::setCell(int row, int col, Cell c)
+{
+    if (!onScreen(row, col)) return;
+    Cell& target = cells_[idx(row, col)];
+    if (target != c) {
+        target = c;
+        ++generation_;
+    }
+}
+
+void VideoMemory::fill(int top, int left, int bottom, int right, Cell c)
+{
+    for (int r = std::max(top, 1); r <= std::min(bottom, kScreenRows); ++r)
+        for (int col = std::max(left, 1); col <= std::min(right, kScreenCols); ++col)
+            cells_[idx(r, col)] = c;
+    ++generation_;
+}
+
+void VideoMemory::scrollUp(int top, int bottom, Cell blank)
+{
+    top = std::max(top, 1);
+    bottom = std::min(bottom, kScreenRows);
+    if (top > bottom) return;
+    for (int r = top; r < bottom; ++r)
+        std::copy_n(&cells_[idx(r + 1, 1)], kScreenCols, &cells_[idx(r, 1)]);
+    std::fill_n(&cells_[idx(bottom, 1)], kScreenCols, blank);
+    ++generation_;
+}
+
+void VideoMemory::setCursor(int row, int col)
+{
+    row = std::clamp(row, 1, kScreenRows);
+    col = std::clamp(col, 1, kScreenCols);
+    if (row != row_ || col != col_) {
+        row_ = row;
+        col_ = col;
+        ++generation_;
+    }
+}
+
+std::string VideoMemory::rowText(int row) const
+{
+    std::string s;
+    for (int c = 1; c <= kScreenCols; ++c) s.push_back(static_cast<char>(cell(row, c).ch));
+    return s;
+}
+
+void Teletype::setWindow(int top, int bottom)
+{
+    top_ = std::clamp(top, 1, kScreenRows);
+    bottom_ = std::clamp(bottom, top_, kScreenRows);
+}
+
+void Teletype::setAttribute(std::uint8_t a)
+{
+    fg_ = kPcToAnsi[a & 7];
+    bold_ = (a & 8) != 0;
+    bg_ = kPcToAnsi[(a >> 4) & 7];
+    blink_ = (a & 0x80) != 0;
+    reverse_ = concealed_ = false;
+    attr_ = a;
+}
+
+void Teletype::recomputeAttribute()
+{
+    int fore = kAnsiToPc[fg_ & 7];
+    int back = kAnsiToPc[bg_ & 7];
+    if (reverse_) std::swap(fore, back);
+    if (concealed_) fore = back;
+    attr_ = static_cast<std::uint8_t>((blink_ ? 0x80 : 0) | (back << 4) | fore | (bold_ ? 8 : 0));
+}
+
+void Teletype::write(std::string_view bytes)
+{
+    if (tap_) tap_(bytes);
+    for (char b : bytes) put(static_cast<std::uint8_t>(b));
+    holdToWindow();
+}
+
+void Teletype::holdToWindow()
+{
+    if (hold_ && video_.cursorRow() > bottom_) {
+        video_.scrollUp(top_, bottom_, Cell{' ', 0x07});
+        video_.setCursor(bottom_, 1);
+    }
+}
+
+void Teletype::put(std::uint8_t byte)
+{
+    holdToWindow();
+    if (esc_ != Esc::None) {
+        escape(byte);
+        return;
+    }
+    switch (byte) {
+    case 27: esc_ = Esc::Escape; return;
+    case 13: video_.setCursor(video_.cursorRow(), 1); return;
+    case 10: lineFeed(); return;
+    case 8:
+        if (video_.cursorCol() > 1) video_.setCursor(video_.cursorRow(), video_.cursorCol() - 1);
+        return;
+    case 7:
+        if (bell_) bell_();
+        return;
+    case 9:
+        do printable(' ');
+        while ((video_.cursorCol() - 1) % 8 != 0);
+        return;
+    default: printable(byte); return;
+    }
+}
+
+void Teletype::printable(std::uint8_t byte)
+{
+    const int row = video_.cursorRow(), col = video_.cursorCol();
+    video_.setCell(row, col, Cell{byte, attr_});
+    if (col < kScreenCols) {
+        video_.setCursor(row, col + 1);
+    } else {
+        video_.setCursor(row, 1);
+        lineFeed();
+    }
+}
+
+void Teletype::lineFeed()
+{
+    // The BIOS moves down until the screen's last row and scrolls only there; a window
+    // that ends above it (the door's rows 1-23) is scrolled by the writer before the
+    // next character, so text never lands on the rows below the window.
+    const int row = video_.cursorRow();
+    if (row < kScreenRows)
+        video_.setCursor(row + 1, video_.cursorCol());
+    else
+        video_.scrollUp(top_, bottom_, Cell{' ', 0x07});
+}
+
+void Teletype::escape(std::uint8_t byte)
+{
+    if (esc_ == Esc::Escape) {
+        if (byte == '[') {
+            esc_ = Esc::Bracket;
+            params_.clear();
+            return;
+        }
+        // A lone ESC is shown as its glyph, as the console does.
+        esc_ = Esc::None;
+        printable(27);
+        put(byte);
+        return;
+    }
+    const bool paramByte = (byte >= '0' && byte <= '9') || byte == ';' || byte == '?' || byte == '=';
+    if (paramByte) {
+        if (params_.size() < 64) params_.push_back(static_cast<char>(byte));
+        return;
+    }
+    esc_ = Esc::None;
+    runSequence(byte);
+}
+
+void Teletype::runSequence(std::uint8_t final)
+{
+    // Split the parameters; an empty one is a default.
+    int values[16];
+    int count = 0;
+    {
+        int current = -1;
+        for (char c : params_) {
+            if (c == ';') {
+                if (count < 16) values[count++] = current;
+                current = -1;
+            } else if (c >= '0' && c <= '9') {
+                current = (current < 0 ? 0 : current) * 10 + (c - '0');
+                if (current > 9999) current = 9999;
+            }
+        }
+        if (count < 16) values[count++] = current;
+    }
+    auto arg = [&](int i, int dflt) { return i < count && values[i] >= 0 ? values[i] : dflt; };
+    const int row = video_.cursorRow(), col = video_.cursorCol();
+    auto clampRow = [&](int r) { return std::clamp(r, top_, bottom_); };
+    auto clampCol = [](int c) { return std::clamp(c, 1, kScreenCols); };
+
+    switch (final) {
+    case 'H':
+    case 'f': video_.setCursor(clampRow(top_ - 1 + std::max(arg(0, 1), 1)), clampCol(arg(1, 1))); break;
+    case 'A': video_.setCursor(clampRow(row - std::max(arg(0, 1), 1)), col); break;
+    case 'B': video_.setCursor(clampRow(row + std::max(arg(0, 1), 1)), col); break;
+    case 'C': video_.setCursor(row, clampCol(col + std::max(arg(0, 1), 1))); break;
+    case 'D': video_.setCursor(row, clampCol(col - std::max(arg(0, 1), 1))); break;
+    case 'J':
+        video_.fill(top_, 1, bottom_, kScreenCols, Cell{' ', attr_});
+        video_.setCursor(top_, 1);
+        break;
+    case 'K': video_.fill(row, col, row, kScreenCols, Cell{' ', attr_}); break;
+    case 's': savedRow_ = row; savedCol_ = col; break;
+    case 'u': video_.setCursor(clampRow(savedRow_), clampCol(savedCol_)); break;
+    case 'm':
+        for (int i = 0; i < count; ++i) sgr(values[i] < 0 ? 0 : values[i]);
+        recomputeAttribute();
+        break;
+    default: break;  // anything else the console does not know is dropped
+    }
+}
+
+void Teletype::sgr(int code)
+{
+    switch (code) {
+    case 0: fg_ = 7; bg_ = 0; bold_ = blink_ = reverse_ = concealed_ = false; break;
+    case 1: bold_ = true; break;
+    case 5: blink_ = true; break;
+    case 7: reverse_ = true; break;
+    case 8: concealed_ = true; break;
+    default:
+        if (code >= 30 && code <= 37) fg_ = code - 30;
+        else if (code >= 40 && code <= 47) bg_ = code - 40;
+        break;
+    }
+}
+
+}  // namespace hw

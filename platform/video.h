@@ -1,0 +1,114 @@
+// The PC's text screen: 80 x 25 cells of (character code, attribute), a cursor with a
+// shape and visibility, and a teletype that writes text the way a DOS console with
+// ANSI.SYS does. Direct cell writes bypass the teletype.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace hw {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 80;
+
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;  // background in bits 4-6, blink in bit 7, foreground in bits 0-3
+    bool operator==(const Cell&) const = default;
+};
+
+class VideoMemory {
+public:
+    VideoMemory();
+
+    // Rows and columns are 1-based, as on the screen; cells outside are ignored.
+    Cell cell(int row, int col) const;
+    void setCell(int row, int col, Cell c);
+    void fill(int top, int left, int bottom, int right, Cell c);
+    // Rows top..bottom move up by one; the freed bottom row is filled with `blank`.
+    void scrollUp(int top, int bottom, Cell blank);
+
+    int cursorRow() const { return row_; }
+    int cursorCol() const { return col_; }
+    void setCursor(int row, int col);
+    bool cursorVisible() const { return cursorVisible_; }
+    void setCursorVisible(bool on) { cursorVisible_ = on; }
+    // Cursor scan lines, as the video BIOS sets them (6-7 is the underline of a colour adapter).
+    int cursorStart() const { return cursorStart_; }
+    int cursorEnd() const { return cursorEnd_; }
+    void setCursorShape(int start, int end) { cursorStart_ = start; cursorEnd_ = end; }
+
+    // 3 for 80-column colour text, 7 for monochrome; other modes are not text.
+    int mode() const { return mode_; }
+    void setMode(int m) { mode_ = m; }
+
+    // The characters of a row as code page 437 bytes (for tests and the log).
+    std::string rowText(int row) const;
+    // Bumped on every change, so a renderer can tell whether it has anything to do.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    std::array<Cell, kScreenRows * kScreenCols> cells_;
+    int row_ = 1, col_ = 1;
+    bool cursorVisible_ = true;
+    int cursorStart_ = 6, cursorEnd_ = 7;
+    int mode_ = 3;
+    std::uint64_t generation_ = 0;
+};
+
+// Writes text at the cursor: printable bytes with the current attribute, CR, LF, BS,
+// BEL and TAB as the DOS console does them, and the ANSI.SYS escape subset (cursor
+// moves, SGR colours, erase, save and restore). Erase and cursor moves stay inside
+// the window rows; LF below the window's last row scrolls the window only when the
+// cursor is already on the screen's last row, as the BIOS teletype does.
+class Teletype {
+public:
+    explicit Teletype(VideoMemory& video) : video_(video) {}
+
+    void write(std::string_view bytes);
+    void put(std::uint8_t byte);
+
+    void setWindow(int top, int bottom);
+    // With this set, a character about to be written while the cursor stands below the
+    // window first scrolls the window up one line and puts the cursor at the start of
+    // its last row; the door keeps its text off the sysop's status rows this way.
+    void setHoldToWindow(bool on) { hold_ = on; }
+    int windowTop() const { return top_; }
+    int windowBottom() const { return bottom_; }
+
+    std::uint8_t attribute() const { return attr_; }
+    void setAttribute(std::uint8_t a);
+
+    // Called with every byte written, for the test rig's transcript.
+    void setTap(std::function<void(std::string_view)> tap) { tap_ = std::move(tap); }
+    // Called for BEL.
+    void setBell(std::function<void()> bell) { bell_ = std::move(bell); }
+
+private:
+    void printable(std::uint8_t byte);
+    void lineFeed();
+    void escape(std::uint8_t byte);
+    void runSequence(std::uint8_t final);
+    void sgr(int code);
+    void recomputeAttribute();
+
+    VideoMemory& video_;
+    void holdToWindow();
+
+    int top_ = 1, bottom_ = kScreenRows;
+    bool hold_ = false;
+    std::uint8_t attr_ = 0x07;
+    // ANSI state: colours are kept as ANSI numbers so that bold and reverse combine.
+    int fg_ = 7, bg_ = 0;
+    bool bold_ = false, blink_ = false, reverse_ = false, concealed_ = false;
+    int savedRow_ = 1, savedCol_ = 1;
+    enum class Esc { None, Escape, Bracket } esc_ = Esc::None;
+    std::string params_;
+    std::function<void(std::string_view)> tap_;
+    std::function<void()> bell_;
+};
+
+}  // namespace hw

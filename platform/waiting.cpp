@@ -1,0 +1,19 @@
+#include "platform/waiting.h"
+
+#include <poll.h>
+
+#include <cerrno>
+
+namespace hw {
+
+void PollWaiter::waitForInput(int maxMs)
+{
+    std::vector<pollfd> p;
+    for (const auto& source : sources_)
+        if (const int fd = source(); fd >= 0) p.push_back({fd, POLLIN, 0});
+    // A signal (the BBS hanging up, a resized terminal) ends the wait early; the
+    // caller's loop looks at what changed.
+    ::poll(p.data(), p.size(), maxMs < 0 ? 0 : maxMs);
+}
+
+}  // namespace hw
