@@ -1,0 +1,62 @@
+// The operations on the member files, each on files the caller has opened with the record
+// lengths of member_records.h.
+//
+// Several door copies (one per BBS node) and the utility use these files at once. Each
+// change of a header is a read-modify-write followed by record writes, and it runs whole
+// under an exclusive lock on the byte range of that header, so no two of them interleave:
+// no call goes uncounted, no two new members share a record, no two calls share a log
+// record. The lock is advisory; a program that writes without it is not held back.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "datafiles/member_records.h"
+#include "platform/files.h"
+
+namespace hw {
+
+inline constexpr std::string_view kUsersDatName = "USERS.DAT";
+inline constexpr std::string_view kUsersIdxName = "USERS.IDX";
+inline constexpr std::string_view kMatchDatName = "MATCH.DAT";
+inline constexpr std::string_view kUserLogName = "USER.LOG";
+
+// What the sign-up has gathered for a new member.
+struct NewMemberRecord {
+    std::string callerName;  // the display name; stored in its capital form
+    std::string city;
+    std::string password;
+    std::string lastTime;  // hh:mm
+    std::string answers;   // 75 profile answers, one character each
+    std::array<std::string, kAnswerCount> matchAnswers;
+    std::array<std::string, kBioLineCount> bio;
+};
+
+// One more call in the USERS.DAT header: totalCalls + 1 (held at 99999, the most its field
+// shows) and updated = today. Returns the header as written.
+UsersHeader countCall(RecordFile& usersDat, const std::string& today);
+
+// Logs a call in USER.LOG: the record after the header's last, which becomes the new last.
+// Returns its number. A header whose last is below 1 is damaged: it fails with
+// BadRecordNumber and nothing is written.
+int appendCall(RecordFile& userLog, std::string_view nameCapitals, std::string_view city, const std::string& date,
+               const std::string& time);
+
+// Allocates a record for a new member from the USERS.DAT header and writes the member to
+// all three files: the header, the member record, USERS.IDX record 1 and the member's
+// index record, MATCH.DAT record 1 and the member's match record, in that order. Returns
+// the record number. A header that would give a record below 2 or above 32767 is damaged:
+// it fails with BadRecordNumber naming USERS.DAT and nothing is written.
+int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const NewMemberRecord& m,
+                   const std::string& today);
+
+UsersHeader readUsersHeader(const RecordFile& usersDat);
+MemberRecord readMember(const RecordFile& usersDat, long n);
+void writeMember(RecordFile& usersDat, long n, const MemberRecord& member);
+NameIndexRecord readNameIndex(const RecordFile& usersIdx, long n);
+MatchRecord readMatch(const RecordFile& matchDat, long n);
+void writeMatch(RecordFile& matchDat, long n, const MatchRecord& match);
+CallerLogRecord readCallerLog(const RecordFile& userLog, long n);
+
+}  // namespace hw
