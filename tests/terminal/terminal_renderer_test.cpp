@@ -1,0 +1,162 @@
+#include "platform/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <cstdio>
+#include <string>
+
+namespace hw {
+namespace {
+
+// The glyphs of a frame with its escape sequences taken out, one string per glyph.
+std::vector<std::string> glyphs(const std::string& frame)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < frame.size();) {
+        const auto b = static_cast<unsigned char>(frame[i]);
+        if (b == 0x1b) {
+            // CSI: parameters up to a final byte 0x40..0x7E.
+            i += 2;
+            while (i < frame.size() && !(frame[i] >= 0x40 && frame[i] <= 0x7e)) ++i;
+            ++i;
+            continue;
+        }
+        const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        out.push_back(frame.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+// Every cursor position (ESC [ row ; col H) the frame sends.
+std::vector<std::pair<int, int>> positions(const std::string& frame)
+{
+    std::vector<std::pair<int, int>> out;
+    for (std::size_t at = frame.find("\x1b["); at != std::string::npos; at = frame.find("\x1b[", at + 1)) {
+        int row = 0, col = 0;
+        char final = 0;
+        if (std::sscanf(frame.c_str() + at + 2, "%d;%d%c", &row, &col, &final) == 3 && final == 'H')
+            out.emplace_back(row, col);
+    }
+    return out;
+}
+
+void write(VideoMemory& v, int row, int col, std::string_view text, std::uint8_t attr)
+{
+    for (char c : text) v.setCell(row, col++, Cell{static_cast<std::uint8_t>(c), attr});
+}
+
+TEST(TerminalRenderer, PcAttributesAsSgr)
+{
+    const std::pair<std::uint8_t, const char*> cases[] = {
+        {0x07, "\x1b[0;37;40m"},   {0x01, "\x1b[0;34;40m"}, {0x02, "\x1b[0;32;40m"},
+        {0x03, "\x1b[0;36;40m"},   {0x04, "\x1b[0;31;40m"}, {0x05, "\x1b[0;35;40m"},
+        {0x06, "\x1b[0;33;40m"},   {0x08, "\x1b[0;90;40m"}, {0x09, "\x1b[0;94;40m"},
+        {0x0E, "\x1b[0;93;40m"},   {0x0F, "\x1b[0;97;40m"}, {0x70, "\x1b[0;30;47m"},
+        {0x1E, "\x1b[0;93;44m"},   {0x4F, "\x1b[0;97;41m"}, {0x60, "\x1b[0;30;43m"},
+        {0x9A, "\x1b[0;5;92;44m"}, {0xF0, "\x1b[0;5;30;47m"},
+    };
+    for (const auto& [attr, sgr] : cases) EXPECT_EQ(TerminalRenderer::sgrFor(attr), sgr) << int(attr);
+}
+
+TEST(TerminalRenderer, FirstFrameDrawsEveryCellWithItsColours)
+{
+    VideoMemory v;
+    write(v, 1, 1, "\x03\x03> Hi", 0x1E);
+    write(v, 25, 75, "21:07", 0x70);
+    TerminalRenderer r;
+    const std::string out = r.frame(v);
+
+    EXPECT_EQ(out.rfind("\x1b[?7l\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "autowrap off, screen cleared first";
+    EXPECT_NE(out.find("\x1b[0;93;44m♥♥> Hi\x1b[0;37;40m"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[0;30;47m21:07\x1b[0;37;40m"), std::string::npos);
+    EXPECT_EQ(glyphs(out).size(), 80u * 25u);
+    // The cursor (1,1, visible) goes back home and is shown at the end.
+    EXPECT_TRUE(out.ends_with("\x1b[1;1H\x1b[?25h")) << out.substr(out.size() - 20);
+}
+
+TEST(TerminalRenderer, LaterFramesSendOnlyWhatChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(VideoMemory&)> change;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](VideoMemory&) {}, ""},
+        {"one cell, new colour", [](VideoMemory& v) { write(v, 5, 10, "X", 0x09); },
+         "\x1b[5;10H\x1b[0;94;40mX\x1b[1;1H"},
+        {"one cell, same colour", [](VideoMemory& v) { write(v, 5, 10, "X", 0x07); }, "\x1b[5;10HX\x1b[1;1H"},
+        {"a run is one move", [](VideoMemory& v) { write(v, 2, 1, "AB", 0x07); }, "\x1b[2;1HAB\x1b[1;1H"},
+        {"two places", [](VideoMemory& v) { write(v, 2, 1, "A", 0x07); write(v, 2, 3, "C", 0x07); },
+         "\x1b[2;1HA\x1b[2;3HC\x1b[1;1H"},
+        {"cursor moved", [](VideoMemory& v) { v.setCursor(3, 4); }, "\x1b[3;4H"},
+        {"cursor hidden", [](VideoMemory& v) { v.setCursorVisible(false); }, "\x1b[?25l"},
+        {"last column then next row", [](VideoMemory& v) { write(v, 3, 80, "E", 0x07); write(v, 4, 1, "F", 0x07); },
+         "\x1b[3;80HE\x1b[4;1HF\x1b[1;1H"},
+    };
+    for (const Case& c : cases) {
+        VideoMemory v;
+        TerminalRenderer r;
+        r.frame(v);
+        c.change(v);
+        EXPECT_EQ(r.frame(v), c.expected) << c.name;
+        EXPECT_EQ(r.frame(v), "") << c.name << ": a second look finds nothing new";
+    }
+}
+
+TEST(TerminalRenderer, ColourStateCarriesAcrossFrames)
+{
+    VideoMemory v;
+    TerminalRenderer r;
+    r.frame(v);
+    write(v, 1, 1, "A", 0x1E);
+    r.frame(v);
+    write(v, 1, 5, "B", 0x1E);
+    EXPECT_EQ(r.frame(v), "\x1b[1;5HB\x1b[1;1H") << "the terminal already has yellow on blue";
+}
+
+TEST(TerminalRenderer, SmallTerminalShowsTheTopLeftPart)
+{
+    VideoMemory v;
+    write(v, 10, 40, "X", 0x07);
+    write(v, 11, 1, "Y", 0x07);
+    write(v, 1, 41, "Z", 0x07);
+    v.setCursor(20, 60);
+    TerminalRenderer r;
+    r.resize(10, 40);
+    const std::string out = r.frame(v);
+
+    const auto g = glyphs(out);
+    EXPECT_EQ(g.size(), 400u);
+    EXPECT_EQ(g.back(), "X");
+    EXPECT_EQ(out.find('Y'), std::string::npos);
+    EXPECT_EQ(out.find('Z'), std::string::npos);
+    for (auto [row, col] : positions(out)) {
+        EXPECT_LE(row, 10);
+        EXPECT_LE(col, 40);
+    }
+    EXPECT_TRUE(out.ends_with("\x1b[?25l")) << "a cursor outside the terminal is hidden";
+
+    write(v, 12, 1, "W", 0x07);
+    EXPECT_EQ(r.frame(v), "") << "changes outside the terminal send nothing";
+}
+
+TEST(TerminalRenderer, ResizeAndInvalidateRedrawEverything)
+{
+    VideoMemory v;
+    TerminalRenderer r;
+    r.frame(v);
+    r.resize(25, 80);
+    EXPECT_EQ(r.frame(v), "") << "the same size is no change";
+    r.resize(30, 100);
+    EXPECT_EQ(glyphs(r.frame(v)).size(), 2000u);
+    r.invalidate();
+    const std::string again = r.frame(v);
+    EXPECT_EQ(glyphs(again).size(), 2000u);
+    EXPECT_NE(again.find("\x1b[?25h"), std::string::npos) << "cursor state is sent again";
+}
+
+}  // namespace
+}  // namespace hw
