@@ -1,0 +1,25 @@
+// What the door takes: keys from the caller and the local keyboard alike (the sysop's
+// function keys are intercepted on the way), line input, the page prompt that paces
+// long output, and the door layer's own four-minute inactivity limit.
+#pragma once
+
+#include <string>
+
+namespace hw {
+
+struct DoorKit;
+
+// GETKEY results besides characters 1-255 and 256 + scan code for local keys without one.
+inline constexpr int kNoKey = 0;
+inline constexpr int kStatusSwitched = -2;  // send the prompt colour again
+
+int GETKEY(DoorKit& k);
+// `buffer`'s length is the most that may be typed; positions never typed over keep what
+// the buffer held. On return it holds what was typed, trailing blanks removed.
+void GETLINE(DoorKit& k, std::string& buffer);
+std::string GETLINE(DoorKit& k, int maxLength);  // on a buffer of blanks
+void PRESSKEY(DoorKit& k);
+void NORESPONSE(DoorKit& k);
+void MORECHECK(DoorKit& k);
+
+}  // namespace hw

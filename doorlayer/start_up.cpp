@@ -1,0 +1,165 @@
+#include "doorlayer/start_up.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "datafiles/text_number.h"
+#include "doorlayer/door_kit.h"
+#include "doorlayer/leave.h"
+#include "doorlayer/output.h"
+#include "doorlayer/sysop_console.h"
+#include "doorlayer/time_limit.h"
+#include "doorlayer/utilities.h"
+#include "platform/failure.h"
+
+namespace hw {
+
+namespace {
+
+constexpr const char* kDoorSys = "DOOR.SYS";
+
+[[noreturn]] void startupStop(DoorKit& k, std::string_view localMessage, int waitSeconds)
+{
+    putLocal(k, localMessage);
+    if (waitSeconds > 0) WAIT(k, waitSeconds);
+    k.config.openFile.reset();
+    endCall(ExitCode::StartupStop);
+}
+
+// A drop-file number as the door keeps it: rounded, and refused with "Overflow" when it
+// does not fit the field, as the run-time did.
+template <typename Int>
+Int fieldNumber(std::string_view text, int line)
+{
+    const double v = basicVal(text);
+    if (!std::isfinite(v) || v < static_cast<double>(std::numeric_limits<Int>::min()) - 0.5 ||
+        v > static_cast<double>(std::numeric_limits<Int>::max()) + 0.5)
+        fail(ErrorCode::Overflow, "reading line " + std::to_string(line) + " of", kDoorSys);
+    const long long r = roundHalfEven(v);
+    if (r < std::numeric_limits<Int>::min() || r > std::numeric_limits<Int>::max())
+        fail(ErrorCode::Overflow, "reading line " + std::to_string(line) + " of", kDoorSys);
+    return static_cast<Int>(r);
+}
+
+}  // namespace
+
+std::string properCase(std::string_view text)
+{
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 32);
+    return s;
+}
+
+void READCONFIG(DoorKit& k, std::string_view fileName)
+{
+    k.session.localMode = 1;
+    k.config.fileName = std::string(fileName);
+    if (ACCESS(fileName) != 0) startupStop(k, "\r\n\r\nCould Not Read " + std::string(fileName), 5);
+    k.config.openFile = std::make_unique<TextReader>(fileName);
+    TextReader& f = *k.config.openFile;
+    k.config.doorSysDir = f.requireLine();
+    k.config.bbsName = f.requireLine();
+    if (auto line = f.readLine()) {
+        k.config.commIrq = static_cast<int>(roundHalfEven(basicVal(*line)));
+        if (auto hex = f.readLine()) k.config.commBase = static_cast<int>(roundHalfEven(basicVal("&H" + *hex)));
+    }
+}
+
+int READDOORSYS(DoorKit& k)
+{
+    const std::string path = k.config.doorSysDir + "\\DOOR.SYS";
+    if (ACCESS(path) != 0) return 1;
+    TextReader f(path);
+    DoorSession& s = k.session;
+    std::string lines[53];
+    for (int n = 1; n <= 52; ++n) {
+        if (n <= 35) {
+            std::string line = f.readLine().value_or(std::string());
+            if (f.linesRead() < n) fail(ErrorCode::InputPastEnd, "reading line " + std::to_string(n) + " of", kDoorSys);
+            lines[n] = std::move(line);
+        } else if (auto line = f.readLine()) {
+            lines[n] = std::move(*line);
+        }
+    }
+
+    const std::string& port = lines[1];
+    s.comPort = port.size() >= 4 ? fieldNumber<std::int16_t>(port.substr(3, 1), 1) : 0;
+    s.baudRate = fieldNumber<std::int32_t>(lines[2], 2);
+    s.node = fieldNumber<std::int16_t>(lines[4], 4);
+    if (!lines[5].empty() && lines[5][0] == 'N') s.portSpeed = s.baudRate;
+    else if (!lines[5].empty() && lines[5][0] == 'Y') s.portSpeed = 19200;
+    else s.portSpeed = fieldNumber<std::int32_t>(lines[5], 5);
+    s.pageBell = (!lines[8].empty() && lines[8][0] == 'Y') ? 1 : 0;
+    s.userName = lines[10];
+    s.callingFrom = lines[11];
+    s.homePhone = lines[12];
+    s.busPhone = lines[13];
+    s.bbsPassword = TRIMSTR(lines[14]);
+    s.securityLevel = fieldNumber<std::int16_t>(lines[15], 15);
+    s.timesOn = fieldNumber<std::int32_t>(lines[16], 16);
+    s.lastCallDate = lines[17];
+    s.minutesRemaining = fieldNumber<std::int16_t>(lines[19], 19);
+    s.graphics = lines[20] == "GR" ? 1 : 0;
+    s.pageLength = fieldNumber<std::int16_t>(lines[21], 21);
+    s.callerExpert = lines[22] == "Y" ? 1 : 0;
+    s.expires = lines[25];
+    s.uploads = fieldNumber<std::int32_t>(lines[28], 28);
+    s.downloads = fieldNumber<std::int32_t>(lines[29], 29);
+    s.sysopName = lines[35];
+    if (!lines[40].empty() && lines[40][0] == 'N') s.node = 0;
+
+    const std::string& name = s.userName;
+    const auto blank = name.find(' ');
+    if (blank != std::string::npos) {
+        s.firstName = name.substr(0, blank);
+        s.lastName = properCase(name.substr(blank + 1));
+    } else {
+        s.firstName = name;
+        s.lastName.clear();
+    }
+    if (s.firstName == "SYSOP") s.firstName = TRIMSTR(s.sysopName);
+    s.firstName = properCase(s.firstName);
+    s.localMode = s.comPort == 0 ? 1 : 0;
+    return 0;
+}
+
+void INITDOOR(DoorKit& k)
+{
+    DoorSession& s = k.session;
+    s.lineCount = 0;
+    s.warnState = 0;
+    s.keepCase = 0;
+    VideoMemory& v = k.os.console.video();
+    v.fill(1, 1, kScreenRows, kScreenCols, Cell{' ', 0x07});
+    v.setCursor(1, 1);
+    Teletype& tty = k.os.console.teletype();
+    tty.setWindow(1, 23);
+    tty.setHoldToWindow(true);
+    putLocal(k, "\x1b[0;1;33m");
+    SHOWCURSOR(k, true);
+
+    s.sessionStart = s.lastClock = GETTIME(k);
+    s.timeOn = formatHoursMinutes(k.os.clock.now());
+
+    if (READDOORSYS(k) != 0) startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0);
+    if (s.localMode != 1) {
+        if (s.comPort < 3) k.config.commIrq = k.config.commBase = 0;
+        bool ready = false;
+        if (COMINIT(k, s.comPort - 1, s.portSpeed, k.config.commIrq, k.config.commBase) == 0) {
+            if (COMPARAMS(k, 0, 8) == 0) ready = true;
+            else COMDONE(k);
+        }
+        if (!ready) {
+            s.localMode = 1;
+            startupStop(k, "\r\n\r\nCould Not Initialize Communications Port\r\n", 0);
+        }
+    }
+    STATUS(k, 0);
+    NOBREAK(k);
+    CLRWIN(k);
+}
+
+}  // namespace hw
