@@ -1,0 +1,34 @@
+#include "door/error_handler.h"
+
+#include <cstdio>
+#include <string>
+
+#include "door/door_context.h"
+#include "doorlayer/call_end.h"
+#include "doorlayer/output.h"
+#include "doorlayer/utilities.h"
+
+namespace hw {
+
+void ERRORHANDLER(DoorContext& d, const Failure& failure)
+{
+    DoorKit& k = d.kit;
+    if (k.os.console.headless()) std::fprintf(stderr, "heartwynder: %s\n", failure.describe().c_str());
+    try {
+        VideoMemory& v = k.os.console.video();
+        v.fill(1, 1, 23, kScreenCols, Cell{' ', 0x07});
+        v.setCursor(1, 1);
+        // The run-time printed error 12 with one blank more.
+        const std::string number =
+            (failure.code == 12 ? "  " : failure.code >= 0 ? " " : "") + std::to_string(failure.code);
+        PUTRAW(k, "\r\n\r\nError in Module DORLINK. Error # =" + number + "\r\n\r\n");
+        WAIT(k, 5);
+        if (!k.session.localMode) COMDONE(k);
+    } catch (const Failure&) {
+        // The report itself failed (the line is gone, say); the call ends all the same.
+    }
+    k.config.openFile.reset();
+    endCall(ExitCode::ErrorHandler);
+}
+
+}  // namespace hw

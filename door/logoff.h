@@ -1,0 +1,11 @@
+#pragma once
+
+namespace hw {
+
+struct DoorContext;
+
+// The caller quits: the member and mail files are closed (the screens that had them
+// open have already let them go), then back to the BBS. Nothing is written.
+[[noreturn]] void LOGOFF(DoorContext& d);
+
+}  // namespace hw

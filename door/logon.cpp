@@ -1,0 +1,186 @@
+#include "door/logon.h"
+
+#include "datafiles/member_files.h"
+#include "datafiles/text_number.h"
+#include "door/door_context.h"
+#include "door/logoff.h"
+#include "door/screen_pieces.h"
+#include "doorlayer/colours.h"
+#include "doorlayer/input.h"
+#include "doorlayer/output.h"
+#include "doorlayer/utilities.h"
+#include "mail/prompt_timer.h"
+
+namespace hw {
+
+namespace {
+
+constexpr int kPasswordTries = 4;
+
+std::string today(DoorContext& d) { return formatDate(d.kit.os.clock.now()); }
+std::string hoursMinutes(DoorContext& d) { return formatHoursMinutes(d.kit.os.clock.now()); }
+
+// The record number of the first index record that holds the caller, or 0. A dot per
+// record shows the scan going, one to five dots and round again.
+int findCaller(DoorContext& d)
+{
+    DoorKit& k = d.kit;
+    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    const std::string key = memberKey(d.caller.callerName);
+    int dots = 0;
+    for (long n = 2; n <= d.highestRec; ++n) {
+        const NameIndexRecord r = readNameIndex(usersIdx, n);
+        if (dots == 5) {
+            BACKSPACE(k, 5);
+            dots = 0;
+        }
+        PUTANSI(k, colour::brightWhite);
+        PUTSTR(k, ".");
+        ++dots;
+        if (nameMatches(r.name, key)) return static_cast<int>(n);
+    }
+    return 0;
+}
+
+void firstVisit(DoorContext& d)
+{
+    DoorKit& k = d.kit;
+    PUTANSI(k, colour::brightWhite);
+    PUTSTR(k, "...Couldn't find 'em!", 0, 1);
+    PUTANSI(k, colour::brightGreen);
+    PUTSTR(k, "I guess this is your first visit.", 0, 1);
+    PRESSKEY(k);
+    // Sign-up of new members is not part of this door yet: a caller who is not a member
+    // goes back to the BBS.
+    LOGOFF(d);
+}
+
+void readMemberForLogOn(DoorContext& d)
+{
+    CallerProfile& c = d.caller;
+    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    MemberRecord m = readMember(usersDat, c.recNo);
+    c.city = m.city;
+    c.password = m.password;
+    c.lastDate = m.lastDate;
+    c.lastTime = m.lastTime;
+    c.readCount = static_cast<int>(readTextNumber(m.readCount));
+    c.answers = m.answers;
+    c.bio = m.bio;
+    m.lastDate = today(d);
+    m.lastTime = hoursMinutes(d);
+    writeMember(usersDat, c.recNo, m);
+    const MatchRecord match = readMatch(matchDat, c.recNo);
+    c.matchAnswers = match.answers;
+    TRIMBOTH(c.city);
+    TRIMBOTH(c.password);
+    TRIMBOTH(c.lastDate);
+    TRIMBOTH(c.lastTime);
+}
+
+void askPassword(DoorContext& d)
+{
+    using namespace colour;
+    DoorKit& k = d.kit;
+    CallerProfile& c = d.caller;
+    CLRLNS(k, 21, 23);
+    CURSORAT(k, 21, 1);
+    PUTANSI(k, brightGreen);
+    PUTSTR(k, "Enter your ");
+    putProductName(k, "Heartwynder ");
+    PUTANSI(k, brightGreen);
+    PUTSTR(k, "Password");
+    PUTSTR(k, ":", 0, 1);
+    PUTANSI(k, brightRed);
+    PUTSTR(k, HEARTS);
+    PUTANSI(k, brightWhite);
+    PUTSTR(k, "> ");
+
+    for (;;) {
+        std::string typed;
+        int key = 0;
+        PUTANSI(k, brightRed);
+        std::int32_t start = promptTimerStart(d);
+        while (key != 13) {
+            key = GETKEY(k);
+            if (key >= 33 && key <= 126) {
+                PUTCHAR(k, 3);
+                typed.push_back(static_cast<char>(key));
+            } else if (key == 8 && !typed.empty()) {
+                BACKSPACE(k, 1);
+                typed.pop_back();
+            }
+            PROMPTTIMER(d, start);
+        }
+        TRIMBOTH(typed);
+        if (typed == c.password) return;
+
+        CURSORAT(k, 23, 1);
+        PUTANSI(k, brightRed);
+        PUTSTR(k, "Incorrect Password!", 1, 0);
+        WAIT(k, 2);
+        CURSORAT(k, 23, 20);
+        BACKSPACE(k, 19);
+        // Nothing typed leaves nothing to erase (a BACKSPACE of 0 would eat the blank
+        // after "> " and shift the next try's hearts).
+        if (!typed.empty()) {
+            CURSORAT(k, 22, static_cast<int>(typed.size()) + 5);
+            BACKSPACE(k, static_cast<int>(typed.size()));
+        } else {
+            CURSORAT(k, 22, 5);
+        }
+        if (++c.passwordTries >= kPasswordTries) {
+            CURSORAT(k, 23, 1);
+            PUTANSI(k, brightRed);
+            PUTSTR(k, "Incorrect Heartwynder account and Password match!", 1, 0);
+            WAIT(k, 2);
+            LOGOFF(d);
+        }
+    }
+}
+
+}  // namespace
+
+std::string deriveCallerName(const DoorSession& s)
+{
+    if (toCapitals(TRIMSTR(s.userName)) == "SYSOP") {
+        const std::string& sysop = s.sysopName;
+        const auto blank = sysop.find(' ');
+        if (blank == std::string::npos) return sysop;
+        std::string second = TRIMSTR(sysop.substr(blank + 1));
+        if (second.empty()) return sysop;
+        if (second[0] >= 'a' && second[0] <= 'z') second[0] = static_cast<char>(second[0] - 32);
+        return sysop.substr(0, blank) + " " + second;
+    }
+    return s.lastName.empty() ? s.firstName : s.firstName + " " + s.lastName;
+}
+
+void LOGON(DoorContext& d)
+{
+    using namespace colour;
+    DoorKit& k = d.kit;
+    CallerProfile& c = d.caller;
+    c.callerName = deriveCallerName(k.session);
+    PUTANSI(k, brightYellow);
+    PUTSTR(k, "Hi " + c.callerName + "!", 0, 1);
+    PUTANSI(k, brightCyan);
+    PUTSTR(k, "Looking up your stats...just a sec");
+
+    c.recNo = findCaller(d);
+    CURSORAT(k, 20, 22);
+    if (c.recNo == 0) {
+        firstVisit(d);
+    } else {
+        PUTANSI(k, brightWhite);
+        PUTSTR(k, "...Found 'em!" + std::string(10, ' '), 0, 1);
+        c.passwordTries = 0;
+        readMemberForLogOn(d);
+        askPassword(d);
+    }
+
+    RecordFile userLog(kUserLogName, kUserLogLength);
+    appendCall(userLog, memberKey(c.callerName), c.city, today(d), hoursMinutes(d));
+}
+
+}  // namespace hw

@@ -1,0 +1,151 @@
+#include "door/main_menu.h"
+
+#include <string>
+
+#include "datafiles/member_files.h"
+#include "door/door_context.h"
+#include "door/help_screens.h"
+#include "door/logoff.h"
+#include "door/menu_screen.h"
+#include "door/screen_pieces.h"
+#include "door/user_log_display.h"
+#include "doorlayer/colours.h"
+#include "doorlayer/input.h"
+#include "doorlayer/output.h"
+#include "doorlayer/utilities.h"
+#include "mail/prompt_timer.h"
+
+namespace hw {
+
+namespace {
+
+void showMenu(DoorContext& d)
+{
+    DoorKit& k = d.kit;
+    CLRSCR(k);
+    if (d.expertMode == 1) {
+        showHeaderBar(d);
+        CURSORAT(k, 3, 25);
+        if (k.session.graphics == 1) {
+            PUTANSI(k, colour::brightGreen);
+            PUTSTR(k, "The ");
+            putProductName(k);
+            PUTSTR(k, "  ");
+            PUTANSI(k, colour::brightGreen);
+            PUTSTR(k, "- Expert Mode");
+        } else {
+            PUTSTR(k, "The Heartwynder - Expert Mode");
+        }
+    } else {
+        PUTSTR(k, d.menuScreen, 0, 1);
+    }
+}
+
+// A message on row 21 in the menu's error style, held and erased.
+void flashNotice(DoorContext& d, const std::string& text, int seconds)
+{
+    DoorKit& k = d.kit;
+    CURSORAT(k, 21, 9);
+    PUTANSI(k, colour::brightRed);
+    PUTSTR(k, text, 1, 0);
+    WAIT(k, seconds);
+    BACKSPACE(k, static_cast<int>(text.size()));
+}
+
+void toggleExpert(DoorContext& d)
+{
+    DoorKit& k = d.kit;
+    if (d.expertMode == 1) {
+        d.expertMode = 0;
+        PUTANSI(k, colour::brightWhite);
+        PUTAT(k, 21, 9, "Expert Mode Off");
+        WAIT(k, 2);
+        BACKSPACE(k, 15);
+    } else {
+        d.expertMode = 1;
+        PUTANSI(k, colour::brightWhite);
+        PUTAT(k, 21, 9, "Expert Mode On");
+        WAIT(k, 2);
+        BACKSPACE(k, 14);
+    }
+}
+
+void help(DoorContext& d)
+{
+    DoorKit& k = d.kit;
+    if (d.expertMode == 1) {
+        CLRSCR(k);
+        PUTSTR(k, d.menuScreen, 0, 1);
+    } else {
+        CURSORAT(k, 19, 1);
+        CLREOL(k);
+    }
+    CURSORAT(k, 19, 9);
+    PUTANSI(k, colour::brightCyan);
+    PUTSTR(k, "Enter the Command you need help with: ");
+    PUTANSI(k, colour::brightRed);
+    PUTSTR(k, HEARTS);
+    PUTANSI(k, colour::brightWhite);
+    PUTSTR(k, "> ");
+    std::int32_t start = promptTimerStart(d);
+    int key;
+    do {
+        key = GETKEY(k);
+        PROMPTTIMER(d, start);
+    } while (key < 65);
+    if (key <= 74) HELPSCREEN(d, key);
+}
+
+void userLog(DoorContext& d)
+{
+    CLRSCR(d.kit);
+    RecordFile log(kUserLogName, kUserLogLength);
+    USERLOG(d, log);
+}
+
+// The commands that come with later screens answer with a notice for now.
+void notYet(DoorContext& d) { flashNotice(d, "Sorry, that command is not available yet.", 3); }
+
+struct MenuCommand {
+    char key;
+    void (*action)(DoorContext&);
+};
+
+const MenuCommand kCommands[] = {
+    {'A', notYet}, {'B', notYet}, {'C', notYet},       {'D', notYet}, {'E', userLog},
+    {'F', notYet}, {'G', toggleExpert}, {'H', notYet}, {'I', help},
+};
+
+}  // namespace
+
+void MAINMENU(DoorContext& d)
+{
+    DoorKit& k = d.kit;
+    bool drawMenu = true;
+    for (;;) {
+        if (drawMenu) showMenu(d);
+        drawMenu = true;
+        PROMPTLINE(d, 19, 1);
+        PUTANSI(k, colour::brightWhite);
+        std::string entry = GETLINE(k, 1);
+        for (char& c : entry)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        const char key = entry.size() == 1 ? entry[0] : '\0';
+        if (key == 'J') LOGOFF(d);
+        if (key == '?') {
+            d.expertMode = 0;
+            continue;
+        }
+        const MenuCommand* command = nullptr;
+        for (const MenuCommand& c : kCommands)
+            if (c.key == key) command = &c;
+        if (!command) {
+            flashNotice(d, "Can't Fool Me!  Try a valid Command.", 3);
+            drawMenu = false;
+            continue;
+        }
+        command->action(d);
+    }
+}
+
+}  // namespace hw

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace hw {
+
+struct DoorContext;
+
+// The main menu until the caller quits; it never returns.
+[[noreturn]] void MAINMENU(DoorContext& d);
+
+}  // namespace hw

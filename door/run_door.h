@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace hw {
+
+struct DoorContext;
+
+// One call, from start-up to its end; returns the exit code.
+int RUNDOOR(DoorContext& d, std::string_view configPath);
+
+}  // namespace hw

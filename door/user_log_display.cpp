@@ -1,0 +1,87 @@
+#include "door/user_log_display.h"
+
+#include <string>
+
+#include "datafiles/member_files.h"
+#include "door/door_context.h"
+#include "door/screen_pieces.h"
+#include "doorlayer/colours.h"
+#include "doorlayer/input.h"
+#include "doorlayer/output.h"
+#include "mail/prompt_timer.h"
+
+namespace hw {
+
+namespace {
+
+constexpr int kShownAtMost = 200;  // records last - 200 to last
+constexpr int kPage = 12;
+
+std::string field(const std::string& bytes, std::size_t offset, std::size_t width)
+{
+    return bytes.substr(offset, width);
+}
+
+// Waits at "MORE?" for Enter, Y or N; true to go on.
+bool more(DoorContext& d)
+{
+    DoorKit& k = d.kit;
+    PROMPTLINE(d, 23, 2);
+    std::int32_t start = promptTimerStart(d);
+    int key;
+    do {
+        key = GETKEY(k);
+        PROMPTTIMER(d, start);
+    } while (key != 13 && key != 'Y' && key != 'N');
+    CURSORAT(k, 23, 20);
+    BACKSPACE(k, 20);
+    return key != 'N';
+}
+
+}  // namespace
+
+void USERLOG(DoorContext& d, RecordFile& userLog)
+{
+    using namespace colour;
+    DoorKit& k = d.kit;
+    showHeaderBar(d);
+    CURSORAT(k, 3, 33);
+    PUTANSI(k, brightGreen);
+    PUTSTR(k, "UserLog Display");
+
+    const int last = readCallerLog(userLog, 1).last;
+    const int low = last > kShownAtMost + 2 ? last - kShownAtMost : 2;
+
+    CURSORAT(k, 8, 1);
+    PUTANSI(k, brightCyan);
+    PUTSTR(k, "Heartwynder Member" + std::string(14, ' ') + "City/Province" + std::string(15, ' ') +
+                  "Last Date & Time On",
+           0, 1);
+    PUTANSI(k, brightMagenta);
+    PUTSTR(k, std::string(79, '\x16'), 0, 1);
+
+    int lines = 0;
+    for (int n = last; n >= low; --n) {
+        const CallerLogRecord r = readCallerLog(userLog, n);
+        // The raw fields, trailing blanks included, as the log holds them.
+        const std::string& b = r.bytes;
+        if (b.compare(2, 32, std::string(32, '\0')) == 0) continue;
+        PUTANSI(k, brightBlue);
+        PUTSTR(k, field(b, 2, 32));
+        PUTANSI(k, brightGreen);
+        PUTSTR(k, field(b, 34, 29));
+        PUTANSI(k, yellow);
+        PUTSTR(k, field(b, 64, 10) + "  " + field(b, 74, 5), 0, 1);
+        if (++lines == kPage) {
+            if (!more(d)) return;
+            CLRLNS(k, 10, 21);
+            CURSORAT(k, 10, 1);
+            lines = 0;
+        }
+    }
+    CURSORAT(k, 23, 1);
+    CLREOL(k);
+    PRESSKEY(k);
+}
+
+}  // namespace hw

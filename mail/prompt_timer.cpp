@@ -1,0 +1,30 @@
+#include "mail/prompt_timer.h"
+
+#include "door/door_context.h"
+#include "doorlayer/colours.h"
+#include "doorlayer/leave.h"
+#include "doorlayer/output.h"
+#include "doorlayer/utilities.h"
+
+namespace hw {
+
+namespace {
+constexpr int kLimitSeconds = 240;
+}
+
+std::int32_t promptTimerStart(const DoorContext& d) { return d.kit.session.lastClock; }
+
+void PROMPTTIMER(DoorContext& d, std::int32_t& start)
+{
+    DoorKit& k = d.kit;
+    const std::int32_t now = k.session.lastClock;
+    if (start > now) start = now;
+    if (now - start < kLimitSeconds) return;
+    PUTANSI(k, colour::brightRed);
+    PUTAT(k, 23, 1, "No response in 4 mins!");
+    WAIT(k, 3);
+    // The member and mail files a screen has open close as the call unwinds.
+    LEAVE(k);
+}
+
+}  // namespace hw

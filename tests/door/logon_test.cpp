@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "datafiles/member_files.h"
+#include "door/logon.h"
+#include "doorlayer/session.h"
+#include "tests/door/member_fixture.h"
+#include "tests/rig/door_rig.h"
+
+namespace hw {
+namespace {
+
+class LogOn : public ::testing::Test {
+protected:
+    void SetUp() override { rig.writeDoor(); }
+    // The USER.LOG record n, as bytes.
+    std::string logRecord(int n) { return rig.readFile("USER.LOG").substr((n - 1) * 79, 79); }
+    DoorRig rig;
+};
+
+TEST_F(LogOn, ReturningMemberIsLoggedAndHisLastCallMovesToNow)
+{
+    seedMember(rig);
+    rig.expect("Hi John Smith!").expect("Looking up your stats...just a sec").expect(".");
+    rig.expect("...Found 'em!          \r\n").expect("Enter your Heartwynder Password:\r\n\x03\x03> ");
+    rig.send("secret\r").expect("Heartwynder Command? ").send("J\r").expect("Returning to Testing BBS.");
+    EXPECT_EQ(rig.run(), 0);
+
+    // USER.LOG: record 1 says 2, record 2 holds the call.
+    const std::string log = rig.readFile("USER.LOG");
+    ASSERT_EQ(log.size(), 2u * 79);
+    EXPECT_EQ(log.substr(0, 2), std::string("\x02\x00", 2));
+    std::string call = std::string("\0\0", 2) + "JOHN SMITH" + std::string(22, ' ') + "Springfield, IL" +
+                       std::string(15, ' ') + "12-20-2026" + "21:07";
+    EXPECT_EQ(logRecord(2), call);
+
+    // The member's last log-on is now; the welcome would show the one before.
+    const std::string member = rig.readFile("USERS.DAT").substr(767, 767);
+    EXPECT_EQ(member.substr(74, 15), "12-20-202621:07");
+}
+
+TEST_F(LogOn, TheCallIsCountedBeforeTheCallerIsKnown)
+{
+    seedMember(rig);
+    rig.expect("You are caller number 1.").expect("Password:").send("WRONG\r").send("WRONG\r");
+    rig.send("WRONG\r").send("WRONG\r").expect("Incorrect Heartwynder account and Password match!");
+    EXPECT_EQ(rig.run(), 0);
+    const std::string header = rig.readFile("USERS.DAT").substr(0, 40);
+    EXPECT_EQ(header, " 3     1     1     0    12-20-2026 2    ");
+    // A caller who failed the password is not logged, but his last log-on moved.
+    EXPECT_EQ(rig.readFile("USER.LOG").size(), 0u);
+    EXPECT_EQ(rig.readFile("USERS.DAT").substr(767 + 74, 10), "12-20-2026");
+}
+
+TEST_F(LogOn, ThreeWrongPasswordsStillAllowAFourth)
+{
+    seedMember(rig);
+    rig.expect("Password:");
+    for (int i = 0; i < 3; ++i) rig.send("nope\r").expect("Incorrect Password!");
+    rig.send("SECRET\r").expect("Command? ").send("J\r");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.readFile("USER.LOG").size(), 2u * 79);
+}
+
+TEST_F(LogOn, PasswordKeysShowHeartsAndSkipBlanksAndBackspace)
+{
+    seedMember(rig);
+    // "s e c" with blanks, an X taken back, then "ret": the comparison sees SECRET.
+    rig.expect("Password:").send("s e cX\bret\r").expect("Command? ").send("J\r");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_NE(rig.transcript().find("\x03\x03\x03\x03\b \b\x03\x03\x03"), std::string::npos);
+}
+
+TEST_F(LogOn, AnEmptyPasswordIsComparedAsEmpty)
+{
+    SeedMember m;
+    m.password = "";
+    seedMember(rig, m);
+    rig.expect("Password:").send("\b\r").expect("Command? ").send("J\r");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+TEST_F(LogOn, FirstTimeCallerIsNotFound)
+{
+    rig.expect("Hi John Smith!").expect("...Couldn't find 'em!\r\n");
+    rig.expect("I guess this is your first visit.\r\n").expect("Press [Any Key] To Continue ");
+    rig.send(" ");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+TEST_F(LogOn, ProgressDotsCycleOneToFive)
+{
+    for (int i = 0; i < 12; ++i) {
+        SeedMember m;
+        m.name = "MEMBER " + std::to_string(i);
+        seedMember(rig, m);
+    }
+    rig.expect("Couldn't find").send(" ");
+    rig.run();
+    std::string expected = "Looking up your stats...just a sec";
+    for (int n = 0; n < 12; ++n) {
+        if (n == 5 || n == 10) expected += "\b \b\b \b\b \b\b \b\b \b";
+        expected += ".";
+    }
+    EXPECT_NE(rig.transcript().find(expected), std::string::npos) << rig.transcript();
+}
+
+TEST_F(LogOn, TheLowerOfTwoRecordsWithTheSameNameWins)
+{
+    SeedMember first;
+    first.password = "ONE";
+    seedMember(rig, first);
+    SeedMember second;
+    second.password = "TWO";
+    seedMember(rig, second);
+    rig.expect("Password:").send("TWO\r").expect("Incorrect Password!").send("ONE\r").expect("Command? ");
+    rig.send("J\r");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+TEST_F(LogOn, ANameLongerThanItsFieldIsFoundAgain)
+{
+    DropFile drop;
+    drop.line(10) = "BARTHOLOMEW MONTGOMERY-FITZWILLIAMSON";  // 37 characters
+    rig.writeDoor({}, drop);
+    SeedMember m;
+    m.name = "Bartholomew Montgomery-fitzwilliamson";
+    seedMember(rig, m);
+    rig.expect("...Found 'em!").expect("Password:").send("SECRET\r").expect("Command? ").send("J\r");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+TEST_F(LogOn, FourMinutesAtThePasswordEndTheCall)
+{
+    seedMember(rig);
+    rig.expect("Password:").send("SEC").idle(239).expect("No response in 4 mins!").expect("Returning to");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.readFile("USER.LOG").size(), 0u);
+}
+
+struct NameCase {
+    const char* userName;
+    const char* sysopName;
+    const char* expected;
+};
+
+class DisplayName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DisplayName, IsDerivedFromTheDropFile)
+{
+    const NameCase& c = GetParam();
+    DoorSession s;
+    s.userName = c.userName;
+    s.sysopName = c.sysopName;
+    const std::string name = s.userName;
+    const auto blank = name.find(' ');
+    auto proper = [](std::string t) {
+        for (char& ch : t)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+        if (!t.empty() && t[0] >= 'a' && t[0] <= 'z') t[0] = static_cast<char>(t[0] - 32);
+        return t;
+    };
+    s.firstName = proper(blank == std::string::npos ? name : name.substr(0, blank));
+    s.lastName = blank == std::string::npos ? "" : proper(name.substr(blank + 1));
+    EXPECT_EQ(deriveCallerName(s), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayName,
+                         ::testing::Values(NameCase{"JOHN SMITH", "", "John Smith"},
+                                           NameCase{"Sysop", "mary jones", "mary Jones"},
+                                           NameCase{"SYSOP  ", "Mary", "Mary"},
+                                           NameCase{"SYSOP", "", ""},
+                                           NameCase{"SYSOP", "Ann   ", "Ann   "},
+                                           NameCase{"ROBIN", "", "Robin"},
+                                           NameCase{"JOHN VAN DER BERG", "", "John Van der berg"}));
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,29 @@
+#include "tests/door/member_fixture.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace hw {
+
+int seedMember(DoorRig& rig, const SeedMember& m)
+{
+    char here[4096];
+    if (!::getcwd(here, sizeof here) || ::chdir(rig.dir().c_str()) != 0) throw std::runtime_error("chdir");
+    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    NewMemberRecord r;
+    r.callerName = m.name;
+    r.city = m.city;
+    r.password = m.password;
+    r.lastTime = m.lastTime;
+    r.answers = m.answers;
+    for (auto& a : r.matchAnswers) a = "   ";
+    for (auto& b : r.bio) b = std::string(75, '.');
+    const int recNo = storeNewMember(usersDat, usersIdx, matchDat, r, m.lastDate);
+    if (::chdir(here) != 0) throw std::runtime_error("chdir back");
+    return recNo;
+}
+
+}  // namespace hw

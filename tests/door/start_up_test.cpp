@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/door/member_fixture.h"
+#include "tests/rig/door_rig.h"
+
+namespace hw {
+namespace {
+
+class StartUp : public ::testing::Test {
+protected:
+    DoorRig rig;
+};
+
+TEST_F(StartUp, WithoutAConfigurationThePathIsAskedForAndNothingIsRead)
+{
+    const long long before = rig.clock().millis();
+    EXPECT_EQ(rig.run(""), 1);
+    EXPECT_EQ(rig.transcript(), "Configuration File Not Specified.    \r\n\r\n\r\n");
+    EXPECT_GE(rig.clock().millis() - before, 3000);
+    EXPECT_FALSE(rig.fileExists("USERS.DAT"));
+}
+
+TEST_F(StartUp, AMissingConfigurationIsNamedAsTypedAndTheFarewellHasNoBbsName)
+{
+    rig.expect("Cfg/Missing.CFG not found.  Please Notify the SysOp.").expect("Returning to .\r\n");
+    EXPECT_EQ(rig.run("Cfg/Missing.CFG"), 1);
+}
+
+TEST_F(StartUp, AConfigurationOfFourLinesStartsTheDoorThenFails)
+{
+    rig.writeFile("HEARTWYN.CFG", ConfigFile().text(4));
+    rig.writeFile("DOOR.SYS", DropFile().text());
+    rig.expect("\r\n\r\nError in Module DORLINK. Error # = 62\r\n\r\n");
+    const long long before = rig.clock().millis();
+    EXPECT_EQ(rig.run(), 3);
+    EXPECT_GE(rig.clock().millis() - before, 5000);
+}
+
+TEST_F(StartUp, HeadlessErrorsAlsoGoToStandardError)
+{
+    rig.writeFile("HEARTWYN.CFG", ConfigFile().text(4));
+    rig.writeFile("DOOR.SYS", DropFile().text());
+    rig.setHeadless(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(rig.run(), 3);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "heartwynder: reading line 5 of HEARTWYN.CFG: Input past end of file (62)\n");
+}
+
+TEST_F(StartUp, AMissingDropFileStopsTheDoor)
+{
+    rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
+    rig.expect("\r\n\r\nCould Not Read DOOR.SYS\r\n");
+    EXPECT_EQ(rig.run(), 1);
+}
+
+TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
+{
+    // A drive letter is dropped and backslashes stand for slashes.
+    ConfigFile config;
+    config.line(1) = "C:" + rig.dir() + "/Node1";
+    for (char& c : config.line(1))
+        if (c == '/') c = '\\';
+    rig.writeFile("HEARTWYN.CFG", config.text());
+    std::filesystem::create_directory(rig.dir() + "/node1");
+    rig.writeFile("node1/door.sys", DropFile().text());
+    rig.expect("Couldn't find 'em!").send(" ");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+TEST_F(StartUp, ARemotePortCannotBeOpenedYet)
+{
+    DropFile drop;
+    drop.line(1) = "COM1:";
+    rig.writeDoor({}, drop);
+    rig.expect("Could Not Initialize Communications Port");
+    EXPECT_EQ(rig.run(), 1);
+}
+
+TEST_F(StartUp, TheBbsNameLosesItsOuterBlanks)
+{
+    ConfigFile config;
+    config.line(2) = "   Night Owl   ";
+    rig.writeDoor(config);
+    rig.expect("Couldn't find").send(" ").expect("Returning to Night Owl.\r\n");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+struct BadDropFile {
+    const char* what;
+    int line;
+    const char* value;
+    const char* shown;
+};
+
+class DropFileNumbers : public ::testing::TestWithParam<BadDropFile> {};
+
+// Numbers too large for their field end the call through the error handler; text where
+// a number belongs reads as 0.
+TEST_P(DropFileNumbers, AreCheckedOrReadAsZero)
+{
+    const BadDropFile& c = GetParam();
+    DoorRig rig;
+    DropFile drop;
+    drop.line(c.line) = c.value;
+    rig.writeDoor({}, drop);
+    rig.expect(c.shown);
+    if (std::string(c.shown) == "Couldn't find") rig.send(" ");
+    rig.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropFileNumbers,
+                         ::testing::Values(BadDropFile{"overflow", 19, "99999", "Error # = 6\r\n"},
+                                           BadDropFile{"text", 19, "plenty", "Your Time Has Expired!"},
+                                           BadDropFile{"node text", 4, "two", "Couldn't find"},
+                                           BadDropFile{"rate overflow", 2, "1E12", "Error # = 6\r\n"}));
+
+TEST_F(StartUp, ADropFileOf34LinesIsRefusedAnd35Accepted)
+{
+    rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
+    rig.writeFile("DOOR.SYS", DropFile().text(34));
+    rig.expect("Error # = 62");
+    EXPECT_EQ(rig.run(), 3);
+
+    rig.writeFile("DOOR.SYS", DropFile().text(35));
+    rig.expect("Couldn't find").send(" ");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+TEST_F(StartUp, LineFeedOnlyFilesAreRead)
+{
+    std::string config = ConfigFile().text(), drop = DropFile().text();
+    for (std::string* s : {&config, &drop})
+        for (std::size_t at; (at = s->find("\r\n")) != std::string::npos;) s->erase(at, 1);
+    rig.writeFile("HEARTWYN.CFG", config);
+    rig.writeFile("DOOR.SYS", drop);
+    rig.expect("Hi John Smith!").expect("Couldn't find").send(" ").expect("Returning to Testing BBS.");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+TEST_F(StartUp, TheTimeLimitEndsTheCall)
+{
+    DropFile drop;
+    drop.line(19) = "1";
+    rig.writeDoor({}, drop);
+    seedMember(rig);
+    rig.expect("Password:").send("SECRET\r").expect("Command? ").idle(60).expect("Your Time Has Expired!");
+    rig.expect("Returning to Testing BBS.");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+TEST_F(StartUp, FourMinutesWithoutAKeyAtTheMenuEndTheCall)
+{
+    rig.writeDoor();
+    seedMember(rig);
+    rig.expect("Password:").send("SECRET\r").expect("Command? ").idle(240);
+    rig.expect("\r\n\r\nNo Response In 4 Minutes!\r\n").expect("Returning to");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,279 @@
+#include "tests/rig/door_rig.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "door/door_context.h"
+#include "door/run_door.h"
+
+namespace hw {
+
+namespace {
+
+constexpr long long kStallMs = 600'000;      // an expect not met after ten virtual minutes
+constexpr long long kAfterScriptMs = 1'800'000;  // a door still going half an hour after the script
+
+const char* kDropDefaults[52] = {
+    "COM0:", "38400", "8", "1", "N", "Y", "Y", "Y", "Y", "JOHN SMITH",
+    "Springfield, IL", "555-555-1212", "555-555-1313", "SECRET", "100", "7", "12-01-2026", "3600", "60", "NG",
+    "24", "N", "1,2,3", "1", "12-31-2027", "1", "Z", "3", "4", "0",
+    "999999", "01-01-1990", "C:\\BBS\\", "C:\\BBS\\GEN\\", "Sam Sysop", "", "00:05", "Y", "Y", "Y",
+    "3", "0", "11-20-2026", "20:00", "19:00", "9999", "0", "0", "0", "",
+    "0", "0"};
+
+const char* kConfigDefaults[11] = {".",         "Testing BBS", "5", "3E8", "unused", "Sugar",
+                                   "Members",   "/bbs/utils",  "/bbs/work", "1",   "1"};
+
+std::string joinLines(const std::vector<std::string>& lines, int count)
+{
+    std::string s;
+    for (int i = 0; i < count && i < static_cast<int>(lines.size()); ++i) s += lines[static_cast<std::size_t>(i)] + "\r\n";
+    return s;
+}
+
+std::string printable(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == 27) out += "ESC";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c < 32 || c > 126) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else out += static_cast<char>(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+DropFile::DropFile() : lines(std::begin(kDropDefaults), std::end(kDropDefaults)) {}
+std::string DropFile::text(int lineCount) const { return joinLines(lines, lineCount); }
+ConfigFile::ConfigFile() : lines(std::begin(kConfigDefaults), std::end(kConfigDefaults)) {}
+std::string ConfigFile::text(int lineCount) const { return joinLines(lines, lineCount); }
+
+// The local console of a call in the rig: video memory and a keyboard fed by the script.
+class ScriptConsole final : public Console {
+public:
+    explicit ScriptConsole(DoorRig& rig) : rig_(rig)
+    {
+        teletype().setTap([this](std::string_view bytes) { rig_.transcript_.append(bytes); });
+    }
+    std::optional<PcKey> peekKey() override
+    {
+        rig_.pump();
+        if (rig_.keys_.empty()) return std::nullopt;
+        return rig_.keys_.front();
+    }
+    PcKey readKey() override
+    {
+        if (rig_.keys_.empty()) return {};
+        PcKey k = rig_.keys_.front();
+        rig_.keys_.pop_front();
+        return k;
+    }
+    bool headless() const override { return rig_.headless_; }
+
+private:
+    DoorRig& rig_;
+};
+
+DoorRig::DoorRig() : ownsDir_(true), waiter_(clock_)
+{
+    char pattern[] = "/tmp/hwrig.XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) throw std::runtime_error("mkdtemp failed");
+    dir_ = made;
+    waiter_.setOnIdle([this] { pump(); });
+}
+
+DoorRig::DoorRig(std::string existingDir) : dir_(std::move(existingDir)), ownsDir_(false), waiter_(clock_)
+{
+    waiter_.setOnIdle([this] { pump(); });
+}
+
+DoorRig::~DoorRig()
+{
+    if (ownsDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+}
+
+void DoorRig::writeFile(const std::string& name, const std::string& bytes)
+{
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+}
+
+std::string DoorRig::readFile(const std::string& name) const
+{
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool DoorRig::fileExists(const std::string& name) const { return std::filesystem::exists(dir_ + "/" + name); }
+
+void DoorRig::writeDoor(const ConfigFile& config, const DropFile& drop)
+{
+    writeFile("HEARTWYN.CFG", config.text());
+    writeFile("DOOR.SYS", drop.text());
+}
+
+DoorRig& DoorRig::expect(std::string text)
+{
+    steps_.push_back({Step::Expect, std::move(text), {}, 0, 0});
+    return *this;
+}
+
+DoorRig& DoorRig::send(std::string keys)
+{
+    Step s{Step::Keys, {}, {}, 0, 0};
+    for (unsigned char c : keys) s.keys.push_back(charKey(c));
+    steps_.push_back(std::move(s));
+    return *this;
+}
+
+DoorRig& DoorRig::key(unsigned char scanCode)
+{
+    steps_.push_back({Step::Keys, {}, {extendedKey(scanCode)}, 0, 0});
+    return *this;
+}
+
+DoorRig& DoorRig::idle(int seconds)
+{
+    steps_.push_back({Step::Idle, {}, {}, seconds * 1000LL, 0});
+    return *this;
+}
+
+DoorRig& DoorRig::expectRow(int row, std::string text)
+{
+    steps_.push_back({Step::Row, std::move(text), {}, 0, row});
+    return *this;
+}
+
+void DoorRig::pump()
+{
+    const long long now = clock_.millis();
+    while (next_ < steps_.size()) {
+        Step& s = steps_[next_];
+        switch (s.kind) {
+        case Step::Expect: {
+            const auto at = transcript_.find(s.text, cursor_);
+            if (at == std::string::npos) {
+                if (!stallSince_) stallSince_ = now;
+                if (now - *stallSince_ > kStallMs) fail("waiting for \"" + printable(s.text) + "\"");
+                return;
+            }
+            cursor_ = at + s.text.size();
+            stallSince_.reset();
+            break;
+        }
+        case Step::Keys:
+            keys_.insert(keys_.end(), s.keys.begin(), s.keys.end());
+            break;
+        case Step::Idle:
+            if (!idleUntil_) idleUntil_ = now + s.ms;
+            if (now < *idleUntil_) return;
+            idleUntil_.reset();
+            break;
+        case Step::Row: checkRow(s); break;
+        }
+        ++next_;
+    }
+    if (!stallSince_) stallSince_ = now;
+    if (now - *stallSince_ > kAfterScriptMs) fail("the script ended but the call went on");
+}
+
+void DoorRig::checkRow(const Step& s)
+{
+    const std::string row = screenRow(s.row);
+    if (row.compare(0, s.text.size(), s.text) != 0)
+        rowFailures_.push_back("row " + std::to_string(s.row) + " is \"" + printable(row) +
+                               "\", expected it to start with \"" + printable(s.text) + "\"");
+}
+
+void DoorRig::fail(const std::string& what) { throw RigStall{what}; }
+
+int DoorRig::run(const std::string& configArgument)
+{
+    std::unique_ptr<DoorContext> ignored;
+    return run(configArgument, ignored);
+}
+
+int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>& keep)
+{
+    char here[4096];
+    previousDir_ = ::getcwd(here, sizeof here) ? here : ".";
+    if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("cannot enter " + dir_);
+    transcript_.clear();
+    cursor_ = 0;
+    next_ = 0;
+    stallSince_.reset();
+    idleUntil_.reset();
+    keys_.clear();
+    rowFailures_.clear();
+    console_ = std::make_unique<ScriptConsole>(*this);
+    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_});
+    keep = std::make_unique<DoorContext>(*platform_);
+
+    int code = -1;
+    try {
+        code = RUNDOOR(*keep, configArgument);
+    } catch (const RigStall& stall) {
+        ADD_FAILURE() << "script stalled " << stall.what << "\nscreen:\n" << screen();
+    }
+    // What the call showed after its last key poll (the farewell, say) is checked now.
+    for (; next_ < steps_.size(); ++next_) {
+        const Step& s = steps_[next_];
+        if (s.kind == Step::Expect) {
+            const auto at = transcript_.find(s.text, cursor_);
+            if (at == std::string::npos) break;
+            cursor_ = at + s.text.size();
+        } else if (s.kind == Step::Row) {
+            checkRow(s);
+        } else if (s.kind == Step::Keys) {
+            break;
+        }
+    }
+    for (const std::string& f : rowFailures_) ADD_FAILURE() << f << "\nscreen:\n" << screen();
+    if (next_ < steps_.size()) {
+        const Step& s = steps_[next_];
+        ADD_FAILURE() << "the call ended (exit " << code << ") before the script: step " << next_ << " ("
+                      << printable(s.text) << ")\nscreen:\n"
+                      << screen();
+    }
+    steps_.clear();
+    next_ = 0;
+    if (::chdir(previousDir_.c_str()) != 0) {}
+    return code;
+}
+
+int DoorRig::stalledSteps() const { return static_cast<int>(steps_.size() - next_); }
+
+VideoMemory& DoorRig::video() { return console_->video(); }
+
+std::string DoorRig::screenRow(int row) const { return console_ ? console_->video().rowText(row) : std::string(); }
+
+std::string DoorRig::screen() const
+{
+    std::string s;
+    for (int r = 1; r <= kScreenRows; ++r) {
+        std::string row = screenRow(r);
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        char num[8];
+        std::snprintf(num, sizeof num, "%2d|", r);
+        s += num + printable(row) + "\n";
+    }
+    return s;
+}
+
+}  // namespace hw

@@ -1,0 +1,121 @@
+// The test rig: whole calls run in-process on a virtual clock, in a door directory made
+// in a temporary folder, with a scripted local keyboard. A script reads like a call:
+//
+//     rig.expect("Command? ").send("G\r").idle(3).expect("Expert Mode On");
+//     EXPECT_EQ(rig.run(), 0);
+//
+// When the door polls and nothing is due, virtual time moves on, so a four-minute
+// timeout takes microseconds; a script that stalls fails with what it waited for and
+// the screen as it stood.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "platform/waiting.h"
+
+namespace hw {
+
+struct DoorContext;
+
+// The 52 lines of a DOOR.SYS, with a local caller's defaults; lines are 1-based.
+struct DropFile {
+    DropFile();
+    std::string& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
+    std::string text(int lineCount = 52) const;  // CR LF lines
+    std::vector<std::string> lines;
+};
+
+// The eleven configuration lines, with the door directory "." and paging on.
+struct ConfigFile {
+    ConfigFile();
+    std::string& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
+    std::string text(int lineCount = 11) const;
+    std::vector<std::string> lines;
+};
+
+// Thrown when a script can go no further; it passes through the door's own handlers.
+struct RigStall {
+    std::string what;
+};
+
+class ScriptConsole;
+
+class DoorRig {
+public:
+    // A new temporary door directory, or an existing one (for several processes).
+    DoorRig();
+    explicit DoorRig(std::string existingDir);
+    ~DoorRig();
+    DoorRig(const DoorRig&) = delete;
+    DoorRig& operator=(const DoorRig&) = delete;
+
+    const std::string& dir() const { return dir_; }
+    void writeFile(const std::string& name, const std::string& bytes);
+    std::string readFile(const std::string& name) const;
+    bool fileExists(const std::string& name) const;
+    // Writes HEARTWYN.CFG and DOOR.SYS.
+    void writeDoor(const ConfigFile& config = {}, const DropFile& drop = {});
+
+    // The script.
+    DoorRig& expect(std::string text);   // in what the door shows, after the last match
+    DoorRig& send(std::string keys);     // typed at the local keyboard
+    DoorRig& key(unsigned char scanCode);  // an extended key (F5, Home ...)
+    DoorRig& idle(int seconds);          // nothing happens for that long
+    DoorRig& expectRow(int row, std::string text);  // a screen row starts with text, now
+
+    // Runs one call; returns the exit code. A stalled script or a row that does not match
+    // is reported as a test failure with the screen.
+    int run(const std::string& configArgument = "HEARTWYN.CFG");
+    // The same, but the DoorContext is given back for looking at afterwards.
+    int run(const std::string& configArgument, std::unique_ptr<DoorContext>& keep);
+
+    // What the last call showed.
+    const std::string& transcript() const { return transcript_; }
+    std::string screenRow(int row) const;
+    std::string screen() const;  // all 25 rows, for failure messages
+    VideoMemory& video();
+    VirtualClock& clock() { return clock_; }
+    // The next calls run with nobody at the local console.
+    void setHeadless(bool on) { headless_ = on; }
+    int stalledSteps() const;
+
+private:
+    friend class ScriptConsole;
+    struct Step {
+        enum Kind { Expect, Keys, Idle, Row } kind;
+        std::string text;
+        std::vector<PcKey> keys;
+        long long ms = 0;
+        int row = 0;
+    };
+    void pump();
+    void checkRow(const Step& s);
+    void fail(const std::string& what);
+
+    std::string dir_;
+    bool ownsDir_;
+    std::string previousDir_;
+    VirtualClock clock_;
+    std::unique_ptr<ScriptConsole> console_;
+    VirtualWaiter waiter_;
+    std::unique_ptr<Platform> platform_;
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    std::size_t cursor_ = 0;  // transcript position after the last expect
+    std::optional<long long> stallSince_;
+    std::optional<long long> idleUntil_;
+    std::string transcript_;
+    bool headless_ = false;
+    std::deque<PcKey> keys_;
+    std::vector<std::string> rowFailures_;
+};
+
+}  // namespace hw
