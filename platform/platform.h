@@ -5,6 +5,9 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/port_bus.h"
+#include "platform/processes.h"
+#include "platform/speaker.h"
 #include "platform/waiting.h"
 
 namespace hw {
@@ -13,6 +16,9 @@ struct Platform {
     Clock& clock;
     Console& console;
     Waiter& waiter;
+    PortBus& ports;
+    Processes& processes;
+    Speaker& speaker;
 
     // Nothing to do until some input comes or `maxMs` pass: bring the terminal up to
     // date, then wait.

@@ -9,6 +9,7 @@
 #include "door/run_door.h"
 #include "doorlayer/call_end.h"
 #include "platform/clock.h"
+#include "platform/host_processes.h"
 #include "platform/local_console.h"
 #include "platform/terminal_console.h"
 #include "platform/waiting.h"
@@ -87,7 +88,10 @@ int main(int argc, char** argv)
     auto console = hw::openLocalConsole(headless);
     hw::PollWaiter waiter;
     waiter.watch([&console] { return console->inputFd(); });
-    hw::Platform platform{clock, *console, waiter};
+    hw::EmptyBus ports;
+    hw::HostProcesses processes;
+    hw::SilentSpeaker speaker(clock);
+    hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
     int code;
     {
         hw::DoorContext door(platform);

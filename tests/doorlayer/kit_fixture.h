@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/waiting.h"
+#include "tests/rig/door_rig.h"
 
 namespace hw {
 
@@ -38,7 +39,7 @@ public:
 };
 
 struct KitFixture {
-    KitFixture() : waiter(clock), platform{clock, console, waiter}, kit(platform)
+    KitFixture() : waiter(clock), speaker(clock), platform{clock, console, waiter, ports, processes, speaker}, kit(platform)
     {
         kit.session.localMode = 1;
         kit.session.minutesRemaining = 60;
@@ -55,6 +56,9 @@ struct KitFixture {
     VirtualClock clock;
     QueueConsole console;
     VirtualWaiter waiter;
+    EmptyBus ports;
+    RecordingProcesses processes;
+    SilentSpeaker speaker;
     Platform platform;
     DoorKit kit;
 };

@@ -222,7 +222,7 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
     keys_.clear();
     rowFailures_.clear();
     console_ = std::make_unique<ScriptConsole>(*this);
-    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_});
+    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, ports_, processes_, speaker_});
     keep = std::make_unique<DoorContext>(*platform_);
 
     int code = -1;

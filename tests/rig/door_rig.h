@@ -47,6 +47,23 @@ struct RigStall {
 
 class ScriptConsole;
 
+// Programs the door runs are noted, not started.
+class RecordingProcesses final : public Processes {
+public:
+    int run(const std::vector<std::string>& argv) override
+    {
+        runs.push_back(argv);
+        return 0;
+    }
+    int runShell() override
+    {
+        ++shells;
+        return 0;
+    }
+    std::vector<std::vector<std::string>> runs;
+    int shells = 0;
+};
+
 class DoorRig {
 public:
     // A new temporary door directory, or an existing one (for several processes).
@@ -82,6 +99,7 @@ public:
     std::string screen() const;  // all 25 rows, for failure messages
     VideoMemory& video();
     VirtualClock& clock() { return clock_; }
+    RecordingProcesses& processes() { return processes_; }
     // The next calls run with nobody at the local console.
     void setHeadless(bool on) { headless_ = on; }
     int stalledSteps() const;
@@ -105,6 +123,9 @@ private:
     VirtualClock clock_;
     std::unique_ptr<ScriptConsole> console_;
     VirtualWaiter waiter_;
+    EmptyBus ports_;
+    RecordingProcesses processes_;
+    SilentSpeaker speaker_{clock_};
     std::unique_ptr<Platform> platform_;
 
     std::vector<Step> steps_;
