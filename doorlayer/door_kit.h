@@ -3,6 +3,8 @@
 // serial driver and the sysop console's state.
 #pragma once
 
+#include <cstdint>
+
 #include "doorlayer/config.h"
 #include "doorlayer/serial_driver.h"
 #include "doorlayer/session.h"
@@ -21,6 +23,16 @@ struct DoorKit {
     DoorSession session;
     SerialDriver serial;
     SysopConsoleState sysop;
+
+    // How the key polls wait: a poll that finds nothing right after another that found
+    // nothing, with nothing written in between, waits for the next whole second; the
+    // door's clock shows nothing finer, so no timer notices, and an idle call wakes once
+    // a second instead of ten times.
+    struct Polls {
+        std::uint64_t written = 0;  // PUTRAW calls so far
+        std::uint64_t writtenAtLastPoll = 0;
+        bool lastPollEmpty = false;
+    } polls;
 };
 
 }  // namespace hw

@@ -12,9 +12,19 @@ namespace hw {
 
 namespace {
 
-// A poll that finds nothing blocks on the input sources this long: the loops keep their
-// meaning and an idle call costs next to nothing.
+// A poll that finds nothing blocks on the input sources this long (or, when the call
+// has gone quiet, until the next second): the loops keep their meaning and an idle call
+// costs next to nothing.
 constexpr int kIdleMs = 100;
+
+void idleAfterEmptyPoll(DoorKit& k)
+{
+    DoorKit::Polls& p = k.polls;
+    const bool quiet = p.lastPollEmpty && p.written == p.writtenAtLastPoll;
+    p.lastPollEmpty = true;
+    p.writtenAtLastPoll = p.written;
+    k.os.idle(quiet ? k.os.clock.msToNextSecond() : kIdleMs);
+}
 constexpr int kInactivitySeconds = 240;
 
 int foldCase(const DoorKit& k, int c)
@@ -37,14 +47,16 @@ int GETKEY(DoorKit& k)
     CLOCKTICK(k);
     TIMELEFT(k);
     if (!k.session.localMode && !COMEMPTY(k)) {
+        k.polls.lastPollEmpty = false;
         const int b = COMREAD(k);
         return b <= 0 ? 0 : foldCase(k, b);
     }
     auto waiting = k.os.console.peekKey();
     if (!waiting) {
-        k.os.idle(kIdleMs);
+        idleAfterEmptyPoll(k);
         return kNoKey;
     }
+    k.polls.lastPollEmpty = false;
     const int code = k.os.console.readKey().code();
     switch (code) {
     case 27: return 27;

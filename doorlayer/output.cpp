@@ -11,6 +11,7 @@ void putLocal(DoorKit& k, std::string_view text) { k.os.console.teletype().write
 
 void PUTRAW(DoorKit& k, std::string_view text)
 {
+    ++k.polls.written;
     putLocal(k, text);
     if (!k.session.localMode) COMSENDSTR(k, text);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 #include <thread>
 
 namespace hw {
@@ -33,6 +34,13 @@ std::int64_t RealClock::millis() const
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int RealClock::msToNextSecond() const
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return 1000 - static_cast<int>(ts.tv_nsec / 1'000'000);
 }
 
 void RealClock::sleepFor(int ms)

@@ -29,6 +29,8 @@ public:
     virtual std::int64_t millis() const = 0;
     // Let the given time pass. A real clock sleeps, a virtual one jumps.
     virtual void sleepFor(int ms) = 0;
+    // Milliseconds until the seconds of now() next change (1 to 1000).
+    virtual int msToNextSecond() const = 0;
 };
 
 class RealClock final : public Clock {
@@ -36,6 +38,7 @@ public:
     LocalTime now() const override;
     std::int64_t millis() const override;
     void sleepFor(int ms) override;
+    int msToNextSecond() const override;
 };
 
 // A clock for tests: it only moves when told to or when the program waits, so a
@@ -46,6 +49,7 @@ public:
     LocalTime now() const override;
     std::int64_t millis() const override { return ms_; }
     void sleepFor(int ms) override { advance(ms); }
+    int msToNextSecond() const override { return static_cast<int>(1000 - ms_ % 1000); }
     void advance(std::int64_t ms) { ms_ += ms < 0 ? 0 : ms; }
     void set(LocalTime t);
 
