@@ -129,6 +129,26 @@ TEST_F(LogOn, ANameLongerThanItsFieldIsFoundAgain)
     EXPECT_EQ(rig.run(), 0);
 }
 
+TEST_F(LogOn, AHeaderThatClaimsMoreMembersThanTheIndexHoldsIsScannedSafely)
+{
+    seedMember(rig);
+    std::string users = rig.readFile("USERS.DAT");
+    users.replace(34, 6, " 900  ");  // highestRec far past the index's end
+    users.replace(12, 6, " 1x3  ");  // garbage in the member count
+    rig.writeFile("USERS.DAT", users);
+    rig.expect("<\x03\x03> 1 Members").expect("...Found 'em!").expect("Password:").send("SECRET\r");
+    rig.expect("Command? ").send("J\r");
+    EXPECT_EQ(rig.run(), 0);
+}
+
+TEST_F(LogOn, AMemberFileShorterThanARecordReadsAsNew)
+{
+    rig.writeFile("USERS.IDX", std::string("\x01", 1));
+    rig.writeFile("USERS.DAT", " 2    ");
+    rig.expect("You are caller number 1.").expect("Couldn't find 'em!").send(" ");
+    EXPECT_EQ(rig.run(), 0);
+}
+
 TEST_F(LogOn, FourMinutesAtThePasswordEndTheCall)
 {
     seedMember(rig);

@@ -64,6 +64,17 @@ TEST_F(Menu, ExpertModeTogglesAndQuestionMarkTurnsItOff)
     EXPECT_EQ(rig.run(), 0);
 }
 
+TEST(MenuStart, ExpertModeIsOffAtEveryStartWhateverTheDropFileSays)
+{
+    DoorRig rig;
+    DropFile drop;
+    drop.line(22) = "Y";
+    rig.writeDoor({}, drop);
+    seedMember(rig);
+    rig.expect("Password:").send("SECRET\r").expect("Main Menu").expect("Command? ").send("J\r");
+    EXPECT_EQ(rig.run(), 0);
+}
+
 TEST_F(Menu, HelpWaitsForALetterAndShowsTheCommandsBox)
 {
     rig.send("I\r").expect("Enter the Command you need help with: \x03\x03> ");
