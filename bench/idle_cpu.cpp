@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "datafiles/member_files.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/rig/door_rig.h"
+#include "tests/rig/member_fixture.h"
 
 namespace {
 
@@ -54,20 +54,9 @@ int main(int argc, char** argv)
     const int longIdle = argc > 1 ? std::atoi(argv[1]) : 20;
     DoorRig rig;
     rig.writeDoor();
-    {
-        char here[4096];
-        if (!::getcwd(here, sizeof here) || ::chdir(rig.dir().c_str()) != 0) return 1;
-        RecordFile usersDat(kUsersDatName, kUsersDatLength), usersIdx(kUsersIdxName, kUsersIdxLength),
-            matchDat(kMatchDatName, kMatchDatLength);
-        NewMemberRecord m;
-        m.callerName = "JOHN SMITH";
-        m.password = "PW";
-        m.answers = std::string(75, ' ');
-        for (auto& a : m.matchAnswers) a = "   ";
-        for (auto& b : m.bio) b = std::string(75, '.');
-        storeNewMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
-        if (::chdir(here) != 0) return 1;
-    }
+    SeedMember member;
+    member.password = "PW";
+    seedMember(rig, member);
     const int shortIdle = 1;
     const double a = callCpu(rig.dir(), shortIdle);
     const double b = callCpu(rig.dir(), longIdle);

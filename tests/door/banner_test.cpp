@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "door/banner.h"
-#include "tests/door/member_fixture.h"
+#include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
 
 namespace hw {

@@ -9,7 +9,7 @@
 
 #include "datafiles/member_files.h"
 #include "datafiles/text_number.h"
-#include "tests/door/member_fixture.h"
+#include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
 
 namespace hw {

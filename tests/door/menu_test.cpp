@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/door/member_fixture.h"
+#include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
 
 namespace hw {

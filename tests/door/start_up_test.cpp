@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "tests/door/member_fixture.h"
+#include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
 
 namespace hw {

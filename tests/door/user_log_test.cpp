@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "datafiles/member_files.h"
-#include "tests/door/member_fixture.h"
+#include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
 
 namespace hw {

@@ -1,16 +1,14 @@
 // The built door program, run for real in a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "datafiles/member_files.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/rig/door_rig.h"
+#include "tests/rig/member_fixture.h"
 
 namespace hw {
 namespace {
@@ -24,23 +22,7 @@ protected:
     void SetUp() override
     {
         rig.writeDoor();
-        char here[4096];
-        ASSERT_TRUE(::getcwd(here, sizeof here));
-        ASSERT_EQ(::chdir(rig.dir().c_str()), 0);
-        {
-            RecordFile usersDat(kUsersDatName, kUsersDatLength), usersIdx(kUsersIdxName, kUsersIdxLength),
-                matchDat(kMatchDatName, kMatchDatLength);
-            NewMemberRecord m;
-            m.callerName = "JOHN SMITH";
-            m.password = "SECRET";
-            m.city = "Springfield, IL";
-            m.lastTime = "10:00";
-            m.answers = std::string(75, ' ');
-            for (auto& a : m.matchAnswers) a = "   ";
-            for (auto& b : m.bio) b = std::string(75, '.');
-            storeNewMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
-        }
-        ASSERT_EQ(::chdir(here), 0);
+        seedMember(rig);
     }
     PtyOptions door(std::vector<std::string> args = {"HEARTWYN.CFG"})
     {

@@ -1,4 +1,4 @@
-#include "tests/door/member_fixture.h"
+#include "tests/rig/member_fixture.h"
 
 #include <unistd.h>
 
