@@ -167,5 +167,29 @@ TEST_F(DoorConsole, TheShellRunsOnTheTerminalAndTheDoorComesBack)
     quit(*s);
 }
 
+// The door started from the sysop's interactive shell, as a job of its own; its shell
+// puts itself in the terminal's foreground and dies before it can give it back.
+TEST_F(DoorConsole, TheDoorTakesTheTerminalBackFromAShellThatDied)
+{
+    if (::access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "needs /bin/bash";
+    writeFile(dir_ / "dying.sh", "#!/bin/bash\nset -m\n/bin/sh -c 'kill -9 $PPID'\n");
+    ::chmod((dir_ / "dying.sh").c_str(), 0755);
+    PtyOptions o;
+    o.argv = {"/bin/bash", "--norc", "--noprofile", "-i"};
+    o.workDir = dir_.string();
+    o.env = {"SHELL=" + (dir_ / "dying.sh").string(), "PS1=OUTER$ "};
+    PtySession s(std::move(o));
+    ASSERT_TRUE(s.waitForScreen("OUTER$")) << s.screen().text();
+    s.send(std::string(HW_DOOR_PROGRAM) + " HEARTWYN.CFG; echo DOOR-EXIT=$?\r");
+    logOnToTheMenu(s);
+    s.send("\x1b[15~");
+    ASSERT_TRUE(s.waitForScreen("I'm Back!")) << s.screen().text();
+    ASSERT_TRUE(s.waitForScreen("Can't Fool Me!")) << s.screen().text();
+    s.send("J\r");
+    EXPECT_TRUE(s.waitForScreen("DOOR-EXIT=0")) << s.screen().text();
+    s.send("exit\r");
+    s.waitForExit();
+}
+
 }  // namespace
 }  // namespace hw::e2e
