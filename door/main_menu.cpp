@@ -7,6 +7,7 @@
 #include "door/help_screens.h"
 #include "door/logoff.h"
 #include "door/menu_screen.h"
+#include "door/page_request.h"
 #include "door/screen_pieces.h"
 #include "door/user_log_display.h"
 #include "doorlayer/colours.h"
@@ -113,7 +114,7 @@ struct MenuCommand {
 
 const MenuCommand kCommands[] = {
     {'A', notYet}, {'B', notYet}, {'C', notYet},       {'D', notYet}, {'E', userLog},
-    {'F', notYet}, {'G', toggleExpert}, {'H', notYet}, {'I', help},
+    {'F', notYet}, {'G', toggleExpert}, {'H', PAGE}, {'I', help},
 };
 
 }  // namespace

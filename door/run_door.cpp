@@ -10,6 +10,7 @@
 #include "door/main_menu.h"
 #include "door/menu_screen.h"
 #include "door/screen_pieces.h"
+#include "door/welcome.h"
 #include "doorlayer/leave.h"
 #include "doorlayer/output.h"
 #include "doorlayer/start_up.h"
@@ -57,6 +58,11 @@ void logOnSequence(DoorContext& d)
     d.headerBar = HEADERBAR(d.kit);
     showCountLine(d);
     LOGON(d);
+    showWelcomeLine(d);
+    // Here come the new-mail check (MAILCHECK) and the reset of the profile-read
+    // counter, with the private mail.
+    showWelcomeAndNews(d);
+    // Here comes the reminder to write a biography, with the biography entry.
 }
 
 }  // namespace

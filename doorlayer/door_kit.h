@@ -25,12 +25,13 @@ struct DoorKit {
     SysopConsoleState sysop;
 
     // How the key polls wait: a poll that finds nothing right after another that found
-    // nothing, with nothing written in between, waits for the next whole second; the
-    // door's clock shows nothing finer, so no timer notices, and an idle call wakes once
-    // a second instead of ten times.
+    // nothing, with nothing shown or waited for in between, waits for the next whole
+    // second; the door's clock shows nothing finer, so no timer notices, and an idle call
+    // wakes once a second instead of ten times. Loops that do timed work between polls
+    // (the pager's rounds) keep the short wait.
     struct Polls {
-        std::uint64_t written = 0;  // PUTRAW calls so far
-        std::uint64_t writtenAtLastPoll = 0;
+        std::uint64_t activity = 0;  // local output and timed waits so far
+        std::uint64_t activityAtLastPoll = 0;
         bool lastPollEmpty = false;
     } polls;
 };

@@ -20,9 +20,9 @@ constexpr int kIdleMs = 100;
 void idleAfterEmptyPoll(DoorKit& k)
 {
     DoorKit::Polls& p = k.polls;
-    const bool quiet = p.lastPollEmpty && p.written == p.writtenAtLastPoll;
+    const bool quiet = p.lastPollEmpty && p.activity == p.activityAtLastPoll;
     p.lastPollEmpty = true;
-    p.writtenAtLastPoll = p.written;
+    p.activityAtLastPoll = p.activity;
     k.os.idle(quiet ? k.os.clock.msToNextSecond() : kIdleMs);
 }
 constexpr int kInactivitySeconds = 240;

@@ -7,11 +7,14 @@
 
 namespace hw {
 
-void putLocal(DoorKit& k, std::string_view text) { k.os.console.teletype().write(text); }
+void putLocal(DoorKit& k, std::string_view text)
+{
+    ++k.polls.activity;
+    k.os.console.teletype().write(text);
+}
 
 void PUTRAW(DoorKit& k, std::string_view text)
 {
-    ++k.polls.written;
     putLocal(k, text);
     if (!k.session.localMode) COMSENDSTR(k, text);
 }

@@ -20,6 +20,7 @@ std::string TRIMSTR(std::string_view text)
 
 void WAIT(DoorKit& k, int seconds)
 {
+    ++k.polls.activity;
     const std::int32_t start = GETTIME(k);
     while (GETTIME(k) - start < seconds) k.os.pause(kWaitStepMs);
 }

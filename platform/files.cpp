@@ -141,6 +141,40 @@ void RecordFile::write(std::int64_t recNo, std::string_view record)
     writeAll(fd_.get(), rec.data(), rec.size(), offset, "writing record " + std::to_string(recNo) + " of", name_);
 }
 
+ReadOnlyFile::ReadOnlyFile(std::string_view dosName) : name_(dosName)
+{
+    const std::string path = resolveDosPath(dosName);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(openError(errno, path), "opening", name_);
+    fd_ = FileHandle(fd);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) fail(ErrorCode::PathFileAccessError, "opening", name_);
+}
+
+std::int64_t ReadOnlyFile::size() const
+{
+    struct stat st;
+    if (::fstat(fd_.get(), &st) != 0) failErrno(errno, "reading", name_);
+    return st.st_size;
+}
+
+std::string ReadOnlyFile::readAt(std::int64_t offset, std::size_t length) const
+{
+    std::string data(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+        ssize_t n = ::pread(fd_.get(), data.data() + got, length - got, offset + static_cast<std::int64_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failErrno(errno, "reading", name_);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    data.resize(got);
+    return data;
+}
+
 TextReader::TextReader(std::string_view dosName) : name_(dosName)
 {
     const std::string path = resolveDosPath(dosName);

@@ -52,6 +52,22 @@ private:
     FileHandle fd_;
 };
 
+// A file opened for reading only, read in pieces at any offset (the screen files the
+// door shows). Opening never creates anything.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(std::string_view dosName);  // fails with 53 when it cannot be opened
+
+    const std::string& name() const { return name_; }
+    std::int64_t size() const;
+    // Up to `length` bytes from `offset`; fewer only at the end of the file.
+    std::string readAt(std::int64_t offset, std::size_t length) const;
+
+private:
+    std::string name_;
+    FileHandle fd_;
+};
+
 // Reads a text file line by line: CR LF or LF ends a line, a CR alone as well, and a
 // Ctrl-Z ends the file as it did on DOS. A line longer than kMaxLine is cut there and
 // the rest of it skipped.

@@ -1,5 +1,6 @@
 #include "platform/host_processes.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,7 +13,9 @@ namespace hw {
 
 namespace {
 
-int spawnAndWait(const std::vector<std::string>& argv, const char* argv0Override)
+// `onTerminal`: the program's standard input, output and error are the controlling
+// terminal, whatever the door's own are (the caller's line, /dev/null).
+int spawnAndWait(const std::vector<std::string>& argv, const char* argv0Override, bool onTerminal)
 {
     if (argv.empty()) return -1;
     std::vector<char*> args;
@@ -26,6 +29,13 @@ int spawnAndWait(const std::vector<std::string>& argv, const char* argv0Override
         // The child gets the signals the door ignores back.
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGQUIT, SIG_DFL);
+        if (onTerminal) {
+            const int tty = ::open("/dev/tty", O_RDWR);
+            if (tty >= 0) {
+                for (int fd = 0; fd <= 2; ++fd) ::dup2(tty, fd);
+                if (tty > 2) ::close(tty);
+            }
+        }
         ::execvp(argv[0].c_str(), args.data());
         ::_exit(127);
     }
@@ -38,7 +48,7 @@ int spawnAndWait(const std::vector<std::string>& argv, const char* argv0Override
 
 }  // namespace
 
-int HostProcesses::run(const std::vector<std::string>& argv) { return spawnAndWait(argv, nullptr); }
+int HostProcesses::run(const std::vector<std::string>& argv) { return spawnAndWait(argv, nullptr, false); }
 
 int HostProcesses::runShell()
 {
@@ -49,7 +59,7 @@ int HostProcesses::runShell()
     // A leading dash in argv[0] makes it a login shell.
     const auto slash = shell.rfind('/');
     const std::string login = "-" + (slash == std::string::npos ? shell : shell.substr(slash + 1));
-    return spawnAndWait({shell}, login.c_str());
+    return spawnAndWait({shell}, login.c_str(), true);
 }
 
 }  // namespace hw

@@ -114,14 +114,35 @@ void TerminalConsole::emergencyRestore() noexcept
 
 void TerminalConsole::suspend()
 {
-    if (active_) leave();
+    if (!active_) return;
+    wasForeground_ = ::tcgetpgrp(fd_.get()) == ::getpgrp();
+    leave();
 }
 
 void TerminalConsole::resume()
 {
     if (active_ || broken_) return;
+    reclaimForeground();
     enter();
     refresh();
+}
+
+// A shell with job control makes its own process group the terminal's foreground and
+// gives it back when it exits; one that was killed cannot. A door left in the
+// background would be stopped by its next write to the terminal, so it takes the
+// foreground back itself (with SIGTTOU held off, which that very call raises) when it
+// had it before.
+void TerminalConsole::reclaimForeground()
+{
+    if (!wasForeground_) return;
+    const pid_t foreground = ::tcgetpgrp(fd_.get());
+    if (foreground < 0 || foreground == ::getpgrp()) return;
+    sigset_t ttou, previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, &previous);
+    ::tcsetpgrp(fd_.get(), ::getpgrp());
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void TerminalConsole::querySize()

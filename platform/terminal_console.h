@@ -51,6 +51,7 @@ private:
     void leave();
     void pump();
     void readAvailable();
+    void reclaimForeground();
     void querySize();
     void writeAll(std::string_view bytes);
 
@@ -58,6 +59,7 @@ private:
     termios saved_;
     struct sigaction previousWinch_ {};
     bool active_ = false;  // raw mode and alternate screen are on
+    bool wasForeground_ = false;  // the terminal's foreground was ours when suspended
     bool broken_ = false;  // the terminal went away (hung up): stop talking to it
     unsigned seenResizes_ = 0;
     TerminalRenderer renderer_;

@@ -23,6 +23,9 @@ constexpr const char* kUsage =
     "current directory.\n"
     "\n"
     "  --headless   run without the local console even when a terminal is there\n"
+    "  --speaker=bell|silent\n"
+    "               how the sysop's page rings: the local terminal's bell (the\n"
+    "               default) or silence; the page lasts as long either way\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
@@ -46,6 +49,7 @@ void restoreAndDie(int sig)
 int main(int argc, char** argv)
 {
     bool headless = false;
+    bool silent = false;
     std::string config;
     int i = 1;
     for (; i < argc; ++i) {
@@ -60,6 +64,10 @@ int main(int argc, char** argv)
         }
         if (std::strcmp(a, "--headless") == 0) {
             headless = true;
+            continue;
+        }
+        if (std::strcmp(a, "--speaker=bell") == 0 || std::strcmp(a, "--speaker=silent") == 0) {
+            silent = std::strcmp(a, "--speaker=silent") == 0;
             continue;
         }
         if (std::strcmp(a, "--") == 0) {
@@ -90,7 +98,9 @@ int main(int argc, char** argv)
     waiter.watch([&console] { return console->inputFd(); });
     hw::EmptyBus ports;
     hw::HostProcesses processes;
-    hw::SilentSpeaker speaker(clock);
+    hw::SilentSpeaker silence(clock);
+    hw::BellSpeaker bell(clock, *console);
+    hw::Speaker& speaker = silent ? static_cast<hw::Speaker&>(silence) : bell;
     hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
     int code;
     {

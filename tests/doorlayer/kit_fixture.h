@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "doorlayer/door_kit.h"
 #include "doorlayer/time_limit.h"
@@ -18,7 +20,10 @@ class QueueConsole final : public Console {
 public:
     QueueConsole()
     {
-        teletype().setTap([this](std::string_view b) { written.append(b); });
+        teletype().setTap([this](std::string_view b) {
+            written.append(b);
+            writes.emplace_back(b);
+        });
     }
     std::optional<PcKey> peekKey() override
     {
@@ -32,10 +37,32 @@ public:
         keys.pop_front();
         return k;
     }
-    bool headless() const override { return false; }
+    void suspend() override { suspended = true; }
+    void resume() override { suspended = false; }
+    void bell() override { ++bells; }
+    bool headless() const override { return headlessConsole; }
 
     std::deque<PcKey> keys;
     std::string written;
+    std::vector<std::string> writes;  // each write to the local screen, as it came
+    bool suspended = false;
+    bool headlessConsole = false;
+    int bells = 0;
+};
+
+// Tones noted, and their time passed.
+class RecordingSpeaker final : public Speaker {
+public:
+    explicit RecordingSpeaker(Clock& clock) : clock_(clock) {}
+    void tone(int hz, int ms) override
+    {
+        tones.push_back({hz, ms});
+        clock_.sleepFor(ms);
+    }
+    std::vector<std::pair<int, int>> tones;
+
+private:
+    Clock& clock_;
 };
 
 struct KitFixture {
@@ -58,7 +85,7 @@ struct KitFixture {
     VirtualWaiter waiter;
     EmptyBus ports;
     RecordingProcesses processes;
-    SilentSpeaker speaker;
+    RecordingSpeaker speaker;
     Platform platform;
     DoorKit kit;
 };

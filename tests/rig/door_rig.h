@@ -10,6 +10,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,10 +59,12 @@ public:
     int runShell() override
     {
         ++shells;
+        if (duringShell) duringShell();
         return 0;
     }
     std::vector<std::vector<std::string>> runs;
     int shells = 0;
+    std::function<void()> duringShell;  // what the sysop does in the shell
 };
 
 class DoorRig {

@@ -1,0 +1,88 @@
+#include "door/page_request.h"
+
+#include <string>
+
+#include "datafiles/member_names.h"
+#include "door/door_context.h"
+#include "door/screen_pieces.h"
+#include "doorlayer/colours.h"
+#include "doorlayer/input.h"
+#include "doorlayer/output.h"
+#include "doorlayer/sysop_console.h"
+#include "doorlayer/utilities.h"
+#include "platform/files.h"
+
+namespace hw {
+
+namespace {
+
+constexpr int kLogWidth = 80;
+
+void pagingRefused(DoorKit& k)
+{
+    CURSORAT(k, 8, 1);
+    PUTANSI(k, colour::brightRed);
+    PUTSTR(k, "Sorry! ... ", 1, 1);
+    PUTANSI(k, colour::brightYellow);
+    PUTSTR(k, k.session.sysopName);
+    PUTANSI(k, colour::brightCyan);
+    PUTSTR(k, " is not around right now to answer your page.", 0, 1);
+    NEWLINES(k, 1);
+    PUTANSI(k, colour::brightGreen);
+    PUTSTR(k, "You can leave a comment, if you wish, when you return to the BBS.", 0, 1);
+    NEWLINES(k, 1);
+}
+
+}  // namespace
+
+void logPageRequest(std::string_view callerName, std::string_view when, std::string_view at,
+                    std::string_view reason)
+{
+    const bool isNew = ACCESS(kPageLogName) != 0;
+    TextAppender log(kPageLogName);
+    if (isNew) {
+        log.line(std::string(kLogWidth, '\x16'));
+        log.line(std::string(30, ' ') + "Heartwynder Page Log");
+        log.line(std::string(kLogWidth, '\x16'));
+        log.line("");
+    }
+    log.line("");
+    log.line(toCapitals(callerName) + " paged you on " + std::string(when) + " at " + std::string(at) + ".");
+    log.line("");
+    log.line("Reason for Page: > " + std::string(reason));
+    log.line(std::string(kLogWidth, '='));
+    // Written out here, so that a full disk is the error handler's to report.
+    log.flush();
+}
+
+void PAGE(DoorContext& d)
+{
+    DoorKit& k = d.kit;
+    CLRSCR(k);
+    showHeaderBar(d);
+    const std::string title = "Paging " + k.session.sysopName;
+    CURSORAT(k, 3, centredColumn(title.size()));
+    PUTANSI(k, colour::brightGreen);
+    PUTSTR(k, title);
+
+    if (k.config.pagingEnabled != 0) {
+        CURSORAT(k, 8, 1);
+        PUTANSI(k, colour::brightGreen);
+        PUTSTR(k, "Reason For Page: ");
+        PUTANSI(k, colour::brightRed);
+        PUTSTR(k, HEARTS);
+        PUTANSI(k, colour::brightWhite);
+        PUTSTR(k, "> ");
+        PUTANSI(k, colour::cyan);
+        const std::string reason = GETLINE(k, kPageReasonLength);
+        NEWLINES(k, 1);
+        const LocalTime now = k.os.clock.now();
+        logPageRequest(d.caller.callerName, formatDate(now), formatHoursMinutes(now), reason);
+        SYSPAGE(k);
+    } else {
+        pagingRefused(k);
+    }
+    PRESSKEY(k);
+}
+
+}  // namespace hw

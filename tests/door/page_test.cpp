@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/pc_keys.h"
+#include "tests/rig/member_fixture.h"
+#include "tests/rig/door_rig.h"
+
+namespace hw {
+namespace {
+
+const std::string kHeader = std::string(80, '\x16') + "\r\n" + std::string(30, ' ') + "Heartwynder Page Log\r\n" +
+                            std::string(80, '\x16') + "\r\n\r\n";
+
+std::string entry(const std::string& reason)
+{
+    return "\r\nJOHN SMITH paged you on 12-20-2026 at 21:07.\r\n\r\nReason for Page: > " + reason + "\r\n" +
+           std::string(80, '=') + "\r\n";
+}
+
+// A member at the main menu who pages the sysop with command H.
+class PageCommand : public ::testing::Test {
+protected:
+    void logOn(const ConfigFile& config = {})
+    {
+        rig.writeDoor(config, {});
+        seedMember(rig);
+        rig.expect("Password:").send("SECRET\r").expect("Command? ");
+    }
+    // Pages with `reason`, aborts the ring with Ctrl-K and is back at the menu.
+    void pageAndAbort(const std::string& reason)
+    {
+        rig.send("H\r").expect("Reason For Page: \x03\x03> ").send(reason + "\r");
+        rig.expect("Paging Sysop .").send("\x0b");
+        rig.expect("Press [Any Key] To Continue ").send("x").expect("Command? ");
+    }
+    void quit() { rig.send("J\r").expect("Returning to Testing BBS."); }
+    DoorRig rig;
+};
+
+TEST_F(PageCommand, FirstPageWritesTheHeaderThenEachPageOnlyItsEntry)
+{
+    logOn();
+    rig.send("H\r").expect("Paging Sam Sysop");
+    rig.expectRow(3, "\xfe\xfe\xfe\xba" + std::string(27, ' ') + "Paging Sam Sysop ");
+    rig.expect("Reason For Page: \x03\x03> ").send("need a chat\r");
+    rig.expect("Paging Sysop .").send("\x0b");
+    rig.expect("Press [Any Key] To Continue ").send("x").expect("Command? ");
+    pageAndAbort("again");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    // The reason is typed like every other line: in capitals.
+    EXPECT_EQ(rig.readFile("HW-PAGE.LOG"), kHeader + entry("NEED A CHAT") + entry("AGAIN"));
+}
+
+TEST_F(PageCommand, EnterAloneLogsAnEmptyReason)
+{
+    logOn();
+    pageAndAbort("");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.readFile("HW-PAGE.LOG"), kHeader + entry(""));
+}
+
+TEST_F(PageCommand, AReasonTakesFortyFiveCharacters)
+{
+    logOn();
+    const std::string typed = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrsXYZ";
+    pageAndAbort(typed);
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.readFile("HW-PAGE.LOG"), kHeader + entry("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRS"));
+}
+
+TEST_F(PageCommand, PagingOffNamesTheSysopAndLogsNothing)
+{
+    ConfigFile config;
+    config.line(11) = "0";
+    logOn(config);
+    rig.send("H\r").expect("Paging Sam Sysop").expect("Sorry! ... \r\n");
+    rig.expect("Sam Sysop is not around right now to answer your page.\r\n\r\n");
+    rig.expect("You can leave a comment, if you wish, when you return to the BBS.\r\n\r\n");
+    rig.expect("Press [Any Key] To Continue ").send("x").expect("Command? ");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_FALSE(rig.fileExists("HW-PAGE.LOG"));
+    EXPECT_EQ(rig.transcript().find("Reason For Page"), std::string::npos);
+}
+
+TEST_F(PageCommand, TheSysopAnswersWithAChat)
+{
+    logOn();
+    rig.send("H\r").expect("Reason For Page: ").send("hi\r").expect("Paging Sysop .");
+    rig.key(scan::CtrlF10).expect("Hi, This is Sam Sysop\r\n").send("Hello John\x1b");
+    rig.expect("Hello John\r\n\r\n").expect("Press [Any Key] To Continue ").send("x").expect("Command? ");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.transcript().find("is not in at the moment"), std::string::npos);
+}
+
+TEST_F(PageCommand, AnUnansweredPageSaysSoAndWaitsTwice)
+{
+    logOn();
+    rig.send("H\r").expect("Reason For Page: ").send("\r").expect("Paging Sysop .");
+    rig.expect(std::string(30, '.') + "\r\n\r\nSam Sysop is not in at the moment.\r\n\r\n");
+    rig.expect("Press [Any Key] To Continue ").send("x");
+    rig.expect("Press [Any Key] To Continue ").send("x").expect("Command? ");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "tests/rig/member_fixture.h"
+#include "tests/rig/door_rig.h"
+
+namespace hw {
+namespace {
+
+const char* kPressKey = "Press [Any Key] To Continue ";
+
+class Welcome : public ::testing::Test {
+protected:
+    void logOn(bool ansi = false)
+    {
+        DropFile drop;
+        if (ansi) drop.line(20) = "GR";
+        rig.writeDoor({}, drop);
+        seedMember(rig);
+        rig.expect("Password").send("SECRET\r");
+    }
+    void quit() { rig.expect("Command? ").send("J\r").expect("Returning to Testing BBS."); }
+    DoorRig rig;
+};
+
+TEST_F(Welcome, TheWelcomeLineFollowsTheHeaderBarWithTheLastCall)
+{
+    logOn();
+    rig.expect("Welcome John.  You last called on 11-30-2026 at 19:45.");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_NE(rig.transcript().find(std::string(74, '\xc4') + "\r\nWelcome John.  You last"), std::string::npos);
+}
+
+TEST_F(Welcome, MissingFilesAreReportedAndTheCallGoesOn)
+{
+    logOn();
+    rig.expect("Welcome John.").expect("WELCOME not found.  Please Notify the SysOp.");
+    rig.expect("NEWS not found.  Please Notify the SysOp.");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.transcript().find(kPressKey), std::string::npos);
+}
+
+TEST_F(Welcome, BothFilesShownEachWithAKeyPress)
+{
+    rig.writeFile("WELCOME", "Hello, members!\r\n");
+    rig.writeFile("NEWS", "{Nothing new.\r\n");
+    logOn();
+    rig.expect("Welcome John.").expect("Hello, members!\r\n").expect(kPressKey).send("x");
+    rig.expect(std::string(1, '\0') + "Nothing new.\r\n").expect(kPressKey).send("x");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.transcript().find("not found"), std::string::npos);
+}
+
+TEST_F(Welcome, AnAnsiCallerGetsTheGraphicsTwinButOnlyWhenThePlainFileIsThere)
+{
+    rig.writeFile("WELCOME", "plain welcome\r\n");
+    rig.writeFile("WELCOMEG", "ansi welcome\r\n");
+    rig.writeFile("NEWSG", "ansi news\r\n");
+    logOn(true);
+    rig.expect("ansi welcome\r\n").expect("Any Key\x1b[33m] To Continue").send("x");
+    rig.expect("NEWS");
+    rig.expect(" not found.  Please Notify the SysOp.");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.transcript().find("plain welcome"), std::string::npos);
+    EXPECT_EQ(rig.transcript().find("ansi news"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hw
