@@ -4,6 +4,7 @@
 
 #include "datafiles/text_number.h"
 #include "door/banner.h"
+#include "door/bio_reminder.h"
 #include "door/door_context.h"
 #include "door/error_handler.h"
 #include "door/logon.h"
@@ -57,6 +58,7 @@ void logOnSequence(DoorContext& d)
     d.headerBar = HEADERBAR(d.kit);
     showCountLine(d);
     LOGON(d);
+    BIOREMINDER(d);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(LogOn, ProgressDotsCycleOneToFive)
         m.name = "MEMBER " + std::to_string(i);
         seedMember(rig, m);
     }
-    rig.expect("Couldn't find").send(" ");
+    rig.expect("Couldn't find").send(" ").expect("Continue? ").send("N\r");
     rig.run();
     std::string expected = "Looking up your stats...just a sec";
     for (int n = 0; n < 12; ++n) {
