@@ -166,7 +166,7 @@ void requireMatchCount(const Questionnaire& q, std::string_view fileName)
     if (q.matchQuestionCount != q.matchBlocks)
         fail(ErrorCode::IllegalFunctionCall,
              "checking line 2 (the match question count: " + m + ", but " + std::to_string(q.matchBlocks) +
-                 " question blocks have match wording) of",
+                 (q.matchBlocks == 1 ? " block has" : " blocks have") + " match wording) of",
              std::string(fileName));
 }
 
