@@ -79,11 +79,11 @@ TEST_F(LogOn, AnEmptyPasswordIsComparedAsEmpty)
     EXPECT_EQ(rig.run(), 0);
 }
 
-TEST_F(LogOn, FirstTimeCallerIsNotFound)
+TEST_F(LogOn, FirstTimeCallerIsNotFoundAndOfferedToJoin)
 {
     rig.expect("Hi John Smith!").expect("...Couldn't find 'em!\r\n");
     rig.expect("I guess this is your first visit.\r\n").expect("Press [Any Key] To Continue ");
-    rig.send(" ");
+    rig.send(" ").expect("New User Log-On").expect("Continue? ").send("N\r");
     EXPECT_EQ(rig.run(), 0);
 }
 

@@ -134,6 +134,14 @@ TEST_F(BioEdit, QuitLeavesTheBioAsItWas)
     EXPECT_EQ(line(1), pad("A member the tests made.", 75));
 }
 
+TEST_F(BioEdit, FourMinutesWithoutAKeyWhileTypingEndTheCall)
+{
+    rig.expect(" 1> ").send("Half a line").idle(239).send("!").idle(239).send("\r");
+    rig.expect(" 2> ").idle(240).expect("No response in 4 mins!").expect("Returning to Testing BBS.");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(line(1), pad("A member the tests made.", 75));
+}
+
 TEST_F(BioEdit, HelpShowsTheEditorCommandsAndRestoresTheTitle)
 {
     type({"first"});
