@@ -10,6 +10,7 @@
 #include "doorlayer/output.h"
 #include "doorlayer/utilities.h"
 #include "mail/prompt_timer.h"
+#include "match/new_member.h"
 
 namespace hw {
 
@@ -50,9 +51,15 @@ void firstVisit(DoorContext& d)
     PUTANSI(k, colour::brightGreen);
     PUTSTR(k, "I guess this is your first visit.", 0, 1);
     PRESSKEY(k);
-    // Sign-up of new members is not part of this door yet: a caller who is not a member
-    // goes back to the BBS.
-    LOGOFF(d);
+    {
+        RecordFile usersDat(kUsersDatName, kUsersDatLength);
+        RecordFile matchDat(kMatchDatName, kMatchDatLength);
+        RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+        std::string city = k.session.callingFrom;
+        NEWMEMBER(d, city, usersDat, usersIdx, matchDat);
+    }
+    d.caller.lastDate = today(d);
+    d.caller.lastTime = hoursMinutes(d);
 }
 
 void readMemberForLogOn(DoorContext& d)

@@ -15,6 +15,8 @@
 #include "doorlayer/output.h"
 #include "doorlayer/utilities.h"
 #include "mail/prompt_timer.h"
+#include "match/match_search.h"
+#include "match/redo_menu.h"
 
 namespace hw {
 
@@ -104,6 +106,23 @@ void userLog(DoorContext& d)
     USERLOG(d, log);
 }
 
+void redoQuestionnaires(DoorContext& d)
+{
+    CLRSCR(d.kit);
+    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    REDOMENU(d, usersDat, matchDat);
+}
+
+// The search clears the screen itself.
+void callTheHeartwynder(DoorContext& d)
+{
+    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    MATCHSEARCH(d, usersDat, usersIdx, matchDat);
+}
+
 // The commands that come with later screens answer with a notice for now.
 void notYet(DoorContext& d) { flashNotice(d, "Sorry, that command is not available yet.", 3); }
 
@@ -113,8 +132,8 @@ struct MenuCommand {
 };
 
 const MenuCommand kCommands[] = {
-    {'A', notYet}, {'B', notYet}, {'C', notYet},       {'D', notYet}, {'E', userLog},
-    {'F', notYet}, {'G', toggleExpert}, {'H', PAGE}, {'I', help},
+    {'A', redoQuestionnaires}, {'B', notYet},       {'C', notYet}, {'D', notYet}, {'E', userLog},
+    {'F', callTheHeartwynder}, {'G', toggleExpert}, {'H', PAGE},   {'I', help},
 };
 
 }  // namespace

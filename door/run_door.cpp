@@ -4,6 +4,7 @@
 
 #include "datafiles/text_number.h"
 #include "door/banner.h"
+#include "door/bio_reminder.h"
 #include "door/door_context.h"
 #include "door/error_handler.h"
 #include "door/logon.h"
@@ -62,7 +63,7 @@ void logOnSequence(DoorContext& d)
     // Here come the new-mail check (MAILCHECK) and the reset of the profile-read
     // counter, with the private mail.
     showWelcomeAndNews(d);
-    // Here comes the reminder to write a biography, with the biography entry.
+    BIOREMINDER(d);
 }
 
 }  // namespace

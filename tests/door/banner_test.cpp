@@ -21,7 +21,7 @@ TEST(Banner, PlainFormRowByRow)
     rig.expectRow(9, std::string(13, ' ') + std::string(54, '\xc4'));
     rig.expectRow(10, std::string(23, ' ') + "Brought To You By Another Fine BBS");
     rig.expectRow(12, std::string(20 + 15, ' ') + "Testing BBS");
-    rig.expect("Couldn't find").send(" ");
+    rig.expect("Couldn't find").send(" ").expect("Continue? ").send("N\r");
     rig.run();
 }
 
@@ -41,7 +41,7 @@ TEST(Banner, TheCountLineCarriesMembersAndCallsWithoutBlanks)
     header.resize(767, ' ');
     rig.writeFile("USERS.DAT", header);
     rig.expect("<\x03\x03> 57 Members in the data base! <\x03\x03> You are caller number 123.\r\n\r\n");
-    rig.expect("Couldn't find").send(" ");
+    rig.expect("Couldn't find").send(" ").expect("Continue? ").send("N\r");
     rig.run();
 }
 

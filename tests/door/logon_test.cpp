@@ -79,11 +79,11 @@ TEST_F(LogOn, AnEmptyPasswordIsComparedAsEmpty)
     EXPECT_EQ(rig.run(), 0);
 }
 
-TEST_F(LogOn, FirstTimeCallerIsNotFound)
+TEST_F(LogOn, FirstTimeCallerIsNotFoundAndOfferedToJoin)
 {
     rig.expect("Hi John Smith!").expect("...Couldn't find 'em!\r\n");
     rig.expect("I guess this is your first visit.\r\n").expect("Press [Any Key] To Continue ");
-    rig.send(" ");
+    rig.send(" ").expect("New User Log-On").expect("Continue? ").send("N\r");
     EXPECT_EQ(rig.run(), 0);
 }
 
@@ -94,7 +94,7 @@ TEST_F(LogOn, ProgressDotsCycleOneToFive)
         m.name = "MEMBER " + std::to_string(i);
         seedMember(rig, m);
     }
-    rig.expect("Couldn't find").send(" ");
+    rig.expect("Couldn't find").send(" ").expect("Continue? ").send("N\r");
     rig.run();
     std::string expected = "Looking up your stats...just a sec";
     for (int n = 0; n < 12; ++n) {

@@ -66,7 +66,7 @@ TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
     rig.writeFile("HEARTWYN.CFG", config.text());
     std::filesystem::create_directory(rig.dir() + "/node1");
     rig.writeFile("node1/door.sys", DropFile().text());
-    rig.expect("Couldn't find 'em!").send(" ");
+    rig.expect("Couldn't find 'em!").send(" ").expect("Continue? ").send("N\r");
     EXPECT_EQ(rig.run(), 0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(StartUp, TheBbsNameLosesItsOuterBlanks)
     ConfigFile config;
     config.line(2) = "   Night Owl   ";
     rig.writeDoor(config);
-    rig.expect("Couldn't find").send(" ").expect("Returning to Night Owl.\r\n");
+    rig.expect("Couldn't find").send(" ").expect("Continue? ").send("N\r").expect("Returning to Night Owl.\r\n");
     EXPECT_EQ(rig.run(), 0);
 }
 
@@ -107,7 +107,7 @@ TEST_P(DropFileNumbers, AreCheckedOrReadAsZero)
     drop.line(c.line) = c.value;
     rig.writeDoor({}, drop);
     rig.expect(c.shown);
-    if (std::string(c.shown) == "Couldn't find") rig.send(" ");
+    if (std::string(c.shown) == "Couldn't find") rig.send(" ").expect("Continue? ").send("N\r");
     rig.run();
 }
 
@@ -125,7 +125,7 @@ TEST_F(StartUp, ADropFileOf34LinesIsRefusedAnd35Accepted)
     EXPECT_EQ(rig.run(), 3);
 
     rig.writeFile("DOOR.SYS", DropFile().text(35));
-    rig.expect("Couldn't find").send(" ");
+    rig.expect("Couldn't find").send(" ").expect("Continue? ").send("N\r");
     EXPECT_EQ(rig.run(), 0);
 }
 
@@ -136,7 +136,8 @@ TEST_F(StartUp, LineFeedOnlyFilesAreRead)
         for (std::size_t at; (at = s->find("\r\n")) != std::string::npos;) s->erase(at, 1);
     rig.writeFile("HEARTWYN.CFG", config);
     rig.writeFile("DOOR.SYS", drop);
-    rig.expect("Hi John Smith!").expect("Couldn't find").send(" ").expect("Returning to Testing BBS.");
+    rig.expect("Hi John Smith!").expect("Couldn't find").send(" ").expect("Continue? ").send("N\r");
+    rig.expect("Returning to Testing BBS.");
     EXPECT_EQ(rig.run(), 0);
 }
 

@@ -9,10 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "datafiles/member_files.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/rig/door_rig.h"
+#include "tests/rig/member_fixture.h"
 
 namespace hw::e2e {
+
+using hw::DoorRig;
+using hw::seedMember;
 namespace {
 
 void writeFile(const std::filesystem::path& p, const std::string& bytes)
@@ -20,58 +24,19 @@ void writeFile(const std::filesystem::path& p, const std::string& bytes)
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::string crlf(std::initializer_list<const char*> lines)
-{
-    std::string s;
-    for (const char* l : lines) s += std::string(l) + "\r\n";
-    return s;
-}
-
+// A door directory (tests/rig) with its member JOHN SMITH, one-line WELCOME and NEWS
+// files, and a shell for the sysop: a marker, a line read from the terminal, and out.
 class DoorConsole : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/hwe2e.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        writeFile(dir_ / "HEARTWYN.CFG", crlf({".", "Testing BBS", "5", "3E8", "unused", "Sugar", "Members",
-                                                "/bbs/utils", "/bbs/work", "1", "1"}));
-        std::string drop = crlf({"COM0:", "38400", "8", "1", "N", "Y", "Y", "Y", "Y", "JOHN SMITH",
-                                 "Springfield, IL", "555-555-1212", "555-555-1313", "SECRET", "100", "7",
-                                 "12-01-2026", "3600", "60", "NG", "24", "N", "1,2,3", "1", "12-31-2027", "1",
-                                 "Z", "3", "4", "0", "999999", "01-01-1990", "C:\\BBS\\", "C:\\BBS\\GEN\\",
-                                 "Sam Sysop"});
-        for (int i = 36; i <= 52; ++i) drop += "\r\n";
-        writeFile(dir_ / "DOOR.SYS", drop);
-        writeFile(dir_ / "WELCOME", "{The welcome file\r\n");
-        writeFile(dir_ / "NEWS", "{The news file\r\n");
-        // The sysop's shell: a marker, a line read from the terminal, and out.
+        rig_.writeDoor();
+        rig_.writeFile("WELCOME", "{The welcome file\r\n");
+        rig_.writeFile("NEWS", "{The news file\r\n");
         writeFile(dir_ / "shell.sh",
                   "#!/bin/sh\necho \"SHELL-MARKER\"\nread line\necho \"SHELL-GOT $line\"\nexit 0\n");
         ::chmod((dir_ / "shell.sh").c_str(), 0755);
-        seedMember();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    void seedMember()
-    {
-        const auto here = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        {
-            RecordFile usersDat(kUsersDatName, kUsersDatLength);
-            RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
-            RecordFile matchDat(kMatchDatName, kMatchDatLength);
-            NewMemberRecord m;
-            m.callerName = "JOHN SMITH";
-            m.city = "Springfield, IL";
-            m.password = "SECRET";
-            m.lastTime = "19:45";
-            m.answers = std::string(75, ' ');
-            for (auto& a : m.matchAnswers) a = "   ";
-            for (auto& b : m.bio) b = std::string(75, '.');
-            storeNewMember(usersDat, usersIdx, matchDat, m, "11-30-2026");
-        }
-        std::filesystem::current_path(here);
+        seedMember(rig_);
     }
 
     // The door started as a BBS would: its standard input and output are not the
@@ -108,7 +73,8 @@ protected:
         EXPECT_EQ(s.waitForExit(), (ExitStatus{true, 0, 0})) << s.screen().text();
     }
 
-    std::filesystem::path dir_;
+    DoorRig rig_;
+    std::filesystem::path dir_ = rig_.dir();
     int devNull_ = -1;
 };
 

@@ -19,8 +19,8 @@ int seedMember(DoorRig& rig, const SeedMember& m)
     r.password = m.password;
     r.lastTime = m.lastTime;
     r.answers = m.answers;
-    for (auto& a : r.matchAnswers) a = "   ";
-    for (auto& b : r.bio) b = std::string(75, '.');
+    r.matchAnswers = m.matchAnswers;
+    r.bio = m.bio;
     const int recNo = storeNewMember(usersDat, usersIdx, matchDat, r, m.lastDate);
     if (::chdir(here) != 0) throw std::runtime_error("chdir back");
     return recNo;

@@ -1,0 +1,19 @@
+#include "match/key_wait.h"
+
+#include "door/door_context.h"
+#include "doorlayer/input.h"
+#include "mail/prompt_timer.h"
+
+namespace hw {
+
+int waitForKey(DoorContext& d, std::string_view keys)
+{
+    std::int32_t start = promptTimerStart(d);
+    for (;;) {
+        const int key = GETKEY(d.kit);
+        PROMPTTIMER(d, start);
+        if (key > 0 && key < 256 && keys.find(static_cast<char>(key)) != std::string_view::npos) return key;
+    }
+}
+
+}  // namespace hw
