@@ -7,7 +7,6 @@
 
 #include "doorlayer/call_end.h"
 #include "doorlayer/start_up.h"
-#include "doorlayer/sysop_console.h"
 #include "doorlayer/time_limit.h"
 #include "platform/failure.h"
 #include "tests/doorlayer/kit_fixture.h"
@@ -111,44 +110,6 @@ TEST(Clock, DoorSecondsCountAcrossMidnightAndYears)
     EXPECT_EQ(secondsOf({2026, 12, 21, 0, 0, 5}) - secondsOf({2026, 12, 20, 23, 59, 55}), 10);
     EXPECT_EQ(secondsOf({2025, 1, 1, 0, 0, 0}) - secondsOf({2024, 12, 31, 0, 0, 0}), 86400);
     EXPECT_EQ(secondsOf({2024, 3, 1, 0, 0, 0}) - secondsOf({2024, 2, 28, 0, 0, 0}), 2 * 86400);
-}
-
-class StatusLines : public ::testing::Test, protected KitFixture {};
-
-TEST_F(StatusLines, PageZeroPutsTheClockInColumn75)
-{
-    DoorSession& s = kit.session;
-    s.node = 1;
-    s.userName = "JOHN SMITH";
-    s.timeOn = "21:00";
-    s.lastCallDate = "12-01-2026";
-    s.timesOn = 7;
-    s.securityLevel = 100;
-    s.uploads = 3;
-    s.downloads = 4;
-    STATUS(kit, 0);
-    const std::string row24 = console.video().rowText(24);
-    EXPECT_EQ(row24, " 1 (Local) JOHN SMITH                    \xfe\xfe Heartwynder \xfe\xfe         21:00  21:07 ");
-    EXPECT_EQ(row24.substr(74, 5), "21:07");
-    EXPECT_EQ(console.video().rowText(25),
-              " 12-01-2026  TO = 7    Level = 100    U = 3    D = 4      [End]=Keys" + std::string(12, ' '));
-    EXPECT_EQ(console.video().cell(24, 1).attr, 0x70);
-
-    // The clock moves once a minute while page 0 is up.
-    CLOCKTICK(kit);
-    clock.advance(60'000);
-    CLOCKTICK(kit);
-    EXPECT_EQ(console.video().rowText(24).substr(74, 5), "21:08");
-}
-
-TEST_F(StatusLines, PageFourShowsThePasswordAsStars)
-{
-    kit.session.bbsPassword = "SECRET";
-    kit.session.pageLength = 24;
-    STATUS(kit, 4);
-    EXPECT_EQ(console.video().rowText(25).substr(0, 20), " Pwrd : ******      ");
-    EXPECT_EQ(console.video().rowText(25).find("SECRET"), std::string::npos);
-    EXPECT_EQ(kit.sysop.clockOn, 0);
 }
 
 }  // namespace

@@ -62,6 +62,33 @@ protected:
 
 // Status pages -------------------------------------------------------------------
 
+TEST_F(SysopConsole, PageZeroPutsTheClockInColumn75)
+{
+    STATUS(kit, 0);
+    const std::string row24 = console.video().rowText(24);
+    EXPECT_EQ(row24, " 1 (Local) JOHN SMITH                    \xfe\xfe Heartwynder \xfe\xfe         21:00  21:07 ");
+    EXPECT_EQ(row24.substr(74, 5), "21:07");
+    EXPECT_EQ(console.video().rowText(25),
+              " 12-01-2026  TO = 7    Level = 100    U = 3    D = 4      [End]=Keys" + std::string(12, ' '));
+    EXPECT_EQ(console.video().cell(24, 1).attr, 0x70);
+
+    // The clock moves once a minute while page 0 is up.
+    CLOCKTICK(kit);
+    clock.advance(60'000);
+    CLOCKTICK(kit);
+    EXPECT_EQ(console.video().rowText(24).substr(74, 5), "21:08");
+}
+
+TEST_F(SysopConsole, PageFourShowsThePasswordAsStars)
+{
+    kit.session.bbsPassword = "SECRET";
+    kit.session.pageLength = 24;
+    STATUS(kit, 4);
+    EXPECT_EQ(console.video().rowText(25).substr(0, 20), " Pwrd : ******      ");
+    EXPECT_EQ(console.video().rowText(25).find("SECRET"), std::string::npos);
+    EXPECT_EQ(kit.sysop.clockOn, 0);
+}
+
 TEST_F(SysopConsole, KeyHelpPageRowsAsTheyStand)
 {
     STATUS(kit, 2);
