@@ -23,10 +23,7 @@ void BIOREMINDER(DoorContext& d)
     if (!first.empty() && first != std::string(kBioLineWidth, '.')) return;
 
     CLRSCR(k);
-    showHeaderBar(d);
-    CURSORAT(k, 3, 30);
-    PUTANSI(k, brightGreen);
-    PUTSTR(k, "Your Heartwynder Bio");
+    showTitledHeader(d, "Your Heartwynder Bio", 30);
     CURSORAT(k, 8, 1);
     PUTANSI(k, brightMagenta);
     PUTSTR(k, "You have not yet filled out a Bio for yourself!", 1, 1);

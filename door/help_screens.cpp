@@ -216,10 +216,7 @@ void HELPSCREEN(DoorContext& d, int code)
     const std::string title = box ? box->title : "Editor Command Help";
 
     CLRSCR(k);
-    showHeaderBar(d);
-    CURSORAT(k, 3, centredColumn(title.size()));
-    PUTANSI(k, colour::brightGreen);
-    PUTSTR(k, title);
+    showTitledHeader(d, title);
     std::string text;
     if (box) {
         if (!ansi) CURSORAT(k, 8, 1);

@@ -59,11 +59,7 @@ void PAGE(DoorContext& d)
 {
     DoorKit& k = d.kit;
     CLRSCR(k);
-    showHeaderBar(d);
-    const std::string title = "Paging " + k.session.sysopName;
-    CURSORAT(k, 3, centredColumn(title.size()));
-    PUTANSI(k, colour::brightGreen);
-    PUTSTR(k, title);
+    showTitledHeader(d, "Paging " + k.session.sysopName);
 
     if (k.config.pagingEnabled != 0) {
         CURSORAT(k, 8, 1);

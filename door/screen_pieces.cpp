@@ -59,6 +59,15 @@ std::string HEADERBAR(const DoorKit& k) { return k.session.graphics == 1 ? ansiH
 
 void showHeaderBar(DoorContext& d) { PUTSTR(d.kit, d.headerBar, 0, 0); }
 
+void showTitledHeader(DoorContext& d, std::string_view title, int column)
+{
+    DoorKit& k = d.kit;
+    showHeaderBar(d);
+    CURSORAT(k, 3, column == kCentred ? centredColumn(title.size()) : column);
+    PUTANSI(k, colour::brightGreen);
+    PUTSTR(k, title);
+}
+
 void putProductName(DoorKit& k, std::string_view name)
 {
     if (name.empty()) return;

@@ -19,6 +19,10 @@ void TRIMBOTH(std::string& text);
 
 // Prints the header bar built for this call.
 void showHeaderBar(DoorContext& d);
+// The header bar and a screen's title in bright green on its row 3, at `column` (or
+// centred there, with kCentred).
+inline constexpr int kCentred = 0;
+void showTitledHeader(DoorContext& d, std::string_view title, int column = kCentred);
 // The product name in colour: its capital bright red, the other letters bright magenta.
 void putProductName(DoorKit& k, std::string_view name = "Heartwynder");
 // A text centred on row 3 of a full screen: column 40 less half its length, a half

@@ -44,10 +44,7 @@ void USERLOG(DoorContext& d, RecordFile& userLog)
 {
     using namespace colour;
     DoorKit& k = d.kit;
-    showHeaderBar(d);
-    CURSORAT(k, 3, 33);
-    PUTANSI(k, brightGreen);
-    PUTSTR(k, "UserLog Display");
+    showTitledHeader(d, "UserLog Display", 33);
 
     const int last = readCallerLog(userLog, 1).last;
     const int low = last > kShownAtMost + 2 ? last - kShownAtMost : 2;

@@ -26,10 +26,7 @@ void joining(DoorContext& d)
 {
     DoorKit& k = d.kit;
     CLRSCR(k);
-    showHeaderBar(d);
-    CURSORAT(k, 3, 33);
-    PUTANSI(k, brightGreen);
-    PUTSTR(k, "New User Log-On");
+    showTitledHeader(d, "New User Log-On", 33);
     CURSORAT(k, 8, 1);
     putHeartBox(k, kJoinBox);
     NEWLINES(k, 1);

@@ -40,10 +40,7 @@ void REDOMENU(DoorContext& d, RecordFile& usersDat, RecordFile& matchDat)
 {
     using namespace colour;
     DoorKit& k = d.kit;
-    showHeaderBar(d);
-    CURSORAT(k, 3, 24);
-    PUTANSI(k, brightGreen);
-    PUTSTR(k, "Redo Your Heartwynder Questionnaires");
+    showTitledHeader(d, "Redo Your Heartwynder Questionnaires", 24);
     for (;;) {
         askWhat(k);
         const std::string choice = GETLINE(k, 1);
