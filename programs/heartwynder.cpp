@@ -1,6 +1,9 @@
 // The door program: one process per caller, started by the BBS with the path of the
 // door's configuration file after it wrote DOOR.SYS.
 #include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,9 +12,11 @@
 #include "door/run_door.h"
 #include "doorlayer/call_end.h"
 #include "platform/clock.h"
+#include "platform/host_lines.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
 #include "platform/terminal_console.h"
+#include "platform/uart.h"
 #include "platform/waiting.h"
 
 namespace {
@@ -22,6 +27,18 @@ constexpr const char* kUsage =
     "with the path of the door's configuration file; the data files are in the\n"
     "current directory.\n"
     "\n"
+    "  --line=SPEC  the caller's line for the COM port DOOR.SYS names (the\n"
+    "               environment variable HEARTWYNDER_LINE says the same; this wins):\n"
+    "                 stdio             standard input and output\n"
+    "                 fd:N              an inherited descriptor (a socket, a terminal)\n"
+    "                 /dev/ttyUSB0      a serial device\n"
+    "                 listen:HOST:PORT  wait for one telnet caller and serve it\n"
+    "               Without it COMn is /dev/ttyS<n-1>, unless DOOR.SYS line 1 says\n"
+    "               COM0:STDIO, COM0:SOCKETn or COM0:HANDLEn.\n"
+    "  --telnet     the caller's socket or stdio speaks telnet (listen: always does)\n"
+    "  --utf8       the caller's terminal shows UTF-8 rather than code page 437\n"
+    "  --ignore-dcd a serial cable without carrier detect: the call has carrier\n"
+    "               while the device is open\n"
     "  --headless   run without the local console even when a terminal is there\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
@@ -41,12 +58,23 @@ void restoreAndDie(int sig)
     std::raise(sig);
 }
 
+
+int usageError(const std::string& what)
+{
+    std::fprintf(stderr, "heartwynder: %s\n%s", what.c_str(), kUsage);
+    return static_cast<int>(hw::ExitCode::Usage);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     bool headless = false;
     std::string config;
+    std::optional<hw::LineSpec> line;
+    std::string lineText;
+    hw::LineOptions lineOptions;
+    if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) lineText = env;
     int i = 1;
     for (; i < argc; ++i) {
         const char* a = argv[i];
@@ -62,14 +90,28 @@ int main(int argc, char** argv)
             headless = true;
             continue;
         }
+        if (std::strncmp(a, "--line=", 7) == 0) {
+            lineText = a + 7;
+            if (lineText.empty()) return usageError("--line needs a line");
+            continue;
+        }
+        if (std::strcmp(a, "--telnet") == 0) {
+            lineOptions.telnet = true;
+            continue;
+        }
+        if (std::strcmp(a, "--utf8") == 0) {
+            lineOptions.utf8 = true;
+            continue;
+        }
+        if (std::strcmp(a, "--ignore-dcd") == 0) {
+            lineOptions.ignoreDcd = true;
+            continue;
+        }
         if (std::strcmp(a, "--") == 0) {
             ++i;
             break;
         }
-        if (a[0] == '-' && a[1] == '-') {
-            std::fprintf(stderr, "heartwynder: unknown option %s\n%s", a, kUsage);
-            return static_cast<int>(hw::ExitCode::Usage);
-        }
+        if (a[0] == '-' && a[1] == '-') return usageError(std::string("unknown option ") + a);
         break;
     }
     // The rest of the command line is the configuration file's path, as a DOS command
@@ -84,11 +126,30 @@ int main(int argc, char** argv)
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGQUIT, SIG_IGN);
 
+    if (!lineText.empty()) {
+        line = hw::parseLineSpec(lineText);
+        if (!line) return usageError("not a line: " + lineText);
+    }
+
     hw::RealClock clock;
-    auto console = hw::openLocalConsole(headless);
+    auto console = hw::openLocalConsole(headless, true);
+    hw::PortBus ports;
+    std::string lineError;
+    // The host end of the COM port is opened when the door opens the port.
+    ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
+        hw::OpenedLine opened = hw::openHostLine(hw::lineForPort(line, request), lineOptions);
+        if (!opened.line) {
+            lineError = opened.error;
+            return nullptr;
+        }
+        // The caller on the terminal the door was started from: the sysop's screen
+        // must not be drawn on it.
+        if (opened.onControllingTerminal) console->release();
+        return std::make_unique<hw::Uart>(request.base, std::move(opened.line));
+    });
     hw::PollWaiter waiter;
     waiter.watch([&console] { return console->inputFd(); });
-    hw::EmptyBus ports;
+    waiter.watch([&ports] { return ports.inputFd(); });
     hw::HostProcesses processes;
     hw::SilentSpeaker speaker(clock);
     hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
@@ -98,5 +159,7 @@ int main(int argc, char** argv)
         code = hw::RUNDOOR(door, config);
     }
     console->refresh();
+    if (code == static_cast<int>(hw::ExitCode::StartupStop) && !lineError.empty())
+        std::fprintf(stderr, "heartwynder: %s\n", lineError.c_str());
     return code;
 }
