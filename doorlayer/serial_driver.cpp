@@ -52,9 +52,13 @@ void receiveInterrupt(PortBus& bus, SerialDriver& d)
     bus.outp(kPicCommand, kEndOfInterrupt);
 }
 
-void transmit(PortBus& bus, const SerialDriver& d, std::uint8_t byte)
+void transmit(DoorKit& k, std::uint8_t byte)
 {
-    while (!(bus.inp(d.msr) & kClearToSend)) {}
+    PortBus& bus = k.os.ports;
+    const SerialDriver& d = k.serial;
+    // A modem that drops its carrier while it holds CTS low ends the wait, and the call.
+    for (std::uint8_t status; !((status = bus.inp(d.msr)) & kClearToSend);)
+        if (!(status & kCarrierDetect)) CARRIER(k);
     while (!(bus.inp(d.lsr) & kTransmitterEmpty)) {}
     bus.outp(d.rbr, byte);
 }
@@ -155,14 +159,14 @@ void COMSEND(DoorKit& k, std::uint8_t byte)
 {
     if (!k.serial.installed) return;
     testCarrier(k);
-    transmit(k.os.ports, k.serial, byte);
+    transmit(k, byte);
 }
 
 void COMSENDSTR(DoorKit& k, std::string_view text)
 {
     if (!k.serial.installed || text.empty()) return;
     testCarrier(k);
-    for (const char c : text) transmit(k.os.ports, k.serial, static_cast<std::uint8_t>(c));
+    for (const char c : text) transmit(k, static_cast<std::uint8_t>(c));
 }
 
 int COMREAD(DoorKit& k)

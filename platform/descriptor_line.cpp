@@ -198,6 +198,13 @@ std::size_t SerialDeviceLine::receive(char* into, std::size_t size)
     return n;
 }
 
+void SerialDeviceLine::refreshModemLines(int waitMs)
+{
+    if (!modemLinesKnown_) return;
+    if (waitMs > 0) ::poll(nullptr, 0, waitMs);
+    readModemLines();
+}
+
 ModemLines SerialDeviceLine::modemLines()
 {
     ModemLines m = DescriptorLine::modemLines();

@@ -64,6 +64,7 @@ public:
 
     std::size_t receive(char* into, std::size_t size) override;
     ModemLines modemLines() override;
+    void refreshModemLines(int waitMs) override;
     void setModemControl(bool dtr, bool rts) override;
     void setSpeed(long bitsPerSecond) override;
 

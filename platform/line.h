@@ -30,7 +30,11 @@ public:
     virtual void flush(int waitMs) = 0;
     // Bytes queued and not yet taken by the host.
     virtual std::size_t pending() const = 0;
+    // What the line last learned of the modem's status lines; no system call.
     virtual ModemLines modemLines() = 0;
+    // Looks at the status lines again, after waiting up to `waitMs` for them to change
+    // (a program holding off for CTS waits here).
+    virtual void refreshModemLines(int /*waitMs*/) {}
 
     // The UART's modem control outputs and its line settings.
     virtual void setModemControl(bool /*dtr*/, bool /*rts*/) {}

@@ -18,6 +18,7 @@ public:
     void flush(int waitMs) override { inner_->flush(waitMs); }
     std::size_t pending() const override { return inner_->pending(); }
     ModemLines modemLines() override { return inner_->modemLines(); }
+    void refreshModemLines(int waitMs) override { inner_->refreshModemLines(waitMs); }
     void setModemControl(bool dtr, bool rts) override { inner_->setModemControl(dtr, rts); }
     void setSpeed(long bps) override { inner_->setSpeed(bps); }
     int inputFd() const override { return inner_->inputFd(); }

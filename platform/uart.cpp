@@ -8,6 +8,8 @@ namespace {
 // How long a transmitter that waits for a full line blocks at a time: the driver reads
 // the line status again after it, so the wait costs no CPU and never loses a hang-up.
 constexpr int kRoomWaitMs = 50;
+// The same for a program that holds off while the modem drops CTS.
+constexpr int kModemWaitMs = 20;
 constexpr std::uint8_t kFifoEnabledBits = 0xC0;
 }  // namespace
 
@@ -56,6 +58,10 @@ void Uart::refreshModemLines()
 
 std::uint8_t Uart::takeModemStatus()
 {
+    if (!(msr_ & kMsrCts)) {
+        line_->refreshModemLines(kModemWaitMs);
+        refreshModemLines();
+    }
     const std::uint8_t v = msr_;
     msr_ &= 0xF0;
     return v;
