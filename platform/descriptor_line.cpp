@@ -26,7 +26,9 @@ termios rawFrom(termios t)
     t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag &= ~(CSIZE | PARENB);
     t.c_cflag |= CS8;
-    t.c_cc[VMIN] = 0;
+    // With the descriptor non-blocking, a read with nothing there fails with EAGAIN,
+    // and only a hang-up reads as the end of input.
+    t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     return t;
 }
@@ -169,7 +171,7 @@ SerialDeviceLine::SerialDeviceLine(int fd, const termios& saved, bool ignoreDcd)
     // CLOCAL: the kernel neither waits for DCD nor hangs up on it; the door reads DCD
     // itself. CRTSCTS: the kernel holds output while the modem drops CTS.
     t.c_cflag |= CS8 | CREAD | CLOCAL | CRTSCTS;
-    t.c_cc[VMIN] = 0;
+    t.c_cc[VMIN] = 1;  // non-blocking: EAGAIN when nothing came, end of input on hang-up
     t.c_cc[VTIME] = 0;
     ::tcsetattr(fd, TCSANOW, &t);
     readModemLines();

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,17 +45,9 @@ bool isSocket(int fd)
     return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-// True when the descriptor is the terminal /dev/tty opens for this process.
-bool isControllingTerminal(int fd)
-{
-    if (!::isatty(fd)) return false;
-    const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0) return false;
-    struct stat a {}, b {};
-    const bool same = ::fstat(tty, &a) == 0 && ::fstat(fd, &b) == 0 && S_ISCHR(a.st_mode) && a.st_rdev == b.st_rdev;
-    ::close(tty);
-    return same;
-}
+// True when the descriptor is this process's controlling terminal (the one /dev/tty
+// opens): tcgetsid answers only for that one.
+bool isControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) != -1; }
 
 // One caller on HOST:PORT; -1 with the reason in `error`.
 int acceptOne(const LineSpec& spec, std::string& error)
