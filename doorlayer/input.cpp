@@ -13,8 +13,11 @@ namespace hw {
 namespace {
 
 // A poll that finds nothing blocks on the input sources this long: the loops keep their
-// meaning and an idle call costs next to nothing.
-constexpr int kIdleMs = 100;
+// meaning and an idle call costs next to nothing. A key or a caller's byte ends the
+// wait at once; every timer of the door counts whole seconds, so one runs out at most
+// a second late. Each wake-up costs a host far more than the poll's own work, and a
+// caller waiting at a prompt must cost a core next to nothing.
+constexpr int kIdleMs = 1000;
 constexpr int kInactivitySeconds = 240;
 
 int foldCase(const DoorKit& k, int c)

@@ -15,7 +15,6 @@ constexpr std::uint8_t kFifoEnabledBits = 0xC0;
 
 Uart::Uart(std::uint16_t base, std::unique_ptr<Line> line) : base_(base), line_(std::move(line))
 {
-    tx_.reserve(kTransmitQueue);
     refreshModemLines();
     msr_ &= 0xF0;  // no changes before the program first looks
 }
@@ -63,15 +62,15 @@ std::uint8_t Uart::takeModemStatus()
         refreshModemLines();
     }
     const std::uint8_t v = msr_;
-    msr_ &= 0xF0;
+    if (v & 0x0F) msr_ = v & 0xF0;  // reading clears the change bits
     return v;
 }
 
 void Uart::handOn()
 {
-    if (tx_.empty()) return;
-    line_->send(tx_);
-    tx_.clear();
+    if (txCount_ == 0) return;
+    line_->send(std::string_view(tx_.data(), txCount_));
+    txCount_ = 0;
 }
 
 void Uart::makeRoom()
@@ -82,7 +81,7 @@ void Uart::makeRoom()
     refreshModemLines();
     if (!(msr_ & kMsrDcd)) {
         // Nobody at the other end: the bits go out into nothing.
-        tx_.clear();
+        txCount_ = 0;
         return;
     }
     if (line_->pending() < kTransmitQueue) {
@@ -93,22 +92,28 @@ void Uart::makeRoom()
 
 std::uint8_t Uart::lineStatus()
 {
-    if (tx_.size() >= kTransmitQueue) makeRoom();
+    if (txCount_ >= kTransmitQueue) makeRoom();
     std::uint8_t v = dataReady() ? kLsrDataReady : 0;
-    if (tx_.size() < kTransmitQueue) v |= kLsrThre;
-    if (tx_.empty()) v |= kLsrTemt;
+    if (txCount_ < kTransmitQueue) v |= kLsrThre;
+    if (txCount_ == 0) v |= kLsrTemt;
     return v;
 }
 
+// The registers a sending program polls for every byte come first, tested one by one
+// rather than through a jump table: on hosts that guard indirect branches a table
+// jump per register access costs more than all the rest of the byte.
 std::uint8_t Uart::read(std::uint16_t port)
 {
-    switch (port - base_) {
-    case kData:
+    const int reg = port - base_;
+    if (reg == kLsr) return lineStatus();
+    if (reg == kMsr) return takeModemStatus();
+    if (reg == kData) {
         if (lcr_ & kLcrDlab) return dll_;
         if (dataReady()) lastRbr_ = static_cast<std::uint8_t>(rx_[rxPos_++]);
         return lastRbr_;
-    case kIer: return (lcr_ & kLcrDlab) ? dlm_ : ier_;
-    case kIirFcr: {
+    }
+    if (reg == kIer) return (lcr_ & kLcrDlab) ? dlm_ : ier_;
+    if (reg == kIirFcr) {
         const std::uint8_t fifo = (fcr_ & 0x01) ? kFifoEnabledBits : 0;
         if ((ier_ & 0x01) && dataReady()) {
             // Below the trigger level it is the character timeout that speaks.
@@ -119,54 +124,50 @@ std::uint8_t Uart::read(std::uint16_t port)
         if ((ier_ & 0x08) && (msr_ & 0x0F)) return fifo;
         return static_cast<std::uint8_t>(fifo | 0x01);
     }
-    case kLcr: return lcr_;
-    case kMcr: return mcr_;
-    case kLsr: return lineStatus();
-    case kMsr: return takeModemStatus();
-    case kScratch: return scratch_;
-    default: return 0xFF;
-    }
+    if (reg == kLcr) return lcr_;
+    if (reg == kMcr) return mcr_;
+    if (reg == kScratch) return scratch_;
+    return 0xFF;
 }
 
 void Uart::write(std::uint16_t port, std::uint8_t value)
 {
-    switch (port - base_) {
-    case kData:
+    const int reg = port - base_;
+    if (reg == kData) {
         if (lcr_ & kLcrDlab) {
             dll_ = value;
             divisorChanged();
-        } else if (tx_.size() < kTransmitQueue) {
-            tx_.push_back(static_cast<char>(value));
+        } else if (txCount_ < kTransmitQueue) {
+            tx_[txCount_++] = static_cast<char>(value);
         }
         // A byte written while the holding register is full overwrites it on the chip;
         // here it is lost the same way.
-        break;
-    case kIer:
+    } else if (reg == kIer) {
         if (lcr_ & kLcrDlab) {
             dlm_ = value;
             divisorChanged();
         } else {
             ier_ = value & 0x0F;
         }
-        break;
-    case kIirFcr: fcr_ = value & 0xC9; break;
-    case kLcr: lcr_ = value; break;
-    case kMcr: {
+    } else if (reg == kIirFcr) {
+        fcr_ = value & 0xC9;
+    } else if (reg == kLcr) {
+        lcr_ = value;
+    } else if (reg == kMcr) {
         const std::uint8_t was = mcr_;
         mcr_ = value & 0x1F;
         if ((was ^ mcr_) & (kMcrDtr | kMcrRts)) line_->setModemControl(mcr_ & kMcrDtr, mcr_ & kMcrRts);
-        break;
+    } else if (reg == kScratch) {
+        scratch_ = value;
     }
-    case kScratch: scratch_ = value; break;
-    default: break;  // the status registers are read-only
-    }
+    // The status registers are read-only.
 }
 
 void Uart::service()
 {
-    if (!tx_.empty()) {
+    if (txCount_ != 0) {
         if (msr_ & kMsrDcd) handOn();
-        else tx_.clear();
+        else txCount_ = 0;
     }
     line_->flush(0);
     if (!dataReady()) {

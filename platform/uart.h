@@ -6,6 +6,7 @@
 // interrupt point.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,7 +71,8 @@ private:
     long speedSet_ = 0;
     std::string rx_;              // received and not yet read by the program
     std::size_t rxPos_ = 0;
-    std::string tx_;              // transmitted and not yet handed to the line
+    std::array<char, kTransmitQueue> tx_;  // transmitted and not yet handed to the line
+    std::size_t txCount_ = 0;
 };
 
 }  // namespace hw
