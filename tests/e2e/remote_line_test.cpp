@@ -171,6 +171,7 @@ TEST_F(RemoteLine, StdioOnPipesWithTheSysopWatchingOnTheTerminal)
     writeDoor();
     Pipe toDoor, fromDoor;
     PtyOptions o = door({"--line=stdio"});
+    o.env = {"HEARTWYNDER_LINE=/nonexistent/ttyS0"};  // the option wins
     o.stdinFd = toDoor.fd[0];
     o.stdoutFd = fromDoor.fd[1];
     PtySession s(std::move(o));
@@ -257,6 +258,23 @@ TEST_F(RemoteLine, InheritedSocketNamedByTheDropFile)
     quit(c);
     EXPECT_EQ(s.waitForExit(), exitedWith(0));
     EXPECT_NE(c.received().find("\x1b[0;1;32mEnter your "), std::string::npos);
+}
+
+TEST_F(RemoteLine, Utf8CallerOnASocket)
+{
+    SocketPair sp;
+    drop.line(20) = "GR";
+    writeDoor();
+    PtySession s(door({"--utf8", "--line=fd:" + std::to_string(sp.fd[1])}));
+    ::close(sp.fd[1]);
+    sp.fd[1] = -1;
+    Caller c(sp.fd[0], sp.fd[0]);
+    c.setSession(&s);
+    logOn(c);
+    quit(c);
+    EXPECT_EQ(s.waitForExit(), exitedWith(0));
+    EXPECT_NE(c.received().find("\x1b[0;1;31m\xe2\x99\xa5\xe2\x99\xa5"), std::string::npos);  // the hearts
+    EXPECT_EQ(c.received().find('\x03'), std::string::npos);
 }
 
 TEST_F(RemoteLine, InheritedSocketHangUpIsLostCarrier)
@@ -379,7 +397,9 @@ TEST_F(RemoteLine, SerialDeviceCarriesACallAndItsHangUp)
     PtyPair modem;
     drop.line(1) = "COM2:";
     writeDoor();
-    PtySession s(door({"--line=" + modem.slave}));
+    PtyOptions o = door({});
+    o.env = {"HEARTWYNDER_LINE=" + modem.slave};
+    PtySession s(std::move(o));
     Caller c(modem.master, modem.master);
     c.setSession(&s);
     logOn(c);
