@@ -1,11 +1,15 @@
 // The door program: one process per caller, started by the BBS with the path of the
 // door's configuration file after it wrote DOOR.SYS.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "door/door_context.h"
@@ -58,6 +62,21 @@ void restoreAndDie(int sig)
     std::raise(sig);
 }
 
+
+bool sameFile(int a, int b)
+{
+    struct stat x {}, y {};
+    return ::fstat(a, &x) == 0 && ::fstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+void silenceStandardError()
+{
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, 2);
+        ::close(null);
+    }
+}
 
 int usageError(const std::string& what)
 {
@@ -137,7 +156,8 @@ int main(int argc, char** argv)
     std::string lineError;
     // The host end of the COM port is opened when the door opens the port.
     ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
-        hw::OpenedLine opened = hw::openHostLine(hw::lineForPort(line, request), lineOptions);
+        const hw::LineSpec spec = hw::lineForPort(line, request);
+        hw::OpenedLine opened = hw::openHostLine(spec, lineOptions);
         if (!opened.line) {
             lineError = opened.error;
             return nullptr;
@@ -145,6 +165,10 @@ int main(int argc, char** argv)
         // The caller on the terminal the door was started from: the sysop's screen
         // must not be drawn on it.
         if (opened.onControllingTerminal) console->release();
+        // Nor may the door's own complaints reach the caller on a shared stderr.
+        const int fd = opened.line->inputFd();
+        if ((fd >= 0 && sameFile(fd, 2)) || (spec.kind == hw::LineSpec::Kind::Stdio && sameFile(1, 2)))
+            silenceStandardError();
         return std::make_unique<hw::Uart>(request.base, std::move(opened.line));
     });
     hw::PollWaiter waiter;

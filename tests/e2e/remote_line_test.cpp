@@ -189,6 +189,25 @@ TEST_F(RemoteLine, StdioOnPipesWithTheSysopWatchingOnTheTerminal)
     EXPECT_EQ(c.received().find("\x1b[?1049h"), std::string::npos) << "the sysop's screen reached the caller";
 }
 
+TEST_F(RemoteLine, AnErrorReportNeverReachesACallerWhoSharesStandardError)
+{
+    rig.writeFile("HEARTWYN.CFG", ConfigFile().text(4));  // the door fails after opening the port
+    rig.writeFile("DOOR.SYS", drop.text());
+    Pipe toDoor, fromDoor;
+    PtyOptions o = door({"--headless", "--line=stdio"});
+    o.stdinFd = toDoor.fd[0];
+    o.stdoutFd = o.stderrFd = fromDoor.fd[1];
+    PtySession s(std::move(o));
+    toDoor.closeRead();
+    fromDoor.closeWrite();
+    Caller c(fromDoor.fd[0], toDoor.fd[1]);
+    c.setSession(&s);
+    EXPECT_TRUE(c.waitFor("Error in Module DORLINK. Error # = 62")) << c.received();
+    EXPECT_EQ(s.waitForExit(), exitedWith(3));
+    c.drain();
+    EXPECT_EQ(c.received().find("heartwynder:"), std::string::npos) << c.received();
+}
+
 TEST_F(RemoteLine, StdioEndOfInputIsLostCarrier)
 {
     writeDoor();
