@@ -1,6 +1,6 @@
 // Choosing and opening the host line behind a COM port.
 //
-// A line is named by a spec: "stdio" (standard input and output), "fd:N" (an inherited
+// A line is named by a short text: "stdio" (standard input and output), "fd:N" (an inherited
 // descriptor: a socket or a terminal), a device path ("/dev/ttyUSB0"), or
 // "listen:HOST:PORT" (wait for one telnet caller, then serve it). The program's
 // --line option, else HEARTWYNDER_LINE, names the line for whatever COM port the drop
