@@ -14,7 +14,7 @@ namespace {
 
 // A poll that finds nothing blocks on the input sources this long (or, when the call
 // has gone quiet, until the next second): the loops keep their meaning and an idle call
-// costs next to nothing.
+// costs next to nothing. A key or a caller's byte ends the wait at once.
 constexpr int kIdleMs = 100;
 
 void idleAfterEmptyPoll(DoorKit& k)

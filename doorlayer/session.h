@@ -11,6 +11,7 @@ namespace hw {
 struct DoorSession {
     // From DOOR.SYS.
     int comPort = 0;               // 0: a local session
+    std::string portLine;          // the line named after "COM0:" (STDIO, SOCKETn, HANDLEn)
     std::int32_t baudRate = 0;
     int node = 0;
     std::int32_t portSpeed = 0;

@@ -42,6 +42,23 @@ Int fieldNumber(std::string_view text, int line)
     return static_cast<Int>(r);
 }
 
+// "STDIO", "SOCKET5" or "HANDLE5" from a port line such as "COM0:SOCKET5", else empty.
+std::string namedLine(const std::string& port)
+{
+    const auto colon = port.find(':');
+    if (colon == std::string::npos) return {};
+    std::string name = port.substr(colon + 1);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (name == "STDIO") return name;
+    for (const std::string prefix : {"SOCKET", "HANDLE"})
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+            return name;
+    return {};
+}
+
 }  // namespace
 
 std::string properCase(std::string_view text)
@@ -87,6 +104,11 @@ int READDOORSYS(DoorKit& k)
 
     const std::string& port = lines[1];
     s.comPort = port.size() >= 4 ? fieldNumber<std::int16_t>(port.substr(3, 1), 1) : 0;
+    // Door kits of BBSes that hand over a socket or standard input and output write
+    // "COM0:SOCKETn", "COM0:HANDLEn" or "COM0:STDIO": a remote line although the digit
+    // is 0, driven as COM1.
+    s.portLine = namedLine(port);
+    if (!s.portLine.empty() && s.comPort == 0) s.comPort = 1;
     s.baudRate = fieldNumber<std::int32_t>(lines[2], 2);
     s.node = fieldNumber<std::int16_t>(lines[4], 4);
     if (!lines[5].empty() && lines[5][0] == 'N') s.portSpeed = s.baudRate;
@@ -147,6 +169,7 @@ void INITDOOR(DoorKit& k)
     if (READDOORSYS(k) != 0) startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0);
     if (s.localMode != 1) {
         if (s.comPort < 3) k.config.commIrq = k.config.commBase = 0;
+        fitCommPort(k);
         bool ready = false;
         if (COMINIT(k, s.comPort - 1, s.portSpeed, k.config.commIrq, k.config.commBase) == 0) {
             if (COMPARAMS(k, 0, 8) == 0) ready = true;

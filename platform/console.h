@@ -32,6 +32,9 @@ public:
     virtual void bell() {}
     // True when nobody sees this console (no terminal behind it).
     virtual bool headless() const = 0;
+    // The terminal turned out to be the caller's own line: let go of it for good; the
+    // console is headless from now on.
+    virtual void release() {}
 
 protected:
     Console() : teletype_(video_) { teletype_.setBell([this] { bell(); }); }

@@ -7,12 +7,13 @@
 
 namespace hw {
 
-std::unique_ptr<Console> openLocalConsole(bool forceHeadless)
+std::unique_ptr<Console> openLocalConsole(bool forceHeadless, bool startOnFirstUse)
 {
     if (!forceHeadless) {
         // O_NOCTTY: a program without a controlling terminal must not acquire one here.
         FileHandle tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-        if (auto console = TerminalConsole::attach(std::move(tty))) return console;
+        if (auto console = TerminalConsole::attach(
+                std::move(tty), startOnFirstUse ? TerminalConsole::Start::OnFirstUse : TerminalConsole::Start::Now)) return console;
     }
     return std::make_unique<HeadlessConsole>();
 }

@@ -9,7 +9,8 @@
 namespace hw {
 
 // Opens /dev/tty, never standard input or output, which may be the caller's line or
-// /dev/null. Headless when asked to be, or when there is no terminal to open.
-std::unique_ptr<Console> openLocalConsole(bool forceHeadless);
+// /dev/null. Headless when asked to be, or when there is no terminal to open. A door
+// starts its console on first use: the terminal may turn out to be the caller's line.
+std::unique_ptr<Console> openLocalConsole(bool forceHeadless, bool startOnFirstUse = false);
 
 }  // namespace hw

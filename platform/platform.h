@@ -20,17 +20,21 @@ struct Platform {
     Processes& processes;
     Speaker& speaker;
 
-    // Nothing to do until some input comes or `maxMs` pass: bring the terminal up to
-    // date, then wait.
+    // Nothing to do until some input comes or `maxMs` pass: bring the terminal and the
+    // caller's line up to date, then wait. Both ends of the wait are interrupt points.
     void idle(int maxMs)
     {
         console.refresh();
+        if (ports.poll()) return;
         waiter.waitForInput(maxMs);
+        ports.poll();
     }
-    // Let time pass without looking at input (a timed message on the screen).
+    // Let time pass without looking at input (a timed message on the screen); what was
+    // sent goes out first.
     void pause(int ms)
     {
         console.refresh();
+        ports.poll();
         clock.sleepFor(ms);
     }
 };

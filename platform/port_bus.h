@@ -1,25 +1,127 @@
 // The PC's I/O port bus: inp and outp reach whatever device sits at a port; a port
-// with nothing behind it reads FFh, as an empty slot does. Devices that raise
-// interrupts have their handlers run at an interrupt point, which the program passes
-// whenever it polls the bus.
+// with nothing behind it reads FFh, as an empty slot does. The bus carries the
+// interrupt vector table and an 8259 interrupt controller at ports 20h and 21h.
+//
+// Devices that raise interrupts have their handlers run at an interrupt point, which
+// the program passes whenever it polls the bus (poll()): a handler never runs in the
+// middle of the main program's code, so the program and its handler share data the way
+// they would with interrupts off everywhere but at the polls.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace hw {
 
-class PortBus {
+// What an interrupt vector points at.
+using InterruptHandler = std::function<void()>;
+
+// A device on the bus, answering a range of ports.
+class PortDevice {
 public:
-    virtual ~PortBus() = default;
-    virtual std::uint8_t inp(std::uint16_t port) = 0;
-    virtual void outp(std::uint16_t port, std::uint8_t value) = 0;
+    virtual ~PortDevice() = default;
+    virtual std::uint8_t read(std::uint16_t port) = 0;
+    virtual void write(std::uint16_t port, std::uint8_t value) = 0;
+    // Brings the device up to date with the host at an interrupt point: input taken in,
+    // output handed on, status lines read again.
+    virtual void service() {}
+    // True while the device holds its interrupt line up.
+    virtual bool interruptAsserted() const { return false; }
+    // A descriptor that becomes readable when the device has something new, or -1.
+    virtual int inputFd() const { return -1; }
 };
 
-// A bus with no devices on it.
-class EmptyBus final : public PortBus {
+// The 8259: interrupt mask register at 21h, commands at 20h. Only what the PC's BIOS
+// leaves set up matters here: eight lines, fixed priority (IRQ 0 highest), vector
+// base 08h, and the non-specific end of interrupt (20h written to port 20h).
+class InterruptController {
 public:
-    std::uint8_t inp(std::uint16_t) override { return 0xFF; }
-    void outp(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t read(std::uint16_t port) const;
+    void write(std::uint16_t port, std::uint8_t value);
+    // The line to serve now, given the lines held up: unmasked, and of higher priority
+    // than any interrupt still in service. -1 when none.
+    int acknowledge(std::uint8_t requests);
+    std::uint8_t mask() const { return imr_; }
+    std::uint8_t inService() const { return isr_; }
+
+private:
+    std::uint8_t imr_ = 0xB8;  // as the BIOS leaves it: timer, keyboard, cascade and diskette on
+    std::uint8_t isr_ = 0;
+    std::uint8_t irr_ = 0;
+    bool readIsr_ = false;     // OCW3 chose the in-service register for reads of 20h
 };
+
+// Asked by the door layer for the serial port it is about to open: the host end of
+// COMn is fitted at the port's base address, or nothing is (the slot stays empty).
+struct SerialRequest {
+    int comNumber = 0;        // 1 to 4
+    std::uint16_t base = 0;
+    int irq = 0;
+    std::string lineName;     // from the drop file: "STDIO", "SOCKET5", "HANDLE5" or empty
+};
+
+class PortBus {
+public:
+    PortBus() = default;
+    PortBus(const PortBus&) = delete;
+    PortBus& operator=(const PortBus&) = delete;
+    ~PortBus();
+
+    std::uint8_t inp(std::uint16_t port)
+    {
+        if (port < kDecoded && slots_[port]) return slots_[port]->read(port);
+        return port == 0x20 || port == 0x21 ? pic_.read(port) : 0xFF;
+    }
+    void outp(std::uint16_t port, std::uint8_t value)
+    {
+        if (port < kDecoded && slots_[port]) slots_[port]->write(port, value);
+        else if (port == 0x20 || port == 0x21) pic_.write(port, value);
+    }
+
+    InterruptHandler interruptVector(int number) const { return vectors_[static_cast<std::size_t>(number & 0xFF)]; }
+    void setInterruptVector(int number, InterruptHandler handler)
+    {
+        vectors_[static_cast<std::size_t>(number & 0xFF)] = std::move(handler);
+    }
+
+    // Puts a device at ports first .. first + count - 1 wired to an IRQ line (-1: none).
+    // Ports already taken (the interrupt controller's among them) are refused: false.
+    bool attach(std::unique_ptr<PortDevice> device, std::uint16_t first, int count, int irq);
+
+    // The interrupt point: every device serviced, then every interrupt that is due run
+    // through its vector. True when a handler ran.
+    bool poll();
+
+    // The first descriptor a device waits on, or -1 (for the platform's waiter).
+    int inputFd() const;
+
+    // How serial ports are fitted: the program's main gives the host lines, a test its
+    // scripted one. Without wiring every serial slot stays empty.
+    using SerialWiring = std::function<std::unique_ptr<PortDevice>(const SerialRequest&)>;
+    void setSerialWiring(SerialWiring wiring) { wiring_ = std::move(wiring); }
+    // Fits the port's device if the wiring gives one and its ports are free.
+    void fitSerialPort(const SerialRequest& request);
+
+    InterruptController& controller() { return pic_; }
+
+private:
+    static constexpr std::uint16_t kDecoded = 0x400;  // the PC decodes ten address lines
+    struct Fitted {
+        std::unique_ptr<PortDevice> device;
+        int irq;
+    };
+    std::array<PortDevice*, kDecoded> slots_{};
+    std::vector<Fitted> devices_;
+    std::array<InterruptHandler, 256> vectors_{};
+    InterruptController pic_;
+    SerialWiring wiring_;
+};
+
+// A bus with nothing but the interrupt controller on it (a local session, a test).
+using EmptyBus = PortBus;
 
 }  // namespace hw

@@ -52,15 +52,15 @@ termios rawFrom(termios t)
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::attach(FileHandle terminal)
+std::unique_ptr<TerminalConsole> TerminalConsole::attach(FileHandle terminal, Start start)
 {
     termios saved;
     if (!terminal || !::isatty(terminal.get()) || ::tcgetattr(terminal.get(), &saved) != 0)
         return nullptr;
-    return std::make_unique<TerminalConsole>(Key{}, std::move(terminal), saved);
+    return std::make_unique<TerminalConsole>(Key{}, std::move(terminal), saved, start);
 }
 
-TerminalConsole::TerminalConsole(Key, FileHandle terminal, const termios& saved)
+TerminalConsole::TerminalConsole(Key, FileHandle terminal, const termios& saved, Start start)
     : fd_(std::move(terminal)), saved_(saved)
 {
     struct sigaction sa {};
@@ -71,7 +71,24 @@ TerminalConsole::TerminalConsole(Key, FileHandle terminal, const termios& saved)
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGWINCH, &sa, &previousWinch_);
     seenResizes_ = gResizes.load(std::memory_order_relaxed);
-    enter();
+    if (start == Start::Now) enter();
+    else pendingStart_ = true;
+}
+
+bool TerminalConsole::started()
+{
+    if (pendingStart_ && !released_) {
+        pendingStart_ = false;
+        enter();
+    }
+    return !released_;
+}
+
+void TerminalConsole::release()
+{
+    if (active_) leave();
+    released_ = true;
+    pendingStart_ = false;
 }
 
 TerminalConsole::~TerminalConsole()
@@ -121,7 +138,7 @@ void TerminalConsole::suspend()
 
 void TerminalConsole::resume()
 {
-    if (active_ || broken_) return;
+    if (active_ || broken_ || released_ || pendingStart_) return;
     reclaimForeground();
     enter();
     refresh();
@@ -156,7 +173,7 @@ void TerminalConsole::querySize()
 
 void TerminalConsole::refresh()
 {
-    if (!active_ || broken_) return;
+    if (!started() || !active_ || broken_) return;
     const unsigned resizes = gResizes.load(std::memory_order_relaxed);
     if (resizes != seenResizes_) {
         seenResizes_ = resizes;
@@ -170,7 +187,7 @@ void TerminalConsole::refresh()
 
 void TerminalConsole::bell()
 {
-    if (active_ && !broken_) writeAll("\a");
+    if (started() && active_ && !broken_) writeAll("\a");
 }
 
 void TerminalConsole::writeAll(std::string_view bytes)
@@ -235,12 +252,14 @@ void TerminalConsole::pump()
 
 std::optional<PcKey> TerminalConsole::peekKey()
 {
+    if (!started()) return std::nullopt;
     if (!decoder_.hasKey()) pump();
     return decoder_.peek();
 }
 
 PcKey TerminalConsole::readKey()
 {
+    if (!started()) return PcKey{};
     if (!decoder_.hasKey()) pump();
     return decoder_.next().value_or(PcKey{});
 }

@@ -23,9 +23,12 @@ class TerminalConsole final : public Console {
     struct Key {};  // only attach() constructs
 
 public:
-    // Takes the terminal over; nothing when the descriptor is not a terminal.
-    static std::unique_ptr<TerminalConsole> attach(FileHandle terminal);
-    TerminalConsole(Key, FileHandle terminal, const termios& saved);
+    // Takes the terminal over; nothing when the descriptor is not a terminal. A console
+    // started on first use leaves the terminal alone until it is first drawn or read,
+    // so that one released before that never wrote to it.
+    enum class Start { Now, OnFirstUse };
+    static std::unique_ptr<TerminalConsole> attach(FileHandle terminal, Start start = Start::Now);
+    TerminalConsole(Key, FileHandle terminal, const termios& saved, Start start);
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -35,11 +38,12 @@ public:
     std::optional<PcKey> peekKey() override;
     PcKey readKey() override;
     void refresh() override;
-    int inputFd() const override { return broken_ ? -1 : fd_.get(); }
+    int inputFd() const override { return broken_ || released_ ? -1 : fd_.get(); }
     void suspend() override;
     void resume() override;
     void bell() override;
-    bool headless() const override { return false; }
+    bool headless() const override { return released_; }
+    void release() override;
 
     // For fatal-signal handlers: puts the terminal of the console that is active back
     // as it was (settings, main screen, cursor shown). Only async-signal-safe calls;
@@ -48,6 +52,7 @@ public:
 
 private:
     void enter();
+    bool started();  // enters on first use; false once released
     void leave();
     void pump();
     void readAvailable();
@@ -61,6 +66,8 @@ private:
     bool active_ = false;  // raw mode and alternate screen are on
     bool wasForeground_ = false;  // the terminal's foreground was ours when suspended
     bool broken_ = false;  // the terminal went away (hung up): stop talking to it
+    bool pendingStart_ = false;
+    bool released_ = false;
     unsigned seenResizes_ = 0;
     TerminalRenderer renderer_;
     KeyDecoder decoder_;

@@ -1,17 +1,26 @@
 // The door program: one process per caller, started by the BBS with the path of the
 // door's configuration file after it wrote DOOR.SYS.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "door/door_context.h"
 #include "door/run_door.h"
 #include "doorlayer/call_end.h"
 #include "platform/clock.h"
+#include "platform/host_lines.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
 #include "platform/terminal_console.h"
+#include "platform/uart.h"
 #include "platform/waiting.h"
 
 namespace {
@@ -22,6 +31,18 @@ constexpr const char* kUsage =
     "with the path of the door's configuration file; the data files are in the\n"
     "current directory.\n"
     "\n"
+    "  --line=SPEC  the caller's line for the COM port DOOR.SYS names (the\n"
+    "               environment variable HEARTWYNDER_LINE says the same; this wins):\n"
+    "                 stdio             standard input and output\n"
+    "                 fd:N              an inherited descriptor (a socket, a terminal)\n"
+    "                 /dev/ttyUSB0      a serial device\n"
+    "                 listen:HOST:PORT  wait for one telnet caller and serve it\n"
+    "               Without it COMn is /dev/ttyS<n-1>, unless DOOR.SYS line 1 says\n"
+    "               COM0:STDIO, COM0:SOCKETn or COM0:HANDLEn.\n"
+    "  --telnet     the caller's socket or stdio speaks telnet (listen: always does)\n"
+    "  --utf8       the caller's terminal shows UTF-8 rather than code page 437\n"
+    "  --ignore-dcd a serial cable without carrier detect: the call has carrier\n"
+    "               while the device is open\n"
     "  --headless   run without the local console even when a terminal is there\n"
     "  --speaker=bell|silent\n"
     "               how the sysop's page rings: the local terminal's bell (the\n"
@@ -44,6 +65,28 @@ void restoreAndDie(int sig)
     std::raise(sig);
 }
 
+
+bool sameFile(int a, int b)
+{
+    struct stat x {}, y {};
+    return ::fstat(a, &x) == 0 && ::fstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+void silenceStandardError()
+{
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, 2);
+        ::close(null);
+    }
+}
+
+int usageError(const std::string& what)
+{
+    std::fprintf(stderr, "heartwynder: %s\n%s", what.c_str(), kUsage);
+    return static_cast<int>(hw::ExitCode::Usage);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -51,6 +94,10 @@ int main(int argc, char** argv)
     bool headless = false;
     bool silent = false;
     std::string config;
+    std::optional<hw::LineSpec> line;
+    std::string lineText;
+    hw::LineOptions lineOptions;
+    if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) lineText = env;
     int i = 1;
     for (; i < argc; ++i) {
         const char* a = argv[i];
@@ -70,14 +117,28 @@ int main(int argc, char** argv)
             silent = std::strcmp(a, "--speaker=silent") == 0;
             continue;
         }
+        if (std::strncmp(a, "--line=", 7) == 0) {
+            lineText = a + 7;
+            if (lineText.empty()) return usageError("--line needs a line");
+            continue;
+        }
+        if (std::strcmp(a, "--telnet") == 0) {
+            lineOptions.telnet = true;
+            continue;
+        }
+        if (std::strcmp(a, "--utf8") == 0) {
+            lineOptions.utf8 = true;
+            continue;
+        }
+        if (std::strcmp(a, "--ignore-dcd") == 0) {
+            lineOptions.ignoreDcd = true;
+            continue;
+        }
         if (std::strcmp(a, "--") == 0) {
             ++i;
             break;
         }
-        if (a[0] == '-' && a[1] == '-') {
-            std::fprintf(stderr, "heartwynder: unknown option %s\n%s", a, kUsage);
-            return static_cast<int>(hw::ExitCode::Usage);
-        }
+        if (a[0] == '-' && a[1] == '-') return usageError(std::string("unknown option ") + a);
         break;
     }
     // The rest of the command line is the configuration file's path, as a DOS command
@@ -92,11 +153,35 @@ int main(int argc, char** argv)
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGQUIT, SIG_IGN);
 
+    if (!lineText.empty()) {
+        line = hw::parseLineSpec(lineText);
+        if (!line) return usageError("not a line: " + lineText);
+    }
+
     hw::RealClock clock;
-    auto console = hw::openLocalConsole(headless);
+    auto console = hw::openLocalConsole(headless, true);
+    hw::PortBus ports;
+    std::string lineError;
+    // The host end of the COM port is opened when the door opens the port.
+    ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
+        const hw::LineSpec spec = hw::lineForPort(line, request);
+        hw::OpenedLine opened = hw::openHostLine(spec, lineOptions);
+        if (!opened.line) {
+            lineError = opened.error;
+            return nullptr;
+        }
+        // The caller on the terminal the door was started from: the sysop's screen
+        // must not be drawn on it.
+        if (opened.onControllingTerminal) console->release();
+        // Nor may the door's own complaints reach the caller on a shared stderr.
+        const int fd = opened.line->inputFd();
+        if ((fd >= 0 && sameFile(fd, 2)) || (spec.kind == hw::LineSpec::Kind::Stdio && sameFile(1, 2)))
+            silenceStandardError();
+        return std::make_unique<hw::Uart>(request.base, std::move(opened.line));
+    });
     hw::PollWaiter waiter;
     waiter.watch([&console] { return console->inputFd(); });
-    hw::EmptyBus ports;
+    waiter.watch([&ports] { return ports.inputFd(); });
     hw::HostProcesses processes;
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
@@ -108,5 +193,7 @@ int main(int argc, char** argv)
         code = hw::RUNDOOR(door, config);
     }
     console->refresh();
+    if (code == static_cast<int>(hw::ExitCode::StartupStop) && !lineError.empty())
+        std::fprintf(stderr, "heartwynder: %s\n", lineError.c_str());
     return code;
 }

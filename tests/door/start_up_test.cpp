@@ -70,15 +70,6 @@ TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
     EXPECT_EQ(rig.run(), 0);
 }
 
-TEST_F(StartUp, ARemotePortCannotBeOpenedYet)
-{
-    DropFile drop;
-    drop.line(1) = "COM1:";
-    rig.writeDoor({}, drop);
-    rig.expect("Could Not Initialize Communications Port");
-    EXPECT_EQ(rig.run(), 1);
-}
-
 TEST_F(StartUp, TheBbsNameLosesItsOuterBlanks)
 {
     ConfigFile config;

@@ -10,6 +10,7 @@
 
 #include "door/door_context.h"
 #include "door/run_door.h"
+#include "platform/uart.h"
 
 namespace hw {
 
@@ -80,6 +81,36 @@ public:
         return k;
     }
     bool headless() const override { return rig_.headless_; }
+
+private:
+    DoorRig& rig_;
+};
+
+// The caller's end of the serial line: what the script sends arrives, what the UART
+// hands on is kept, and the carrier is there until the script hangs up.
+class ScriptLine final : public Line {
+public:
+    explicit ScriptLine(DoorRig& rig) : rig_(rig) {}
+    std::size_t receive(char* into, std::size_t size) override
+    {
+        rig_.pump();
+        const std::size_t n = std::min(size, rig_.callerInput_.size());
+        rig_.callerInput_.copy(into, n);
+        rig_.callerInput_.erase(0, n);
+        return n;
+    }
+    void send(std::string_view bytes) override
+    {
+        if (!rig_.hungUp_) rig_.callerTranscript_.append(bytes);
+    }
+    void flush(int) override {}
+    std::size_t pending() const override { return 0; }
+    ModemLines modemLines() override
+    {
+        ModemLines m;
+        m.dcd = !rig_.hungUp_;
+        return m;
+    }
 
 private:
     DoorRig& rig_;
@@ -160,23 +191,49 @@ DoorRig& DoorRig::expectRow(int row, std::string text)
     return *this;
 }
 
+DoorRig& DoorRig::callerSend(std::string bytes)
+{
+    steps_.push_back({Step::CallerBytes, std::move(bytes), {}, 0, 0});
+    return *this;
+}
+
+DoorRig& DoorRig::expectCaller(std::string text)
+{
+    steps_.push_back({Step::CallerExpect, std::move(text), {}, 0, 0});
+    return *this;
+}
+
+DoorRig& DoorRig::hangUp()
+{
+    steps_.push_back({Step::HangUp, {}, {}, 0, 0});
+    return *this;
+}
+
 void DoorRig::pump()
 {
     const long long now = clock_.millis();
     while (next_ < steps_.size()) {
         Step& s = steps_[next_];
         switch (s.kind) {
-        case Step::Expect: {
-            const auto at = transcript_.find(s.text, cursor_);
+        case Step::Expect:
+        case Step::CallerExpect: {
+            const bool caller = s.kind == Step::CallerExpect;
+            const std::string& seen = caller ? callerTranscript_ : transcript_;
+            std::size_t& from = caller ? callerCursor_ : cursor_;
+            const auto at = seen.find(s.text, from);
             if (at == std::string::npos) {
                 if (!stallSince_) stallSince_ = now;
-                if (now - *stallSince_ > kStallMs) fail("waiting for \"" + printable(s.text) + "\"");
+                if (now - *stallSince_ > kStallMs)
+                    fail(std::string(caller ? "for the caller to receive" : "waiting for") + " \"" +
+                         printable(s.text) + "\"");
                 return;
             }
-            cursor_ = at + s.text.size();
+            from = at + s.text.size();
             stallSince_.reset();
             break;
         }
+        case Step::CallerBytes: callerInput_ += s.text; break;
+        case Step::HangUp: hungUp_ = true; break;
         case Step::Keys:
             keys_.insert(keys_.end(), s.keys.begin(), s.keys.end());
             break;
@@ -221,8 +278,21 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
     idleUntil_.reset();
     keys_.clear();
     rowFailures_.clear();
+    callerTranscript_.clear();
+    callerCursor_ = 0;
+    callerInput_.clear();
+    hungUp_ = false;
+    fittedPort_ = {};
     console_ = std::make_unique<ScriptConsole>(*this);
-    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, ports_, processes_, speaker_});
+    ports_ = std::make_unique<PortBus>();
+    ports_->setSerialWiring([this](const SerialRequest& r) -> std::unique_ptr<PortDevice> {
+        if (!portFitted_) return nullptr;
+        fittedPort_ = r;
+        std::unique_ptr<Line> line = std::make_unique<ScriptLine>(*this);
+        if (lineFilter_) line = lineFilter_(std::move(line));
+        return std::make_unique<Uart>(r.base, std::move(line));
+    });
+    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, *ports_, processes_, speaker_});
     keep = std::make_unique<DoorContext>(*platform_);
 
     int code = -1;
@@ -231,16 +301,23 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
     } catch (const RigStall& stall) {
         ADD_FAILURE() << "script stalled " << stall.what << "\nscreen:\n" << screen();
     }
+    // What the transmitter still held reaches the caller.
+    ports_->poll();
     // What the call showed after its last key poll (the farewell, say) is checked now.
     for (; next_ < steps_.size(); ++next_) {
         const Step& s = steps_[next_];
-        if (s.kind == Step::Expect) {
-            const auto at = transcript_.find(s.text, cursor_);
+        if (s.kind == Step::Expect || s.kind == Step::CallerExpect) {
+            const bool caller = s.kind == Step::CallerExpect;
+            const std::string& seen = caller ? callerTranscript_ : transcript_;
+            std::size_t& from = caller ? callerCursor_ : cursor_;
+            const auto at = seen.find(s.text, from);
             if (at == std::string::npos) break;
-            cursor_ = at + s.text.size();
+            from = at + s.text.size();
+        } else if (s.kind == Step::HangUp) {
+            hungUp_ = true;
         } else if (s.kind == Step::Row) {
             checkRow(s);
-        } else if (s.kind == Step::Keys) {
+        } else if (s.kind == Step::Keys || s.kind == Step::CallerBytes) {
             break;
         }
     }

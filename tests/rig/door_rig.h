@@ -1,8 +1,13 @@
 // The test rig: whole calls run in-process on a virtual clock, in a door directory made
-// in a temporary folder, with a scripted local keyboard. A script reads like a call:
+// in a temporary folder, with a scripted local keyboard and a scripted caller on the
+// serial line of whatever COM port DOOR.SYS names. A script reads like a call:
 //
 //     rig.expect("Command? ").send("G\r").idle(3).expect("Expert Mode On");
 //     EXPECT_EQ(rig.run(), 0);
+//
+//     drop.line(1) = "COM1:";  // a remote caller
+//     rig.expectCaller("Command? ").callerSend("G").hangUp();
+//     EXPECT_EQ(rig.run(), 4);
 //
 // When the door polls and nothing is due, virtual time moves on, so a four-minute
 // timeout takes microseconds; a script that stalls fails with what it waited for and
@@ -18,6 +23,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/line.h"
 #include "platform/platform.h"
 #include "platform/waiting.h"
 
@@ -47,6 +53,7 @@ struct RigStall {
 };
 
 class ScriptConsole;
+class ScriptLine;
 
 // Programs the door runs are noted, not started.
 class RecordingProcesses final : public Processes {
@@ -89,6 +96,10 @@ public:
     DoorRig& key(unsigned char scanCode);  // an extended key (F5, Home ...)
     DoorRig& idle(int seconds);          // nothing happens for that long
     DoorRig& expectRow(int row, std::string text);  // a screen row starts with text, now
+    // The caller's side of the serial line.
+    DoorRig& callerSend(std::string bytes);      // arrives from the caller
+    DoorRig& expectCaller(std::string text);     // in what the caller received, after the last match
+    DoorRig& hangUp();                           // the caller's carrier drops
 
     // Runs one call; returns the exit code. A stalled script or a row that does not match
     // is reported as a test failure with the screen.
@@ -98,6 +109,15 @@ public:
 
     // What the last call showed.
     const std::string& transcript() const { return transcript_; }
+    // Every byte the caller received in the last call.
+    const std::string& callerTranscript() const { return callerTranscript_; }
+    // Whether a serial port named in DOOR.SYS has a UART behind it (it has by default);
+    // without one the port's addresses read FFh.
+    void setPortFitted(bool on) { portFitted_ = on; }
+    // A filter the scripted line is wrapped in (telnet, UTF-8), as a host line would be.
+    void setLineFilter(std::function<std::unique_ptr<Line>(std::unique_ptr<Line>)> f) { lineFilter_ = std::move(f); }
+    // The port the last call fitted, as the door asked for it; comNumber 0 when none.
+    const SerialRequest& fittedPort() const { return fittedPort_; }
     std::string screenRow(int row) const;
     std::string screen() const;  // all 25 rows, for failure messages
     VideoMemory& video();
@@ -109,8 +129,9 @@ public:
 
 private:
     friend class ScriptConsole;
+    friend class ScriptLine;
     struct Step {
-        enum Kind { Expect, Keys, Idle, Row } kind;
+        enum Kind { Expect, Keys, Idle, Row, CallerBytes, CallerExpect, HangUp } kind;
         std::string text;
         std::vector<PcKey> keys;
         long long ms = 0;
@@ -126,7 +147,7 @@ private:
     VirtualClock clock_;
     std::unique_ptr<ScriptConsole> console_;
     VirtualWaiter waiter_;
-    EmptyBus ports_;
+    std::unique_ptr<PortBus> ports_;
     RecordingProcesses processes_;
     SilentSpeaker speaker_{clock_};
     std::unique_ptr<Platform> platform_;
@@ -140,6 +161,14 @@ private:
     bool headless_ = false;
     std::deque<PcKey> keys_;
     std::vector<std::string> rowFailures_;
+
+    std::string callerTranscript_;
+    std::size_t callerCursor_ = 0;
+    std::string callerInput_;  // sent by the caller, not yet taken by the UART
+    bool hungUp_ = false;
+    bool portFitted_ = true;
+    SerialRequest fittedPort_;
+    std::function<std::unique_ptr<Line>(std::unique_ptr<Line>)> lineFilter_;
 };
 
 }  // namespace hw

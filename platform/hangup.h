@@ -1,0 +1,14 @@
+// The BBS's word that the caller is gone: SIGHUP (the line or its terminal hung up) or
+// SIGTERM (the BBS ends the door). The handlers only note it; the lines report the
+// carrier gone from then on, so the call ends through the door's own lost-carrier path
+// at its next look at the line, with every record already written left whole.
+#pragma once
+
+namespace hw {
+
+// Installs the handlers (once; later calls do nothing). Interrupted reads and writes
+// restart, waits in poll end early.
+void catchHangupSignals();
+bool hangupSignalled();
+
+}  // namespace hw
