@@ -12,26 +12,11 @@
 #include <cstring>
 
 #include "platform/hangup.h"
+#include "platform/raw_mode.h"
 
 namespace hw {
 
 namespace {
-
-termios rawFrom(termios t)
-{
-    // Every byte as the caller typed it and as the door sent it: no echo, no line
-    // editing, no signals from ^C, no CR/LF translation either way.
-    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-    t.c_oflag &= ~OPOST;
-    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    t.c_cflag &= ~(CSIZE | PARENB);
-    t.c_cflag |= CS8;
-    // With the descriptor non-blocking, a read with nothing there fails with EAGAIN,
-    // and only a hang-up reads as the end of input.
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    return t;
-}
 
 int nonBlocking(int fd)
 {
@@ -57,7 +42,7 @@ DescriptorLine::DescriptorLine(int in, int out, bool owned, bool rawTerminal) : 
     termios t;
     if (rawTerminal && ::isatty(in_) && ::tcgetattr(in_, &t) == 0) {
         savedTerminal_ = t;
-        const termios raw = rawFrom(t);
+        const termios raw = rawMode(t, 1);
         ::tcsetattr(in_, TCSANOW, &raw);
     }
 }

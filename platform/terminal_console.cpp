@@ -1,4 +1,5 @@
 #include "platform/terminal_console.h"
+#include "platform/raw_mode.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -33,21 +34,6 @@ std::int64_t nowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-termios rawFrom(termios t)
-{
-    // Every byte as typed: no line editing, no echo, ^C and ^Z as keys, CR not turned
-    // into LF, and output not post-processed (the renderer never relies on LF).
-    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-    t.c_oflag &= ~OPOST;
-    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    t.c_cflag &= ~(CSIZE | PARENB);
-    t.c_cflag |= CS8;
-    // A read returns what is there and never waits; waiting is done with poll.
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    return t;
 }
 
 }  // namespace
@@ -99,7 +85,7 @@ TerminalConsole::~TerminalConsole()
 
 void TerminalConsole::enter()
 {
-    const termios raw = rawFrom(saved_);
+    const termios raw = rawMode(saved_, 0);
     ::tcsetattr(fd_.get(), TCSANOW, &raw);
     gEmergencyTermios = saved_;
     gEmergencyFd.store(fd_.get());
