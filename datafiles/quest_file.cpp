@@ -10,40 +10,6 @@ namespace hw {
 
 namespace {
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
-// Whether VAL finds a number at the start of the text at all. VAL reads an empty line,
-// or one of words, as 0; in a count line that is a line out of place (a block with
-// one line of wording too many, say), not a count of none.
-bool startsWithNumber(std::string_view text)
-{
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    };
-    auto at = [&](std::size_t p) { return p < text.size() ? static_cast<unsigned char>(text[p]) : 0; };
-    skipBlanks();
-    if (at(i) == '&') {
-        ++i;
-        skipBlanks();
-        const int radix = at(i) | 0x20;
-        if (radix != 'h' && radix != 'o') return false;
-        ++i;
-        skipBlanks();
-        const int c = at(i);
-        return radix == 'h' ? (isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')) : (c >= '0' && c <= '7');
-    }
-    if (at(i) == '+' || at(i) == '-') {
-        ++i;
-        skipBlanks();
-    }
-    if (at(i) == '.') {
-        ++i;
-        skipBlanks();
-    }
-    return isDigit(at(i));
-}
-
 // Reads the file line by line, counting lines for the messages.
 class QuestReader {
 public:
@@ -57,12 +23,12 @@ public:
         return std::move(*l);
     }
 
-    // A count line: its leading numeric part, rounded as the run-time puts a value into
-    // a whole number, which must lie from `low` to `high`.
+    // A count line: its leading numeric part (an empty line, or one of words, reads 0),
+    // rounded as the run-time puts a value into a whole number, which must lie from
+    // `low` to `high`.
     int count(const std::string& what, int low, int high)
     {
         const std::string text = line(what);
-        if (!startsWithNumber(text)) failAt(ErrorCode::TypeMismatch, what + ": not a number");
         double value = 0;
         try {
             value = basicVal(text);

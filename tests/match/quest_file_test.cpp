@@ -140,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadQuest{"ends early", kGood.substr(0, kGood.size() - 5), ErrorCode::InputPastEnd,
                  "reading line 16 (question block 2's answer 2 of 2) of"},
         BadQuest{"empty", "", ErrorCode::InputPastEnd, "reading line 1 (the question count) of"},
-        BadQuest{"question count of words", withLine(kGood, 1, "two"), ErrorCode::TypeMismatch,
-                 "reading line 1 (the question count: not a number) of"},
-        BadQuest{"empty count line", withLine(kGood, 5, ""), ErrorCode::TypeMismatch,
-                 "reading line 5 (question block 1's answer count: not a number) of"},
+        BadQuest{"empty count line", withLine(kGood, 5, ""), ErrorCode::IllegalFunctionCall,
+                 "reading line 5 (question block 1's answer count: 0, must be 1 to 32767) of"},
+        BadQuest{"profile count of words", withLine(kGood, 3, "one"), ErrorCode::IllegalFunctionCall,
+                 "reading line 3 (question block 1's profile line count: 0, must be 1 to 3) of"},
         BadQuest{"no profile wording", withLine(kGood, 3, "0"), ErrorCode::IllegalFunctionCall,
                  "reading line 3 (question block 1's profile line count: 0, must be 1 to 3) of"},
         BadQuest{"four lines of wording", withLine(kGood, 10, "4"), ErrorCode::IllegalFunctionCall,
@@ -162,6 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
+
+// A count line of words reads 0, as every count line does that holds no number: a
+// question count of words is a file of no questions of its own.
+TEST(QuestFileCounts, AQuestionCountOfWordsReadsAsNone)
+{
+    const Questionnaire q = read(withLine(kGood, 1, "two"), QuestKeep::Profile);
+    EXPECT_TRUE(q.questions.empty());
+}
 
 struct MatchCount {
     int written;
