@@ -99,10 +99,7 @@ void askPassword(DoorContext& d)
     PUTANSI(k, brightGreen);
     PUTSTR(k, "Password");
     PUTSTR(k, ":", 0, 1);
-    PUTANSI(k, brightRed);
-    PUTSTR(k, HEARTS);
-    PUTANSI(k, brightWhite);
-    PUTSTR(k, "> ");
+    putHeartsPrompt(k);
 
     for (;;) {
         std::string typed;

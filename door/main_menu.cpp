@@ -86,10 +86,7 @@ void help(DoorContext& d)
     CURSORAT(k, 19, 9);
     PUTANSI(k, colour::brightCyan);
     PUTSTR(k, "Enter the Command you need help with: ");
-    PUTANSI(k, colour::brightRed);
-    PUTSTR(k, HEARTS);
-    PUTANSI(k, colour::brightWhite);
-    PUTSTR(k, "> ");
+    putHeartsPrompt(k);
     std::int32_t start = promptTimerStart(d);
     int key;
     do {

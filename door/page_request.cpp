@@ -65,10 +65,7 @@ void PAGE(DoorContext& d)
         CURSORAT(k, 8, 1);
         PUTANSI(k, colour::brightGreen);
         PUTSTR(k, "Reason For Page: ");
-        PUTANSI(k, colour::brightRed);
-        PUTSTR(k, HEARTS);
-        PUTANSI(k, colour::brightWhite);
-        PUTSTR(k, "> ");
+        putHeartsPrompt(k);
         PUTANSI(k, colour::cyan);
         const std::string reason = GETLINE(k, kPageReasonLength);
         NEWLINES(k, 1);

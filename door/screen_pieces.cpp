@@ -59,6 +59,14 @@ std::string HEADERBAR(const DoorKit& k) { return k.session.graphics == 1 ? ansiH
 
 void showHeaderBar(DoorContext& d) { PUTSTR(d.kit, d.headerBar, 0, 0); }
 
+void putHeartsPrompt(DoorKit& k)
+{
+    PUTANSI(k, colour::brightRed);
+    PUTSTR(k, HEARTS);
+    PUTANSI(k, colour::brightWhite);
+    PUTSTR(k, "> ");
+}
+
 void showTitledHeader(DoorContext& d, std::string_view title, int column)
 {
     DoorKit& k = d.kit;

@@ -17,6 +17,9 @@ void PROMPTLINE(DoorContext& d, int row, int mode);
 void NOTFOUND(DoorKit& k, std::string_view name);
 void TRIMBOTH(std::string& text);
 
+// The end of the door's prompts: HEARTS in bright red, then "> " in bright white, the
+// colour the caller types in.
+void putHeartsPrompt(DoorKit& k);
 // Prints the header bar built for this call.
 void showHeaderBar(DoorContext& d);
 // The header bar and a screen's title in bright green on its row 3, at `column` (or

@@ -144,10 +144,7 @@ std::string askPercentage(DoorContext& d)
         PUTANSI(k, brightWhite);
         PUTSTR(k, ")", 0, 1);
         NEWLINES(k, 1);
-        PUTANSI(k, brightRed);
-        PUTSTR(k, HEARTS);
-        PUTANSI(k, brightWhite);
-        PUTSTR(k, "> ");
+        putHeartsPrompt(k);
         const std::string typed = GETLINE(k, 3);
         const bool digits = typed.find_first_not_of("0123456789") == std::string::npos;
         const int value = digits && !typed.empty() ? std::stoi(typed) : 0;

@@ -44,10 +44,7 @@ void joining(DoorContext& d)
         PUTSTR(k, "n");
         PUTANSI(k, brightYellow);
         PUTSTR(k, ") ");
-        PUTANSI(k, brightRed);
-        PUTSTR(k, HEARTS);
-        PUTANSI(k, brightWhite);
-        PUTSTR(k, "> ");
+        putHeartsPrompt(k);
         const std::string answer = toCapitals(GETLINE(k, 1));
         if (answer.empty() || answer == "Y") break;
         if (answer == "N") {
@@ -86,10 +83,7 @@ std::string choosePassword(DoorContext& d, const std::string& dropCity)
         PUTSTR(k, "12 letters max.");
         PUTANSI(k, brightWhite);
         PUTSTR(k, ") ");
-        PUTANSI(k, brightRed);
-        PUTSTR(k, HEARTS);
-        PUTANSI(k, brightWhite);
-        PUTSTR(k, "> ");
+        putHeartsPrompt(k);
         std::string password = GETLINE(k, 12);
         if (password.empty()) {
             CLRLNS(k, 8, 11);

@@ -103,10 +103,7 @@ Layout drawQuestion(DoorContext& d, int number, const Question& q, AnswerKind ki
         PUTSTR(k, ")  ");
         l.inputColumn = 32;
     }
-    PUTANSI(k, brightRed);
-    PUTSTR(k, HEARTS);
-    PUTANSI(k, brightWhite);
-    PUTSTR(k, "> ");
+    putHeartsPrompt(k);
     l.promptRow = kTopRow + r;
     return l;
 }
@@ -182,10 +179,7 @@ std::string askQuestion(DoorContext& d, int displayNumber, const Question& q, An
             NEWLINES(k, 1);
             int confirmRow;
             if (kind == AnswerKind::Profile) {
-                PUTANSI(k, brightRed);
-                PUTSTR(k, HEARTS);
-                PUTANSI(k, brightWhite);
-                PUTSTR(k, "> ");
+                putHeartsPrompt(k);
                 PUTANSI(k, brightCyan);
                 PUTSTR(k, q.answers[static_cast<std::size_t>(typed[0] - 65)], 0, 1);
                 confirmRow = l.promptRow + 3;
