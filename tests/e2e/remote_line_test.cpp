@@ -106,6 +106,15 @@ protected:
         rig.writeDoor({}, drop);
         seedMember(rig);
     }
+    // The port a `listen:` door says it waits on, read from its standard error; -1
+    // when it says nothing of the kind.
+    static int announcedPort(int errorsFd, PtySession& s)
+    {
+        Caller said(errorsFd, -1);
+        said.setSession(&s);
+        if (!said.waitFor("waiting for a telnet caller on 127.0.0.1 port ") || !said.waitFor("\n")) return -1;
+        return std::atoi(said.received().substr(said.received().rfind(' ') + 1).c_str());
+    }
     PtyOptions door(std::vector<std::string> options)
     {
         PtyOptions o;
@@ -350,11 +359,8 @@ TEST_F(RemoteLine, ListenerServesOneTelnetCaller)
     o.stderrFd = errors.fd[1];
     PtySession s(std::move(o));
     errors.closeWrite();
-    Caller said(errors.fd[0], -1);
-    said.setSession(&s);
-    ASSERT_TRUE(said.waitFor("waiting for a telnet caller on 127.0.0.1 port ")) << said.received();
-    ASSERT_TRUE(said.waitFor("\n"));
-    const int port = std::atoi(said.received().substr(said.received().rfind(' ') + 1).c_str());
+    const int port = announcedPort(errors.fd[0], s);
+    ASSERT_GT(port, 0);
     const int fd = connectTo(port);
     ASSERT_GE(fd, 0);
     Caller c(fd, fd);
@@ -380,11 +386,9 @@ TEST_F(RemoteLine, ListenerCallerClosingIsLostCarrier)
     o.stderrFd = errors.fd[1];
     PtySession s(std::move(o));
     errors.closeWrite();
-    Caller said(errors.fd[0], -1);
-    said.setSession(&s);
-    ASSERT_TRUE(said.waitFor(" port "));
-    ASSERT_TRUE(said.waitFor("\n"));
-    const int fd = connectTo(std::atoi(said.received().substr(said.received().rfind(' ') + 1).c_str()));
+    const int port = announcedPort(errors.fd[0], s);
+    ASSERT_GT(port, 0);
+    const int fd = connectTo(port);
     ASSERT_GE(fd, 0);
     Caller c(fd, fd);
     c.setSession(&s);
