@@ -28,8 +28,16 @@ private:
 
 // True when the file can be opened for reading (the door's ACCESS test is its inverse).
 bool canOpenForReading(std::string_view dosName);
+bool fileExists(std::string_view dosName);
 void deleteFile(std::string_view dosName);   // a missing file is not an error
-void renameFile(std::string_view from, std::string_view to);
+void renameFile(std::string_view from, std::string_view to);  // replaces `to` in one step
+// A second name for the same file (a backup that costs no copy and no moment without the file).
+void linkFile(std::string_view existing, std::string_view newName);
+// Flushes a file, or the directory entry of a file (after a rename), to the disk.
+void syncFile(std::string_view dosName);
+void syncDirectoryOf(std::string_view dosName);
+// Creates the file, or empties the one there, writes `data` and flushes it to the disk.
+void writeNewFile(std::string_view dosName, std::string_view data);
 
 // A random-access file of fixed-length records, numbered from 1. Opening a file that
 // does not exist creates it empty.
@@ -43,6 +51,7 @@ public:
     std::int64_t recordCount() const;
     std::string read(std::int64_t recNo) const;  // always recordLength bytes
     void write(std::int64_t recNo, std::string_view record);  // padded or cut to the length
+    void sync();  // everything written so far is on the disk
     int fd() const { return fd_.get(); }
 
 private:
