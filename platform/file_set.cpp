@@ -99,7 +99,12 @@ void replaceFiles(const std::vector<FileReplacement>& set)
     const std::string dir = directoryOf(set.front().to);
     const std::string journal = inDirectory(dir, kReplaceJournalName), draft = inDirectory(dir, kJournalDraftName);
     for (const FileReplacement& r : set) syncFile(r.from);
+    // The journal is locked before it exists under its name and until it is gone, so a
+    // program that finds it while the renames go on waits for them instead of joining in.
     writeNewFile(draft, journalText(set));
+    FileHandle held(::open(resolveDosPath(draft).c_str(), O_RDWR | O_CLOEXEC));
+    if (!held) fail(errorForErrno(errno), "opening", draft);
+    RangeLock lock(held.get(), 0, 1, draft);
     renameFile(draft, journal);
     syncDirectoryOf(journal);
     perform(set);
@@ -119,9 +124,10 @@ bool finishInterruptedReplacement(const std::string& directory)
         fail(errorForErrno(errno), "opening", journalName);
     }
     RangeLock lock(journal.get(), 0, 1, journalName);
-    struct stat st;
+    struct stat st, named;
     // Another program finished it while this one waited for the lock.
     if (::fstat(journal.get(), &st) != 0 || st.st_nlink == 0) return false;
+    if (::stat(resolveDosPath(journalName).c_str(), &named) != 0 || named.st_ino != st.st_ino) return false;
     std::vector<FileReplacement> set;
     if (!readJournal(journalName, set))
         fail(ErrorCode::BadFileMode, "completing the file replacement recorded in", journalName);

@@ -11,6 +11,7 @@
 #include "platform/dos_path.h"
 #include "platform/failure.h"
 #include "platform/file_faults.h"
+#include "platform/file_set.h"
 
 namespace hw {
 
@@ -152,9 +153,8 @@ void writeNewFile(std::string_view dosName, std::string_view data)
     if (::fsync(fd.get()) != 0) failErrno(errno, "flushing", name);
 }
 
-RecordFile::RecordFile(std::string_view dosName, int recordLength) : name_(dosName), length_(recordLength)
+int RecordFile::openFile(const std::string& path)
 {
-    const std::string path = resolveDosPath(dosName);
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         if (const int err = fileFaultPoint(FileChange::Create)) fail(openError(err, path), "creating", name_);
@@ -162,9 +162,72 @@ RecordFile::RecordFile(std::string_view dosName, int recordLength) : name_(dosNa
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail(openError(errno, path), "opening", name_);
-    fd_ = FileHandle(fd);
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) fail(ErrorCode::PathFileAccessError, "opening", name_);
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(ErrorCode::PathFileAccessError, "opening", name_);
+    }
+    return fd;
+}
+
+namespace {
+
+constexpr std::int64_t kInUseAt = std::int64_t{1} << 62;
+
+// Takes the use of the file: shared waits for an exclusive holder to let go, exclusive
+// does not wait. False when exclusive use is refused because others have the file.
+bool takeUse(int fd, Sharing sharing, const std::string& name)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kInUseAt;
+    fl.l_len = 1;
+    const bool exclusive = sharing == Sharing::Exclusive;
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    const int cmd = exclusive ? F_OFD_SETLK : F_OFD_SETLKW;
+    int rc;
+    while ((rc = ::fcntl(fd, cmd, &fl)) != 0 && errno == EINTR) {}
+    if (rc == 0) return true;
+    if (errno == EAGAIN || errno == EACCES) return false;
+    // A read-only file cannot be held exclusive; a shared use needs nothing it cannot have.
+    if (errno == EBADF) return !exclusive;
+    // Where the lock that belongs to the open file is unknown, the use goes unguarded.
+    if (errno == EINVAL) return true;
+    failErrno(errno, "opening", name);
+}
+
+// The name still stands for the open file: it was not replaced or removed meanwhile.
+bool stillNamed(int fd, const std::string& path)
+{
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+std::string directoryPart(const std::string& dosName)
+{
+    const auto sep = dosName.find_last_of("/\\");
+    return sep == std::string::npos ? std::string() : dosName.substr(0, sep == 0 ? 1 : sep);
+}
+
+}  // namespace
+
+RecordFile::RecordFile(std::string_view dosName, int recordLength, Sharing sharing)
+    : name_(dosName), length_(recordLength)
+{
+    const std::string path = resolveDosPath(dosName);
+    // A file replaced again and again while this open waits is taken as it is in the end;
+    // the bound only keeps a file system that never reports the same file twice from
+    // holding the program here.
+    for (int attempt = 0;; ++attempt) {
+        fd_ = FileHandle(openFile(path));
+        if (sharing == Sharing::Unguarded) return;
+        if (!takeUse(fd_.get(), sharing, name_))
+            fail(ErrorCode::PermissionDenied, "opening (in use by another program)", name_);
+        if (finishInterruptedReplacement(directoryPart(name_))) continue;
+        if (stillNamed(fd_.get(), path) || attempt >= 100) return;
+    }
 }
 
 std::int64_t RecordFile::recordCount() const

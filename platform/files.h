@@ -39,11 +39,28 @@ void syncDirectoryOf(std::string_view dosName);
 // Creates the file, or empties the one there, writes `data` and flushes it to the disk.
 void writeNewFile(std::string_view dosName, std::string_view data);
 
+// How a program shares a data file with the others that use it at the same time.
+//
+// Door copies open the data files Shared: any number of them at once. The utility's packs
+// and rebuilds, and the converter, which replace whole files, open them Exclusive: only
+// when no other program has them open, and no door opens them until they are closed. A
+// door that opens a file while it is held Exclusive waits until it is let go. Either way
+// the file opened is the one the name stands for once the wait is over: a file replaced
+// in the meantime is opened anew, and a replacement a killed program left half done is
+// completed first. Unguarded is for a program's own work files.
+//
+// The use is an advisory lock on one byte far past the end of any record (1 << 62), so it
+// never stands in the way of the header locks a door takes for its updates.
+enum class Sharing { Shared, Exclusive, Unguarded };
+
 // A random-access file of fixed-length records, numbered from 1. Opening a file that
-// does not exist creates it empty.
+// does not exist creates it empty. Opening Exclusive while another program has the file
+// open fails at once with PermissionDenied (70), the error DOS gave for a file in use; the
+// utility shows it and tries again. A program must not open a file it holds Exclusive a
+// second time: the two opens would wait for each other.
 class RecordFile {
 public:
-    RecordFile(std::string_view dosName, int recordLength);
+    RecordFile(std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
 
     const std::string& name() const { return name_; }
     int recordLength() const { return length_; }
@@ -56,6 +73,7 @@ public:
 
 private:
     std::int64_t offsetOf(std::int64_t recNo, const char* op) const;
+    int openFile(const std::string& path);
     std::string name_;
     int length_;
     FileHandle fd_;
