@@ -116,6 +116,18 @@ void setNewFileMode(unsigned mode) { newFileModeSetting() = mode & 0666; }
 
 unsigned newFileMode() { return newFileModeSetting(); }
 
+std::optional<unsigned> parseFileMode(std::string_view text)
+{
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    unsigned mode = 0;
+    for (char c : text) {
+        if (c < '0' || c > '7') return std::nullopt;
+        mode = mode * 8 + static_cast<unsigned>(c - '0');
+    }
+    if (mode > 0777) return std::nullopt;
+    return mode;
+}
+
 FileHandle& FileHandle::operator=(FileHandle&& o) noexcept
 {
     if (this != &o) {

@@ -47,6 +47,8 @@ void writeNewFile(std::string_view dosName, std::string_view data);
 inline constexpr unsigned kDefaultNewFileMode = 0660;
 void setNewFileMode(unsigned mode);  // only the read and write bits count
 unsigned newFileMode();
+// An octal mode as a sysop writes it ("0664", "640"), or nothing when it is not one.
+std::optional<unsigned> parseFileMode(std::string_view text);
 
 // How a program shares a data file with the others that use it at the same time.
 //
