@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "doorlayer/config.h"
 #include "doorlayer/serial_driver.h"
@@ -23,6 +25,10 @@ struct DoorKit {
     DoorSession session;
     SerialDriver serial;
     SysopConsoleState sysop;
+    // The caller's line named by the program's options, if any (for the sysop's notes).
+    std::string chosenLine;
+    // What the sysop was told this call (tellSysop), so that each is told once.
+    std::set<std::string, std::less<>> sysopNotes;
 
     // How the key polls wait: a poll that finds nothing right after another that found
     // nothing, with nothing shown or waited for in between, waits for the next whole

@@ -155,6 +155,7 @@ struct PortCase {
     const char* line1;
     int irq;
     bool fitted;
+    const char* why;  // the sysop's line after "Could Not Initialize Communications Port: "
 };
 
 class PortNotOpened : public ::testing::TestWithParam<PortCase> {};
@@ -171,12 +172,16 @@ TEST_P(PortNotOpened, StopsTheCallAtStartUp)
     rig.expect("\r\n\r\nCould Not Initialize Communications Port\r\n");
     EXPECT_EQ(rig.run(), 1);
     EXPECT_EQ(rig.callerTranscript(), "");
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{
+                                    std::string("heartwynder: Could Not Initialize Communications Port: ") + GetParam().why});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PortNotOpened,
-                         ::testing::Values(PortCase{"NoUart", "COM1:", 5, false}, PortCase{"Com5", "COM5:", 5, true},
-                                           PortCase{"Com3Irq8", "COM3:", 8, true},
-                                           PortCase{"Com4Irq1", "COM4:", 1, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortNotOpened,
+    ::testing::Values(PortCase{"NoUart", "COM1:", 5, false, "COM1: no serial port answers at address 3F8h"},
+                      PortCase{"Com5", "COM5:", 5, true, "COM5: no such port (DOOR.SYS line 1)"},
+                      PortCase{"Com3Irq8", "COM3:", 8, true, "COM3: IRQ 8 (line 3 of HEARTWYN.CFG) is not 2 to 7"},
+                      PortCase{"Com4Irq1", "COM4:", 1, true, "COM4: IRQ 1 (line 3 of HEARTWYN.CFG) is not 2 to 7"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 struct NamedLineCase {

@@ -211,7 +211,7 @@ TEST_F(RemoteLine, AnErrorReportNeverReachesACallerWhoSharesStandardError)
     fromDoor.closeWrite();
     Caller c(fromDoor.fd[0], toDoor.fd[1]);
     c.setSession(&s);
-    EXPECT_TRUE(c.waitFor("Error in Module DORLINK. Error # = 62")) << c.received();
+    EXPECT_TRUE(c.waitFor("Error in Module DORLINK. Error # =  62")) << c.received();
     EXPECT_EQ(s.waitForExit(), exitedWith(3));
     c.drain();
     EXPECT_EQ(c.received().find("heartwynder:"), std::string::npos) << c.received();
@@ -396,6 +396,48 @@ TEST_F(RemoteLine, ListenerCallerClosingIsLostCarrier)
     ::close(fd);
     EXPECT_EQ(s.waitForExit(), exitedWith(4));
     expectFilesWhole();
+}
+
+// The sysop gives up waiting with Ctrl-C at the terminal: a start-up stop that says so.
+TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
+{
+    writeDoor();
+    Pipe errors;
+    PtyOptions o = door({"--line=listen:127.0.0.1:0"});
+    o.stderrFd = errors.fd[1];
+    PtySession s(std::move(o));
+    errors.closeWrite();
+    ASSERT_GT(announcedPort(errors.fd[0], s), 0);
+    s.send("\x03");
+    EXPECT_EQ(s.waitForExit(), exitedWith(1));
+    Caller said(errors.fd[0], -1);
+    said.drain();
+    EXPECT_NE(said.received().find("heartwynder: Could Not Initialize Communications Port: COM1: "
+                                   "listen:127.0.0.1:0: stopped by Ctrl-C before a caller came\n"),
+              std::string::npos)
+        << said.received();
+}
+
+// A line named for a call that DOOR.SYS makes local is not used, and the sysop is told.
+TEST_F(RemoteLine, ALineForALocalCallIsNotUsedAndTheSysopIsTold)
+{
+    drop.line(1) = "COM0:";
+    writeDoor();
+    Pipe errors;
+    PtyOptions o = door({});
+    o.env = {"HEARTWYNDER_LINE=listen:127.0.0.1:0"};
+    o.stderrFd = errors.fd[1];
+    PtySession s(std::move(o));
+    errors.closeWrite();
+    ASSERT_TRUE(s.waitForScreen("Password:")) << s.screen().text();
+    s.send("SECRET\r");
+    ASSERT_TRUE(s.waitForScreen("Command?")) << s.screen().text();
+    s.send("J\r");
+    EXPECT_EQ(s.waitForExit(), exitedWith(0));
+    Caller said(errors.fd[0], -1);
+    said.drain();
+    EXPECT_EQ(said.received(), "heartwynder: DOOR.SYS line 1 is COM0:, which makes the call local: the line "
+                               "listen:127.0.0.1:0 is not used\n");
 }
 
 // A pseudo-terminal pair as the serial port: the door opens the slave as its device,
