@@ -66,6 +66,12 @@ TEST_F(RemoteCall, AnAnsiCallerGetsTheColoursToo)
     const std::string& got = rig.callerTranscript();
     EXPECT_NE(got.find("\x1b[0;1;32mEnter your "), std::string::npos);
     EXPECT_NE(got.find("\x1b[21;1H\x1b[K"), std::string::npos);
+    // Every clear homes the cursor as well, which terminals of the VT100 kind do not do
+    // on ESC[2J by themselves.
+    std::size_t clears = 0;
+    for (std::size_t at = got.find("\x1b[2J"); at != std::string::npos; at = got.find("\x1b[2J", at + 1), ++clears)
+        EXPECT_EQ(got.compare(at, 7, "\x1b[2J\x1b[H"), 0) << "clear " << clears;
+    EXPECT_GT(clears, 0u);
 }
 
 TEST_F(RemoteCall, ABeepGoesToTheCallerOnly)
