@@ -94,6 +94,8 @@ std::vector<std::string> colourCodes(const std::string& received)
     return others;
 }
 
+struct Pipe;
+
 class RemoteLine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,6 +117,9 @@ protected:
         if (!said.waitFor("waiting for a telnet caller on 127.0.0.1 port ") || !said.waitFor("\n")) return -1;
         return std::atoi(said.received().substr(said.received().rfind(' ') + 1).c_str());
     }
+    // The door directory written and a door waiting for its telnet caller on a free
+    // port, its standard error on `errors`; `port` is the one it announced, or -1.
+    std::unique_ptr<PtySession> startListening(Pipe& errors, int& port);
     PtyOptions door(std::vector<std::string> options)
     {
         PtyOptions o;
@@ -351,15 +356,23 @@ int connectTo(int port)
     return fd;
 }
 
-TEST_F(RemoteLine, ListenerServesOneTelnetCaller)
+std::unique_ptr<PtySession> RemoteLine::startListening(Pipe& errors, int& port)
 {
     writeDoor();
-    Pipe errors;
     PtyOptions o = door({"--line=listen:127.0.0.1:0"});
     o.stderrFd = errors.fd[1];
-    PtySession s(std::move(o));
+    auto s = std::make_unique<PtySession>(std::move(o));
     errors.closeWrite();
-    const int port = announcedPort(errors.fd[0], s);
+    port = announcedPort(errors.fd[0], *s);
+    return s;
+}
+
+TEST_F(RemoteLine, ListenerServesOneTelnetCaller)
+{
+    Pipe errors;
+    int port;
+    const auto listening = startListening(errors, port);
+    PtySession& s = *listening;
     ASSERT_GT(port, 0);
     const int fd = connectTo(port);
     ASSERT_GE(fd, 0);
@@ -380,13 +393,10 @@ TEST_F(RemoteLine, ListenerServesOneTelnetCaller)
 
 TEST_F(RemoteLine, ListenerCallerClosingIsLostCarrier)
 {
-    writeDoor();
     Pipe errors;
-    PtyOptions o = door({"--line=listen:127.0.0.1:0"});
-    o.stderrFd = errors.fd[1];
-    PtySession s(std::move(o));
-    errors.closeWrite();
-    const int port = announcedPort(errors.fd[0], s);
+    int port;
+    const auto listening = startListening(errors, port);
+    PtySession& s = *listening;
     ASSERT_GT(port, 0);
     const int fd = connectTo(port);
     ASSERT_GE(fd, 0);
@@ -401,13 +411,11 @@ TEST_F(RemoteLine, ListenerCallerClosingIsLostCarrier)
 // The sysop gives up waiting with Ctrl-C at the terminal: a start-up stop that says so.
 TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
 {
-    writeDoor();
     Pipe errors;
-    PtyOptions o = door({"--line=listen:127.0.0.1:0"});
-    o.stderrFd = errors.fd[1];
-    PtySession s(std::move(o));
-    errors.closeWrite();
-    ASSERT_GT(announcedPort(errors.fd[0], s), 0);
+    int port;
+    const auto listening = startListening(errors, port);
+    PtySession& s = *listening;
+    ASSERT_GT(port, 0);
     s.send("\x03");
     EXPECT_EQ(s.waitForExit(), exitedWith(1));
     Caller said(errors.fd[0], -1);
