@@ -13,6 +13,8 @@ namespace hw {
 void ERRORHANDLER(DoorContext& d, const Failure& failure)
 {
     DoorKit& k = d.kit;
+    // A failure while the door started (a short DOOR.SYS) lets out what was held.
+    holdSysopNotes(k, false);
     tellSysop(k, failure.describe());
     try {
         VideoMemory& v = k.os.console.video();

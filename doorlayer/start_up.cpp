@@ -24,6 +24,7 @@ constexpr const char* kDoorSys = "DOOR.SYS";
 // The local message, and the sysop's line on standard error saying why.
 [[noreturn]] void startupStop(DoorKit& k, std::string_view localMessage, int waitSeconds, std::string_view why)
 {
+    holdSysopNotes(k, false);
     tellSysop(k, why);
     putLocal(k, localMessage);
     if (waitSeconds > 0) WAIT(k, waitSeconds);
@@ -213,6 +214,8 @@ void INITDOOR(DoorKit& k)
     s.sessionStart = s.lastClock = GETTIME(k);
     s.timeOn = formatHoursMinutes(k.os.clock.now());
 
+    // What the drop file makes the sysop hear waits until the caller's line is open.
+    holdSysopNotes(k, true);
     if (READDOORSYS(k) != 0)
         startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0,
                     "Could Not Read DOOR.SYS: " + k.config.doorSysDir + "\\DOOR.SYS cannot be opened (its directory is line 1 of " +
@@ -234,6 +237,7 @@ void INITDOOR(DoorKit& k)
                         "Could Not Initialize Communications Port: " + portFailure(k));
         }
     }
+    holdSysopNotes(k, false);
     STATUS(k, 0);
     NOBREAK(k);
     CLRWIN(k);

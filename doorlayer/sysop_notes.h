@@ -13,4 +13,9 @@ struct DoorKit;
 // its picture is on the terminal standard error goes to).
 void tellSysop(DoorKit& k, std::string_view text);
 
+// Until the caller's line is open, standard error may still be the caller's own
+// (a caller on standard output with standard error beside it, which the program
+// silences once the line opens): what is told meanwhile waits for holdSysopNotes(false).
+void holdSysopNotes(DoorKit& k, bool hold);
+
 }  // namespace hw

@@ -206,6 +206,7 @@ TEST_F(RemoteLine, StdioOnPipesWithTheSysopWatchingOnTheTerminal)
 TEST_F(RemoteLine, AnErrorReportNeverReachesACallerWhoSharesStandardError)
 {
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text(4));  // the door fails after opening the port
+    drop.line(15) = "40000";  // and has a word for the sysop before it opens it
     rig.writeFile("DOOR.SYS", drop.text());
     Pipe toDoor, fromDoor;
     PtyOptions o = door({"--headless", "--line=stdio"});
