@@ -77,7 +77,8 @@ int main(int argc, char** argv)
     hw::RealClock clock;
     hw::ConvertOutcome outcome;
     {
-        auto console = hw::openLocalConsole(headless);
+        // Started on first use: a run refused before its first screen leaves the terminal alone.
+        auto console = hw::openLocalConsole(headless, true);
         hw::ConvertContext c{*console, clock, ""};
         outcome = hw::RUNCONVERT(c);
     }

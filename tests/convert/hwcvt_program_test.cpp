@@ -62,18 +62,19 @@ TEST(HwcvtProgram, ConvertsOnTheConsoleAndTellsTheOutcomeAfterwards)
     EXPECT_EQ(d.bytes("USERS.IDX"), convertedClub().at("USERS.IDX"));
 }
 
+// Refused before its first screen, it never takes the terminal over.
 TEST(HwcvtProgram, ARefusalGoesToStandardErrorWithExitCodeOne)
 {
     ConvertDir d;
     OldClubFiles club;
     club.messages[0].to = "NOBODY";
     d.putClub(club);
-    const ProgramRun run = runHwcvt({"--headless"}, d.path());
+    const ProgramRun run = runHwcvt({}, d.path());
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.errors,
               "HWCVT: MSGS.IDX record 2: the recipient \"NOBODY\" carries no record number after a dash. Nothing "
               "was changed.\n");
-    EXPECT_EQ(run.terminal.find(kEnterScreen), std::string::npos);
+    EXPECT_EQ(run.terminal, "");
 }
 
 TEST(HwcvtProgram, HelpVersionAndArgumentsTouchNoFile)
