@@ -158,17 +158,16 @@ std::vector<std::string> memberFileBytes(const DoorRig& rig)
     return bytes;
 }
 
-// The call as the user nobody, with nobody at the console: its exit code and what it
-// wrote to standard error. The directory was opened to everyone before its modes were set.
+// The call as the user nobody, with nobody at the console: its exit code and the lines it
+// told the sysop on standard error. The directory was opened to everyone before its modes
+// were set.
 std::string callWhereModesHold(DoorRig& rig, const Scenario& s)
 {
     return test::whereModesHold([&] {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
         rig.setHeadless(true);
-        ::testing::internal::CaptureStderr();
-        const int code = call(rig, s.caller, s.password);
-        return std::to_string(code) + " " + ::testing::internal::GetCapturedStderr();
+        std::string seen = std::to_string(call(rig, s.caller, s.password)) + " ";
+        for (const std::string& line : rig.sysopNotes()) seen += line + "\n";
+        return seen;
     });
 }
 
