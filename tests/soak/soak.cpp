@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 
 struct Settings {
     std::string door;         // the door program
-    std::string dir;          // the door directory
+    std::string dir;          // the door directory; a fresh one in /tmp when not given
     int doors = 16;           // door copies at once
     int seconds = 120;        // how long they call
     int killPercent = 30;     // calls killed at a random moment
@@ -280,8 +280,10 @@ void prepare(const Settings& s)
 
 int usage()
 {
-    std::fputs("Usage: hw_soak --door=PROGRAM --dir=DIRECTORY [--doors=16] [--seconds=120]\n"
-               "               [--kill-percent=30] [--callers-each=6] [--seed=1]\n",
+    std::fputs("Usage: hw_soak --door=PROGRAM [--dir=DIRECTORY] [--doors=16] [--seconds=120]\n"
+               "               [--kill-percent=30] [--callers-each=6] [--seed=1]\n"
+               "Without --dir the door directory is made fresh in /tmp, and removed again\n"
+               "when every file agrees with the others.\n",
                stderr);
     return 2;
 }
@@ -306,7 +308,16 @@ int main(int argc, char** argv)
         else if (const char* v = value("--seed=")) s.seed = static_cast<unsigned>(std::atoi(v));
         else return usage();
     }
-    if (s.door.empty() || s.dir.empty() || s.doors < 1 || s.seconds < 1 || s.callersEach < 1) return usage();
+    if (s.door.empty() || s.doors < 1 || s.seconds < 1 || s.callersEach < 1) return usage();
+    const bool madeDir = s.dir.empty();
+    if (madeDir) {
+        char pattern[] = "/tmp/hwsoak.XXXXXX";
+        if (!::mkdtemp(pattern)) {
+            std::perror("hw_soak: making a door directory in /tmp");
+            return 3;
+        }
+        s.dir = pattern;
+    }
     // The door copies run in the door directory.
     s.door = std::filesystem::absolute(s.door).string();
     s.dir = std::filesystem::absolute(s.dir).string();
@@ -351,5 +362,12 @@ int main(int argc, char** argv)
                 files.calls.size(), files.totalCalls);
     for (const std::string& p : problems) std::printf("  %s\n", p.c_str());
     if (problems.empty()) std::printf("  every file agrees with the others\n");
-    return problems.empty() && all.odd == 0 ? 0 : 1;
+    const bool good = problems.empty() && all.odd == 0;
+    if (madeDir && good) {
+        std::error_code ignored;
+        std::filesystem::remove_all(s.dir, ignored);
+    } else {
+        std::printf("the door directory stays for a look: %s\n", s.dir.c_str());
+    }
+    return good ? 0 : 1;
 }
