@@ -35,6 +35,16 @@ public:
     // The terminal turned out to be the caller's own line: let go of it for good; the
     // console is headless from now on.
     virtual void release() {}
+    // The rows and columns the terminal behind the console shows (the PC's own 25 x 80
+    // where nothing says otherwise). A smaller one cannot show the whole screen.
+    virtual int terminalRows() const { return kScreenRows; }
+    virtual int terminalCols() const { return kScreenCols; }
+
+    // The keyboard's Caps Lock, as the BIOS kept it in its keyboard flags. A terminal's own
+    // can be neither read nor set, so the console keeps one of its own, off at the start;
+    // while it is on, the consoles deliver the letters a to z as capitals.
+    bool capsLock() const { return capsLock_; }
+    void setCapsLock(bool on) { capsLock_ = on; }
 
 protected:
     Console() : teletype_(video_) { teletype_.setBell([this] { bell(); }); }
@@ -42,6 +52,7 @@ protected:
 private:
     VideoMemory video_;
     Teletype teletype_;
+    bool capsLock_ = false;
 };
 
 class HeadlessConsole final : public Console {

@@ -44,6 +44,8 @@ public:
     void bell() override;
     bool headless() const override { return released_; }
     void release() override;
+    int terminalRows() const override { return renderer_.rows(); }
+    int terminalCols() const override { return renderer_.cols(); }
 
     // For fatal-signal handlers: puts the terminal of the console that is active back
     // as it was (settings, main screen, cursor shown). Only async-signal-safe calls;
