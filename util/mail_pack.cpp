@@ -1,0 +1,93 @@
+#include "util/mail_pack.h"
+
+#include <algorithm>
+
+#include "datafiles/fields.h"
+#include "datafiles/member_records.h"
+#include "platform/failure.h"
+
+namespace hw {
+
+namespace {
+
+constexpr std::size_t kFromAt = 8, kToAt = 40, kIdxNameAt = 2;
+
+std::string_view recordAt(const std::string& records, long n, int length)
+{
+    const auto at = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length);
+    if (at >= records.size()) return {};
+    return std::string_view(records).substr(at, static_cast<std::size_t>(length));
+}
+
+[[noreturn]] void badText(long record, const std::string& why)
+{
+    fail(ErrorCode::BadRecordNumber, "copying the text of message #" + std::to_string(record - 1) + " (" + why + ") from",
+         std::string(kMsgsDatName));
+}
+
+}  // namespace
+
+IndexNames::IndexNames(const std::string& idxRecords, long highest) : highest_(highest)
+{
+    for (long n = 2; n <= highest; ++n) {
+        const std::string_view r = recordAt(idxRecords, n, kUsersIdxLength);
+        if (r.size() < kIdxNameAt + kNameWidth) break;
+        first_.emplace(std::string(r.substr(kIdxNameAt, kNameWidth)), n);
+    }
+}
+
+long IndexNames::searchedTo(std::string_view from, std::string_view to) const
+{
+    const auto f = first_.find(std::string(from)), t = first_.find(std::string(to));
+    if (f == first_.end() || t == first_.end()) return highest_;
+    return std::max(f->second, t->second);
+}
+
+std::string_view fromField(const MessageIndexRecord& m) { return std::string_view(m.bytes).substr(kFromAt, kNameWidth); }
+std::string_view toField(const MessageIndexRecord& m) { return std::string_view(m.bytes).substr(kToAt, kNameWidth); }
+
+bool packable(const MessageIndexRecord& m, const IndexNames& names)
+{
+    const std::string stars(kNameWidth, '*');
+    const std::string_view from = fromField(m), to = toField(m);
+    return from == stars || to == stars || !names.holds(from) || !names.holds(to) || m.state == kStateKilled;
+}
+
+PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::string& datRecords, long datNextFree,
+                    const IndexNames& names)
+{
+    PackedMail p;
+    std::string idx, dat;
+    long nextIdx = 2, nextLine = 2;
+    for (long k = 2; k <= lastMessage; ++k) {
+        MessageIndexRecord m = MessageIndexRecord::decode(recordAt(idxRecords, k, kMsgsIdxLength), k);
+        if (packable(m, names)) {
+            p.purged.push_back(k);
+            continue;
+        }
+        const auto first = mailNumber(m.firstLine);
+        if (!first || *first < 2 || *first >= datNextFree) badText(k, "its first line is no line record");
+        m.firstLine = static_cast<float>(nextLine);
+        idx.append(m.encode());
+        ++nextIdx;
+        for (long r = *first;; ++r) {
+            if (r >= datNextFree) badText(k, "its text never ends");
+            std::string line(recordAt(datRecords, r, kMsgsDatLength));
+            line.resize(kMsgsDatLength, '\0');
+            dat.append(line);
+            ++nextLine;
+            if (!(MessageLineRecord::decode(line, r).continuation > 0)) break;
+        }
+    }
+    MessageLineRecord datTop;
+    datTop.header = true;
+    datTop.nextFree = static_cast<float>(nextLine);
+    MessageIndexRecord idxTop;
+    idxTop.header = true;
+    idxTop.nextFree = static_cast<float>(nextIdx);
+    p.msgsDat = datTop.encode() + dat;
+    p.msgsIdx = idxTop.encode() + idx;
+    return p;
+}
+
+}  // namespace hw
