@@ -11,6 +11,7 @@ void PrintScreen::locate(int row, int col)
 
 void PrintScreen::print(std::string_view text)
 {
+    if (tap_) tap_(video_.cursorRow(), video_.cursorCol(), text);
     for (char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
         if (byte == 7) {

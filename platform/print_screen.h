@@ -57,12 +57,15 @@ public:
 
     // Called for every BEL printed.
     void setBell(std::function<void()> bell) { bell_ = std::move(bell); }
+    // Called with every text printed and the place it starts at, for a test's transcript.
+    void setTap(std::function<void(int row, int col, std::string_view text)> tap) { tap_ = std::move(tap); }
 
 private:
     VideoMemory& video_;
     int top_ = 1, bottom_ = kScreenRows;
     std::uint8_t attr_ = pc::attribute(pc::lightGrey);
     std::function<void()> bell_;
+    std::function<void(int, int, std::string_view)> tap_;
 };
 
 }  // namespace hw

@@ -25,6 +25,10 @@ protected:
         return rig.runProgram([&](Platform& p) {
             if (before) before(p);
             UtilContext u(p);
+            printed.clear();
+            u.screen.setTap([this](int r, int c, std::string_view text) {
+                printed += std::to_string(r) + "," + std::to_string(c) + ":" + std::string(text) + "\n";
+            });
             const int code = HWUTIL(u, argument);
             report = u.report;
             capsLockAfter = p.console.capsLock();
@@ -52,7 +56,20 @@ protected:
         return n;
     }
 
+    // Whether the run printed these lines, one after the other, each "row,col:text".
+    bool printedInOrder(std::initializer_list<std::string> lines) const
+    {
+        std::size_t at = 0;
+        for (const std::string& l : lines) {
+            at = printed.find(l + "\n", at);
+            if (at == std::string::npos) return false;
+            at += l.size();
+        }
+        return true;
+    }
+
     DoorRig rig;
+    std::string printed;  // every text printed, "row,col:text" a line
     std::string report;
     bool capsLockAfter = true;
 };
