@@ -66,6 +66,8 @@ public:
     int recordLength() const { return length_; }
     // Records wholly or partly in the file (a short last record counts).
     std::int64_t recordCount() const;
+    // The file's length in bytes, for a reader that must tell whole records from a short one.
+    std::int64_t size() const;
     std::string read(std::int64_t recNo) const;  // always recordLength bytes
     // Records first .. first + count - 1 in one piece, zeros past the end: for the scans
     // over a whole file, which would otherwise cost a system call per record.

@@ -81,6 +81,7 @@ public:
         return withCapsLock(k, capsLock());
     }
     bool headless() const override { return rig_.headless_; }
+    void tellSysop(std::string_view line) override { rig_.sysopNotes_.emplace_back(line); }
 
 private:
     DoorRig& rig_;
@@ -323,6 +324,7 @@ int DoorRig::runProgram(const std::function<int(Platform&)>& entry)
     idleUntil_.reset();
     keys_.clear();
     rowFailures_.clear();
+    sysopNotes_.clear();
     callerTranscript_.clear();
     callerCursor_ = 0;
     callerInput_.clear();
