@@ -177,6 +177,9 @@ void swapIn(UtilContext& u, const std::vector<FileReplacement>& set)
             } catch (const Failure&) {
                 // The next program to open the files completes it.
             }
+        } else if (std::none_of(set.begin(), set.end(), [](const FileReplacement& r) { return fileExists(r.from); })) {
+            // Every new file went in; only the flush after the journal's removal failed.
+            u.swap = UtilContext::Swap::Completed;
         }
         throw;
     }

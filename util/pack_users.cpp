@@ -171,6 +171,7 @@ void PACKUSERS(UtilContext& u)
                {std::string(kMatchWork), std::string(kMatchDatName), ""},
                {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
     held->release();
+    u.failureNote = "The packed files are in place.";
     deleteFile(kPurgeList);
     progressLine(u, 24, false, " Renaming Files ... DONE!");
 
