@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,8 +51,12 @@ void writeAll(int fd, const char* data, std::size_t size, std::int64_t offset, c
         }
         failErrno(err, op, name);
     }
+    // A whole file in one call is many times slower than the same bytes in pieces of a
+    // megabyte: the kernel throttles one huge dirtying write instead of streaming it.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     while (size > 0) {
-        ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
+        const std::size_t piece = std::min(size, kPiece);
+        ssize_t n = offset >= 0 ? ::pwrite(fd, data, piece, offset) : ::write(fd, data, piece);
         if (n < 0) {
             if (errno == EINTR) continue;
             failErrno(errno, op, name);

@@ -1,5 +1,7 @@
 // The sysop's maintenance utility, full screen in the terminal it is started from, in the
 // door's directory, with the door's configuration file.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +77,11 @@ int main(int argc, char** argv)
     // The files are safe at any moment (every replacement is journalled); the terminal is
     // put back as it was.
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restoreAndDie);
+
+    // A pack holds whole files in memory, several copies at once: memory given back and
+    // taken again stays mapped, rather than being faulted in afresh for every copy.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
     int code;
     std::string report;

@@ -10,7 +10,7 @@ namespace hw {
 
 namespace {
 
-constexpr std::size_t kFromAt = 8, kToAt = 40, kIdxNameAt = 2;
+constexpr std::size_t kFromAt = 8, kToAt = 40, kIdxNameAt = 2, kContinuationAt = 4;
 
 std::string_view recordAt(const std::string& records, long n, int length)
 {
@@ -27,18 +27,19 @@ std::string_view recordAt(const std::string& records, long n, int length)
 
 }  // namespace
 
-IndexNames::IndexNames(const std::string& idxRecords, long highest) : highest_(highest)
+IndexNames::IndexNames(const std::string& idxRecords, long highest) : records_(idxRecords), highest_(highest)
 {
+    first_.reserve(static_cast<std::size_t>(std::max(highest, 1L)));
     for (long n = 2; n <= highest; ++n) {
-        const std::string_view r = recordAt(idxRecords, n, kUsersIdxLength);
+        const std::string_view r = recordAt(records_, n, kUsersIdxLength);
         if (r.size() < kIdxNameAt + kNameWidth) break;
-        first_.emplace(std::string(r.substr(kIdxNameAt, kNameWidth)), n);
+        first_.emplace(r.substr(kIdxNameAt, kNameWidth), n);
     }
 }
 
 long IndexNames::searchedTo(std::string_view from, std::string_view to) const
 {
-    const auto f = first_.find(std::string(from)), t = first_.find(std::string(to));
+    const auto f = first_.find(from), t = first_.find(to);
     if (f == first_.end() || t == first_.end()) return highest_;
     return std::max(f->second, t->second);
 }
@@ -48,7 +49,7 @@ std::string_view toField(const MessageIndexRecord& m) { return std::string_view(
 
 bool packable(const MessageIndexRecord& m, const IndexNames& names)
 {
-    const std::string stars(kNameWidth, '*');
+    static const std::string stars(kNameWidth, '*');
     const std::string_view from = fromField(m), to = toField(m);
     return from == stars || to == stars || !names.holds(from) || !names.holds(to) || m.state == kStateKilled;
 }
@@ -58,6 +59,8 @@ PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::
 {
     PackedMail p;
     std::string idx, dat;
+    idx.reserve(idxRecords.size());
+    dat.reserve(datRecords.size());
     long nextIdx = 2, nextLine = 2;
     for (long k = 2; k <= lastMessage; ++k) {
         MessageIndexRecord m = MessageIndexRecord::decode(recordAt(idxRecords, k, kMsgsIdxLength), k);
@@ -72,11 +75,11 @@ PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::
         ++nextIdx;
         for (long r = *first;; ++r) {
             if (r >= datNextFree) badText(k, "its text never ends");
-            std::string line(recordAt(datRecords, r, kMsgsDatLength));
-            line.resize(kMsgsDatLength, '\0');
+            const std::string_view line = recordAt(datRecords, r, kMsgsDatLength);
             dat.append(line);
+            dat.append(kMsgsDatLength - line.size(), '\0');  // a record past the file's end reads as zeros
             ++nextLine;
-            if (!(MessageLineRecord::decode(line, r).continuation > 0)) break;
+            if (!(getSingle(std::string_view(dat).substr(dat.size() - kMsgsDatLength), kContinuationAt) > 0)) break;
         }
     }
     MessageLineRecord datTop;

@@ -17,13 +17,16 @@ namespace hw {
 class IndexNames {
 public:
     IndexNames(const std::string& idxRecords, long highest);  // records 1 to highest as read
-    bool holds(std::string_view nameField) const { return first_.count(std::string(nameField)) != 0; }
+    IndexNames(const IndexNames&) = delete;
+    IndexNames& operator=(const IndexNames&) = delete;
+    bool holds(std::string_view nameField) const { return first_.count(nameField) != 0; }
     // The entry at which a search from record 2 has found both names, or the last entry
     // when it finds not both.
     long searchedTo(std::string_view from, std::string_view to) const;
 
 private:
-    std::unordered_map<std::string, long> first_;
+    std::string records_;  // the names below point into it
+    std::unordered_map<std::string_view, long> first_;
     long highest_;
 };
 

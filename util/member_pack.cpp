@@ -61,11 +61,12 @@ PackedMembers packMembers(const std::string& usersRecords, long last, const User
     PackedMembers p;
     auto purged = [&purge](long r) { return std::binary_search(purge.begin(), purge.end(), r); };
 
-    std::string kept;
-    kept.reserve(usersRecords.size());
+    // The header goes in front once the count is known; the records are appended in place.
+    p.usersDat.reserve(usersRecords.size());
+    p.usersDat.assign(kUsersDatLength, '\0');
     for (long r = 2; r <= last; ++r)
         if (!purged(r)) {
-            kept.append(recordOf(usersRecords, r, kUsersDatLength));
+            p.usersDat.append(recordOf(usersRecords, r, kUsersDatLength));
             ++p.kept;
         }
     UsersHeader h;  // a new file's header, its unused bytes zero
@@ -75,19 +76,18 @@ PackedMembers packMembers(const std::string& usersRecords, long last, const User
     h.reserved = oldHeader.reserved;
     h.updated = today;
     h.highestRec = p.kept + 1;
-    p.usersDat = h.encode() + kept;
+    p.usersDat.replace(0, kUsersDatLength, h.encode());
     p.usersIdx = rebuiltIndexFile(p.usersDat, h.highestRec);
 
-    std::string match;
+    p.matchDat.reserve(matchRecords.size() + kMatchDatLength);
+    p.matchDat.assign(kMatchDatLength, '\0');
     long written = 1;
     for (long r = 2; r <= matchLast; ++r)
         if (!purged(r)) {
-            match.append(recordOf(matchRecords, r, kMatchDatLength));
+            p.matchDat.append(recordOf(matchRecords, r, kMatchDatLength));
             ++written;
         }
-    std::string matchTop = textNumber(written, kHeaderNumberWidth);
-    matchTop.resize(kMatchDatLength, '\0');
-    p.matchDat = matchTop + match;
+    p.matchDat.replace(0, kHeaderNumberWidth, textNumber(written, kHeaderNumberWidth));
 
     for (long r : purge) p.purgeList += textNumber(r, kPurgeNumberWidth);
     return p;
