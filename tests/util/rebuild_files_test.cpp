@@ -69,3 +69,43 @@ TEST_F(Rebuild, NoMemberGivesTheHeaderOnly)
 
 }  // namespace
 }  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+// Damaged member files stop the operation before it changes anything, with the file, the
+// operation and the error number in the message box and on standard error.
+TEST_F(Rebuild, DamagedMemberFilesAreReportedAndLeftAsTheyWere)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::string& users, std::string& match)> damage;
+        const char* keys;  // from the menu to the failure
+        const char* report;
+    } cases[] = {
+        {"a call count with garbage", [](std::string& u, std::string&) { u.replace(6, 6, " 1x   "); }, "6\r",
+         "HW-UTIL: reading the call count in record 1 of USERS.DAT: Type mismatch (13). No file was changed."},
+        {"a highest record past the end", [](std::string& u, std::string&) { u.replace(34, 6, num(90)); }, "5\r",
+         "HW-UTIL: reading record 90 (past the end of the file) of USERS.DAT: Bad record number (63). "
+         "No file was changed."},
+        {"a match count with garbage", [](std::string&, std::string& m) { m.replace(0, 6, "FOUR  "); },
+         "B\r01-01-2000\r",
+         "HW-UTIL: reading the last record in record 1 of MATCH.DAT: Type mismatch (13). No file was changed."},
+    };
+    for (const Case& c : cases) {
+        std::string damagedUsers = users, match = rig.readFile("MATCH.DAT");
+        c.damage(damagedUsers, match);
+        rig.writeFile("USERS.DAT", damagedUsers);
+        rig.writeFile("MATCH.DAT", match);
+        const std::string index = rig.readFile("USERS.IDX");
+        toMenu().send(c.keys).expectScreen("Press <Any Key> To Continue").send(" ");
+        EXPECT_EQ(run(), 3) << c.what;
+        EXPECT_EQ(report, c.report) << c.what;
+        EXPECT_EQ(rig.readFile("USERS.DAT"), damagedUsers) << c.what;
+        EXPECT_EQ(rig.readFile("MATCH.DAT"), match) << c.what;
+        EXPECT_EQ(rig.readFile("USERS.IDX"), index) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace hw::test
