@@ -10,7 +10,7 @@ namespace hw {
 
 namespace {
 
-constexpr std::size_t kFromAt = 8, kToAt = 40, kIdxNameAt = 2, kContinuationAt = 4;
+constexpr std::size_t kFirstLineAt = 4, kFromAt = 8, kToAt = 40, kStateAt = 132, kIdxNameAt = 2, kContinuationAt = 4;
 
 std::string_view recordAt(const std::string& records, long n, int length)
 {
@@ -37,25 +37,22 @@ IndexNames::IndexNames(const std::string& idxRecords, long highest) : records_(i
     }
 }
 
-long IndexNames::searchedTo(std::string_view from, std::string_view to) const
-{
-    const auto f = first_.find(from), t = first_.find(to);
-    if (f == first_.end() || t == first_.end()) return highest_;
-    return std::max(f->second, t->second);
-}
-
 std::string_view fromField(const MessageIndexRecord& m) { return std::string_view(m.bytes).substr(kFromAt, kNameWidth); }
 std::string_view toField(const MessageIndexRecord& m) { return std::string_view(m.bytes).substr(kToAt, kNameWidth); }
 
-bool packable(const MessageIndexRecord& m, const IndexNames& names)
+MessageCheck checkMessage(std::string_view record, const IndexNames& names)
 {
     static const std::string stars(kNameWidth, '*');
-    const std::string_view from = fromField(m), to = toField(m);
-    return from == stars || to == stars || !names.holds(from) || !names.holds(to) || m.state == kStateKilled;
+    const std::string_view from = record.substr(kFromAt, kNameWidth), to = record.substr(kToAt, kNameWidth);
+    const long f = names.entryOf(from), t = names.entryOf(to);
+    MessageCheck c;
+    c.searchedTo = f && t ? std::max(f, t) : names.highest();
+    c.packable = from == stars || to == stars || !f || !t || getSingle(record, kStateAt) == kStateKilled;
+    return c;
 }
 
 PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::string& datRecords, long datNextFree,
-                    const IndexNames& names)
+                    const std::vector<bool>& purge)
 {
     PackedMail p;
     std::string idx, dat;
@@ -63,15 +60,17 @@ PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::
     dat.reserve(datRecords.size());
     long nextIdx = 2, nextLine = 2;
     for (long k = 2; k <= lastMessage; ++k) {
-        MessageIndexRecord m = MessageIndexRecord::decode(recordAt(idxRecords, k, kMsgsIdxLength), k);
-        if (packable(m, names)) {
+        if (static_cast<std::size_t>(k) < purge.size() && purge[static_cast<std::size_t>(k)]) {
             p.purged.push_back(k);
             continue;
         }
-        const auto first = mailNumber(m.firstLine);
+        // The record goes over as it stands, but for its first line.
+        std::string m(recordAt(idxRecords, k, kMsgsIdxLength));
+        m.resize(kMsgsIdxLength, '\0');
+        const auto first = mailNumber(getSingle(m, kFirstLineAt));
         if (!first || *first < 2 || *first >= datNextFree) badText(k, "its first line is no line record");
-        m.firstLine = static_cast<float>(nextLine);
-        idx.append(m.encode());
+        setSingle(m, kFirstLineAt, static_cast<float>(nextLine));
+        idx.append(m);
         ++nextIdx;
         for (long r = *first;; ++r) {
             if (r >= datNextFree) badText(k, "its text never ends");

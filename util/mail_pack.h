@@ -19,10 +19,13 @@ public:
     IndexNames(const std::string& idxRecords, long highest);  // records 1 to highest as read
     IndexNames(const IndexNames&) = delete;
     IndexNames& operator=(const IndexNames&) = delete;
-    bool holds(std::string_view nameField) const { return first_.count(nameField) != 0; }
-    // The entry at which a search from record 2 has found both names, or the last entry
-    // when it finds not both.
-    long searchedTo(std::string_view from, std::string_view to) const;
+    // The first entry holding the name, 0 when none does.
+    long entryOf(std::string_view nameField) const
+    {
+        const auto at = first_.find(nameField);
+        return at == first_.end() ? 0 : at->second;
+    }
+    long highest() const { return highest_; }
 
 private:
     std::string records_;  // the names below point into it
@@ -34,7 +37,14 @@ private:
 std::string_view fromField(const MessageIndexRecord& m);
 std::string_view toField(const MessageIndexRecord& m);
 
-bool packable(const MessageIndexRecord& m, const IndexNames& names);
+// What the counting pass finds of one MSGS.IDX record, read from its bytes: whether it goes,
+// and the entry at which a search of USERS.IDX from record 2 has found both names (the last
+// entry when it finds not both).
+struct MessageCheck {
+    bool packable = false;
+    long searchedTo = 0;
+};
+MessageCheck checkMessage(std::string_view record, const IndexNames& names);
 
 struct PackedMail {
     std::string msgsDat, msgsIdx;
@@ -45,7 +55,8 @@ struct PackedMail {
 // record before MSGS.DAT's next free, or whose text runs up to the next free without a
 // last line, fails with BadRecordNumber naming MSGS.DAT: its text cannot be told apart from
 // the next message's, and the pack must not pass that on.
+// `purge[k]` tells whether MSGS.IDX record k goes (from checkMessage).
 PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::string& datRecords, long datNextFree,
-                    const IndexNames& names);
+                    const std::vector<bool>& purge);
 
 }  // namespace hw

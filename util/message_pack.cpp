@@ -56,12 +56,15 @@ void PACKMESSAGES(UtilContext& u)
 
     printRunsAt(u, 22, 5, {{pc::white + pc::blink, kSquare}, {pc::yellow, " Scanning Message Base..."}});
     long count = 0;
+    std::vector<bool> purge(static_cast<std::size_t>(std::max(last, 1L)) + 1, false);
     for (long m = 2; m <= last; ++m) {
-        const MessageIndexRecord r = messageAt(messages, m);
+        const MessageCheck check = checkMessage(
+            std::string_view(messages).substr(static_cast<std::size_t>(m - 1) * kMsgsIdxLength, kMsgsIdxLength), names);
         printRunsAt(u, 22, 29,
                     {{pc::white, "  Msg. #"}, {pc::brightBlue, " " + std::to_string(m) + " "}, {pc::white, "  "},
-                     {pc::white, "User #"}, {pc::brightCyan, std::to_string(names.searchedTo(fromField(r), toField(r))) + "   "}});
-        if (packable(r, names)) {
+                     {pc::white, "User #"}, {pc::brightCyan, std::to_string(check.searchedTo) + "   "}});
+        purge[static_cast<std::size_t>(m)] = check.packable;
+        if (check.packable) {
             ++count;
             printRunsAt(u, 23, 5, {{pc::yellow, std::to_string(count)}, {pc::brightCyan, " Packable Messages Found"}});
         }
@@ -99,7 +102,7 @@ void PACKMESSAGES(UtilContext& u)
     WorkFiles work({std::string(kDatWork), std::string(kIdxWork)});
     const PackedMail packed = packMail(messages, last, readRecords(msgsDat, 1, std::min<long>(datNextFree - 1,
                                                                                                msgsDat.recordCount())),
-                                       datNextFree, names);
+                                       datNextFree, purge);
     for (long m : packed.purged) {
         const MessageIndexRecord r = messageAt(messages, m);
         printRuns(u, {{pc::white, "\x10"}, {pc::yellow, "   TO: "}, {pc::lightGrey, first(toField(r), 15) + "   "},
