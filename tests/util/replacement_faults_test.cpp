@@ -87,16 +87,22 @@ protected:
         for (const auto& [name, bytes] : original) rig.writeFile(name, bytes);
     }
 
-    // Runs the operation with the n-th change failing (0: none); the changes it made.
-    long runFailing(const Operation& op, long n)
+    // The script of the operation, with `fault` planned just before its first change.
+    void script(const Operation& op, const FileFault& fault)
     {
         toMenu();
         if (*op.upTo) rig.send(op.upTo);
-        rig.expectScreen(op.screen).act([&] {
-            if (n > 0) planFileFault({n, FaultKind::Error, 28});
+        rig.expectScreen(op.screen).act([fault] {
+            if (fault.at > 0) planFileFault(fault);
             else clearFileFault();
         });
         rig.send(op.rest);
+    }
+
+    // Runs the operation with the n-th change failing (0: none); the changes it made.
+    long runFailing(const Operation& op, long n)
+    {
+        script(op, {n, FaultKind::Error, 28});
         code = run();
         const long seen = fileChangesSeen();
         clearFileFault();
@@ -163,16 +169,14 @@ TEST_F(ReplacementFaults, AKillAtAnyChangeLeavesTheOldFilesOrTheNewOnes)
         restore(original);
         const long changes = runFailing(op, 0);
         const Files replaced = files();
+        int olds = 0, news = 0;
         for (long n = 1; n <= changes; ++n) {
             SCOPED_TRACE("killed at change " + std::to_string(n));
             restore(original);
             const pid_t pid = ::fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
-                toMenu();
-                if (*op.upTo) rig.send(op.upTo);
-                rig.expectScreen(op.screen).act([&] { planFileFault({n, FaultKind::Exit, 0, 42}); });
-                rig.send(op.rest);
+                script(op, {n, FaultKind::Exit, 0, 42});
                 run();
                 ::_exit(0);
             }
@@ -182,9 +186,13 @@ TEST_F(ReplacementFaults, AKillAtAnyChangeLeavesTheOldFilesOrTheNewOnes)
             EXPECT_EQ(WEXITSTATUS(status), 42);
             finishInterruptedReplacement(rig.dir());
             const Files after = kept(files());
+            olds += after == original;
+            news += after == replaced;
             EXPECT_TRUE(after == original || after == replaced)
                 << "against the old: " << differing(after, original) << "; the new: " << differing(after, replaced);
         }
+        EXPECT_GT(olds, 0);
+        EXPECT_GT(news, 0);
     }
 }
 
