@@ -172,6 +172,20 @@ int appendCall(RecordFile& userLog, std::string_view nameCapitals, std::string_v
     return k;
 }
 
+namespace {
+
+// The record of a member stored under this key, looked up in the index and confirmed in
+// USERS.DAT as the log-on does; 0 for none.
+long storedMember(const RecordFile& usersDat, const RecordFile& usersIdx, const std::string& key, long highest)
+{
+    for (long n = 2; n <= highest; ++n)
+        if (nameMatches(readNameIndex(usersIdx, n).name, key) && nameMatches(readMember(usersDat, n).name, key))
+            return n;
+    return 0;
+}
+
+}  // namespace
+
 int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const NewMemberRecord& m,
                    const std::string& today)
 {
@@ -181,6 +195,13 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     for (const RecordFile* f : {&usersDat, &usersIdx, &matchDat}) f->requireWritable();
     const UsersHeader before = readUsersHeader(usersDat);
     UsersHeader header = before;
+
+    // The same caller signing up on two nodes at once: both found no member at log-on,
+    // and the one that takes the lock second becomes the member the first one stored
+    // rather than a second copy of the name.
+    const std::string key = memberKey(m.callerName);
+    if (const long stored = storedMember(usersDat, usersIdx, key, before.highestRec))
+        return static_cast<int>(stored);
 
     // Every way of allocating gives the member the record nextFree names.
     const long r = header.nextFree;
@@ -208,7 +229,6 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     MatchRecord matchTop = readMatch(matchDat, 1);
     MatchRecord match = readMatch(matchDat, r);
 
-    const std::string key = memberKey(m.callerName);
     member.name = key;
     member.city = m.city;
     member.password = m.password;
