@@ -22,7 +22,7 @@ namespace {
 
 class NoProcesses final : public hw::Processes {
 public:
-    int run(const std::vector<std::string>&) override { return 0; }
+    hw::ProgramRun run(const std::vector<std::string>&, std::chrono::milliseconds) override { return {}; }
     int runShell() override { return 0; }
 };
 
