@@ -42,6 +42,30 @@ CallerLogRecord readCallerLog(const RecordFile& userLog, long n)
     return CallerLogRecord::decode(userLog.read(n), n);
 }
 
+namespace {
+
+long changeProfileReads(RecordFile& usersDat, long n, long change)
+{
+    if (n < 2 || n > kLargestRecNo)
+        fail(ErrorCode::BadRecordNumber, "counting the reads of record " + std::to_string(n) + " of", usersDat.name());
+    RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
+    MemberRecord member = readMember(usersDat, n);
+    const long largest = largestTextNumber(static_cast<int>(kReadCountWidth));
+    const long now = std::clamp(std::max(0L, readTextNumber(member.readCount)) + change, 0L, largest);
+    member.readCount = textNumber(now, static_cast<int>(kReadCountWidth));
+    writeMember(usersDat, n, member);
+    return now;
+}
+
+}  // namespace
+
+long countProfileRead(RecordFile& usersDat, long n) { return changeProfileReads(usersDat, n, 1); }
+
+void resetProfileReads(RecordFile& usersDat, long n, long reported)
+{
+    changeProfileReads(usersDat, n, -std::max(0L, reported));
+}
+
 UsersHeader countCall(RecordFile& usersDat, const std::string& today)
 {
     RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
