@@ -232,9 +232,14 @@ RecordFile::RecordFile(std::string_view dosName, int recordLength, Sharing shari
 
 std::int64_t RecordFile::recordCount() const
 {
+    return (size() + length_ - 1) / length_;
+}
+
+std::int64_t RecordFile::size() const
+{
     struct stat st;
     if (::fstat(fd_.get(), &st) != 0) failErrno(errno, "reading", name_);
-    return (st.st_size + length_ - 1) / length_;
+    return st.st_size;
 }
 
 std::int64_t RecordFile::offsetOf(std::int64_t recNo, const char* op) const

@@ -66,6 +66,8 @@ public:
     int recordLength() const { return length_; }
     // Records wholly or partly in the file (a short last record counts).
     std::int64_t recordCount() const;
+    // The file's length in bytes, for a reader that must tell whole records from a short one.
+    std::int64_t size() const;
     std::string read(std::int64_t recNo) const;  // always recordLength bytes
     void write(std::int64_t recNo, std::string_view record);  // padded or cut to the length
     void sync();  // everything written so far is on the disk
