@@ -114,6 +114,25 @@ TEST_F(MailCalls, JohnWritesToMaryWhoReadsKillsKeepsAndBrowsesHim)
     EXPECT_EQ(readCountOf(2), " 0 ");
 }
 
+TEST_F(MailCalls, ALongMessagePagesAndASenderWhoLeftIsSaid)
+{
+    NewMessage m{"GONE MEMBER", "JOHN SMITH", "12-19-2026", "08:00", "Ten lines", {}};
+    for (int i = 1; i <= 10; ++i) m.lines.push_back("line " + std::to_string(i));
+    storeDirectly(setup.dir(), m);
+    DoorRig a(setup.dir());
+    a.writeDoor({}, dropFor("JOHN SMITH"));
+    logOn(a, "SECRET");
+    // Nine lines on rows 13 to 21, a key, the tenth at row 13.
+    a.send("C\r").expect("line 9").expect("To Continue").expectRow(21, "line 9").send(" ");
+    a.expect("line 10").expect("[B]rowse ").expectRow(13, "line 10").send("B");
+    // The same message again after four seconds, from its first page.
+    a.expect("GONE MEMBER is no longer an active user!").expect("line 9").expect("To Continue").send(" ");
+    a.expect("[B]rowse ").send("N");
+    a.expect(" END OF MESSAGES ").expect("To Continue").send(" ").expect("Command? ").send("J\r");
+    ASSERT_EQ(a.run(), 0);
+    EXPECT_EQ(recordOf(setup.readFile("MSGS.IDX"), 136, 2).substr(132), single(1));
+}
+
 TEST_F(MailCalls, AnEmptyMailboxAndAnEmptyMessage)
 {
     DoorRig a(setup.dir());
