@@ -83,7 +83,8 @@ void readBlocks(const RecordFile& msgsIdx, long first, long last,
     std::string block;
     for (long k = std::max(first, 1L); k <= last; k += kScanBlock) {
         const long count = std::min(kScanBlock, last - k + 1);
-        block.assign(static_cast<std::size_t>(count) * length, '\0');
+        // The block's bytes are all read over; only a short read leaves some to clear.
+        block.resize(static_cast<std::size_t>(count) * length);
         std::size_t got = 0;
         const auto at = static_cast<off_t>(k - 1) * static_cast<off_t>(length);
         while (got < block.size()) {
@@ -93,6 +94,7 @@ void readBlocks(const RecordFile& msgsIdx, long first, long last,
             if (n == 0) break;  // past the end: the rest reads as zeros
             got += static_cast<std::size_t>(n);
         }
+        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), '\0');
         visit(k, block, count);
     }
 }

@@ -9,7 +9,8 @@ struct DoorKit;
 class ScanDots {
 public:
     explicit ScanDots(DoorKit& k) : k_(k) {}
-    // Shows `records` more dots, byte for byte as one dot at a time would, in one write.
+    // Shows `records` more dots: the caller gets them byte for byte as one dot at a time
+    // would send them, the local screen the same picture in a few bytes.
     void add(long records);
 
 private:
