@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
@@ -101,11 +102,19 @@ void replaceFiles(const std::vector<FileReplacement>& set)
     for (const FileReplacement& r : set) syncFile(r.from);
     // The journal is locked before it exists under its name and until it is gone, so a
     // program that finds it while the renames go on waits for them instead of joining in.
-    writeNewFile(draft, journalText(set));
-    FileHandle held(::open(resolveDosPath(draft).c_str(), O_RDWR | O_CLOEXEC));
-    if (!held) fail(errorForErrno(errno), "opening", draft);
-    RangeLock lock(held.get(), 0, 1, draft);
-    renameFile(draft, journal);
+    FileHandle held;
+    std::optional<RangeLock> lock;
+    try {
+        writeNewFile(draft, journalText(set));
+        held = FileHandle(::open(resolveDosPath(draft).c_str(), O_RDWR | O_CLOEXEC));
+        if (!held) fail(errorForErrno(errno), "opening", draft);
+        lock.emplace(held.get(), 0, 1, draft);
+        renameFile(draft, journal);
+    } catch (const Failure&) {
+        // Nothing was replaced: the old files stand, and so should no trace of the attempt.
+        ::unlink(resolveDosPath(draft).c_str());
+        throw;
+    }
     syncDirectoryOf(journal);
     perform(set);
     deleteFile(journal);
@@ -131,6 +140,11 @@ bool finishInterruptedReplacement(const std::string& directory)
     std::vector<FileReplacement> set;
     if (!readJournal(journalName, set))
         fail(ErrorCode::BadFileMode, "completing the file replacement recorded in", journalName);
+    // A name recorded without its directory lies beside the journal, wherever the program
+    // completing it runs.
+    for (FileReplacement& r : set)
+        for (std::string* name : {&r.from, &r.to, &r.backup})
+            if (!name->empty() && directoryOf(*name).empty()) *name = inDirectory(directory, name->c_str());
     perform(set);
     deleteFile(journalName);
     syncDirectoryOf(journalName);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,8 +51,12 @@ void writeAll(int fd, const char* data, std::size_t size, std::int64_t offset, c
         }
         failErrno(err, op, name);
     }
+    // A whole file in one call is many times slower than the same bytes in pieces of a
+    // megabyte: the kernel throttles one huge dirtying write instead of streaming it.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     while (size > 0) {
-        ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
+        const std::size_t piece = std::min(size, kPiece);
+        ssize_t n = offset >= 0 ? ::pwrite(fd, data, piece, offset) : ::write(fd, data, piece);
         if (n < 0) {
             if (errno == EINTR) continue;
             failErrno(errno, op, name);
@@ -250,16 +255,21 @@ std::int64_t RecordFile::offsetOf(std::int64_t recNo, const char* op) const
     return (recNo - 1) * length_;
 }
 
-std::string RecordFile::read(std::int64_t recNo) const
+std::string RecordFile::read(std::int64_t recNo) const { return readRecords(recNo, 1); }
+
+std::string RecordFile::readRecords(std::int64_t first, std::int64_t count) const
 {
-    const std::int64_t offset = offsetOf(recNo, "reading");
-    std::string rec(static_cast<std::size_t>(length_), '\0');
+    const std::int64_t offset = offsetOf(first, "reading");
+    if (count < 1) return {};
+    offsetOf(first + count - 1, "reading");
+    std::string rec(static_cast<std::size_t>(count * length_), '\0');
     std::size_t got = 0;
     while (got < rec.size()) {
         ssize_t n = ::pread(fd_.get(), rec.data() + got, rec.size() - got, offset + static_cast<std::int64_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
-            failErrno(errno, "reading record " + std::to_string(recNo) + " of", name_);
+            failErrno(errno, "reading record " + std::to_string(first + static_cast<std::int64_t>(got) / length_) + " of",
+                      name_);
         }
         if (n == 0) break;  // past the end: the rest stays zero
         got += static_cast<std::size_t>(n);

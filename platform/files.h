@@ -69,6 +69,9 @@ public:
     // The file's length in bytes, for a reader that must tell whole records from a short one.
     std::int64_t size() const;
     std::string read(std::int64_t recNo) const;  // always recordLength bytes
+    // Records first .. first + count - 1 in one piece, zeros past the end: for the scans
+    // over a whole file, which would otherwise cost a system call per record.
+    std::string readRecords(std::int64_t first, std::int64_t count) const;
     void write(std::int64_t recNo, std::string_view record);  // padded or cut to the length
     void sync();  // everything written so far is on the disk
     int fd() const { return fd_.get(); }

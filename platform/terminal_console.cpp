@@ -259,14 +259,15 @@ std::optional<PcKey> TerminalConsole::peekKey()
 {
     if (!started()) return std::nullopt;
     if (!decoder_.hasKey()) pump();
-    return decoder_.peek();
+    const auto k = decoder_.peek();
+    return k ? std::optional(withCapsLock(*k, capsLock())) : std::nullopt;
 }
 
 PcKey TerminalConsole::readKey()
 {
     if (!started()) return PcKey{};
     if (!decoder_.hasKey()) pump();
-    return decoder_.next().value_or(PcKey{});
+    return withCapsLock(decoder_.next().value_or(PcKey{}), capsLock());
 }
 
 }  // namespace hw

@@ -423,8 +423,14 @@ TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
     const auto listening = startListening(errors, port);
     PtySession& s = *listening;
     ASSERT_GT(port, 0);
-    s.send("\x03");
-    EXPECT_EQ(s.waitForExit(), exitedWith(1));
+    // The port is announced before the door takes the terminal, and taking it may flush a
+    // key typed in between: the sysop presses Ctrl-C again until the door goes.
+    std::optional<ExitStatus> status;
+    for (int tries = 0; tries < 50 && !status; ++tries) {
+        s.send("\x03");
+        status = s.waitForExit(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(status, exitedWith(1));
     Caller said(errors.fd[0], -1);
     said.drain();
     EXPECT_NE(said.received().find("heartwynder: Could Not Initialize Communications Port: COM1: "

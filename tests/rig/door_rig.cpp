@@ -71,14 +71,14 @@ public:
     {
         rig_.pump();
         if (rig_.keys_.empty()) return std::nullopt;
-        return rig_.keys_.front();
+        return withCapsLock(rig_.keys_.front(), capsLock());
     }
     PcKey readKey() override
     {
         if (rig_.keys_.empty()) return {};
         PcKey k = rig_.keys_.front();
         rig_.keys_.pop_front();
-        return k;
+        return withCapsLock(k, capsLock());
     }
     bool headless() const override { return rig_.headless_; }
     void tellSysop(std::string_view line) override { rig_.sysopNotes_.emplace_back(line); }
@@ -192,6 +192,31 @@ DoorRig& DoorRig::expectRow(int row, std::string text)
     return *this;
 }
 
+DoorRig& DoorRig::expectScreen(std::string text)
+{
+    steps_.push_back({Step::Screen, std::move(text), {}, 0, 0});
+    return *this;
+}
+
+DoorRig& DoorRig::act(std::function<void()> action)
+{
+    steps_.push_back({Step::Act, {}, {}, 0, 0, std::move(action)});
+    return *this;
+}
+
+DoorRig& DoorRig::settle()
+{
+    steps_.push_back({Step::Settle, {}, {}, 0, 0});
+    return *this;
+}
+
+bool DoorRig::screenShows(const std::string& text) const
+{
+    for (int r = 1; r <= kScreenRows; ++r)
+        if (screenRow(r).find(text) != std::string::npos) return true;
+    return false;
+}
+
 DoorRig& DoorRig::callerSend(std::string bytes)
 {
     steps_.push_back({Step::CallerBytes, std::move(bytes), {}, 0, 0});
@@ -233,6 +258,18 @@ void DoorRig::pump()
             stallSince_.reset();
             break;
         }
+        case Step::Screen:
+            if (!screenShows(s.text)) {
+                if (!stallSince_) stallSince_ = now;
+                if (now - *stallSince_ > kStallMs) fail("waiting for the screen to show \"" + printable(s.text) + "\"");
+                return;
+            }
+            stallSince_.reset();
+            break;
+        case Step::Act: s.action(); break;
+        case Step::Settle:
+            if (!keys_.empty()) return;
+            break;
         case Step::CallerBytes: callerInput_ += s.text; break;
         case Step::HangUp: hungUp_ = true; break;
         case Step::Keys:
@@ -269,6 +306,14 @@ int DoorRig::run(const std::string& configArgument)
 
 int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>& keep)
 {
+    return runProgram([&](Platform& platform) {
+        keep = std::make_unique<DoorContext>(platform);
+        return RUNDOOR(*keep, configArgument);
+    });
+}
+
+int DoorRig::runProgram(const std::function<int(Platform&)>& entry)
+{
     char here[4096];
     previousDir_ = ::getcwd(here, sizeof here) ? here : ".";
     if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("cannot enter " + dir_);
@@ -295,11 +340,10 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
         return std::make_unique<Uart>(r.base, std::move(line));
     });
     platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, *ports_, processes_, speaker_});
-    keep = std::make_unique<DoorContext>(*platform_);
 
     int code = -1;
     try {
-        code = RUNDOOR(*keep, configArgument);
+        code = entry(*platform_);
     } catch (const RigStall& stall) {
         ADD_FAILURE() << "script stalled " << stall.what << "\nscreen:\n" << screen();
     }
@@ -319,7 +363,10 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
             hungUp_ = true;
         } else if (s.kind == Step::Row) {
             checkRow(s);
-        } else if (s.kind == Step::Keys || s.kind == Step::CallerBytes) {
+        } else if (s.kind == Step::Screen) {
+            if (!screenShows(s.text)) break;
+        } else if (s.kind == Step::Keys || s.kind == Step::CallerBytes || s.kind == Step::Act ||
+                   s.kind == Step::Settle) {
             break;
         }
     }

@@ -104,6 +104,15 @@ public:
     DoorRig& key(unsigned char scanCode);  // an extended key (F5, Home ...)
     DoorRig& idle(int seconds);          // nothing happens for that long
     DoorRig& expectRow(int row, std::string text);  // a screen row starts with text, now
+    // Shown anywhere on the screen, now or later: for programs that write the video memory
+    // straight (the maintenance utility's pictures), whose text no transcript holds.
+    DoorRig& expectScreen(std::string text);
+    // Something the test does at this point of the script, between the program's polls
+    // (another program's change of a file, say).
+    DoorRig& act(std::function<void()> action);
+    // Waits until the program has taken every key sent so far and polls again: what the
+    // keys did is on the screen then.
+    DoorRig& settle();
     // The caller's side of the serial line.
     DoorRig& callerSend(std::string bytes);      // arrives from the caller
     DoorRig& expectCaller(std::string text);     // in what the caller received, after the last match
@@ -114,6 +123,9 @@ public:
     int run(const std::string& configArgument = "HEARTWYN.CFG");
     // The same, but the DoorContext is given back for looking at afterwards.
     int run(const std::string& configArgument, std::unique_ptr<DoorContext>& keep);
+    // Runs another program's entry (the maintenance utility's) on the rig's platform, in the
+    // door directory, with the same script; returns its exit code.
+    int runProgram(const std::function<int(Platform&)>& entry);
 
     // What the last call showed.
     const std::string& transcript() const { return transcript_; }
@@ -141,14 +153,16 @@ private:
     friend class ScriptConsole;
     friend class ScriptLine;
     struct Step {
-        enum Kind { Expect, Keys, Idle, Row, CallerBytes, CallerExpect, HangUp } kind;
+        enum Kind { Expect, Keys, Idle, Row, Screen, Act, Settle, CallerBytes, CallerExpect, HangUp } kind;
         std::string text;
         std::vector<PcKey> keys;
         long long ms = 0;
         int row = 0;
+        std::function<void()> action = {};
     };
     void pump();
     void checkRow(const Step& s);
+    bool screenShows(const std::string& text) const;
     void fail(const std::string& what);
 
     std::string dir_;
