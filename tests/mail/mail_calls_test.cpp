@@ -3,6 +3,8 @@
 // layout defines.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/datafiles/test_records.h"
 #include "tests/mail/mail_fixture.h"
 
@@ -195,6 +197,33 @@ TEST_F(MailCalls, BrowseByNameOrListAndCountEachView)
     a.expect("Command? ").send("J\r");
     ASSERT_EQ(a.run(), 0);
     EXPECT_EQ(readCountOf(3), " 2 ");
+}
+
+// A damaged header ends the call through the error handler with the file's error; damaged
+// messages are read past, and a chain that never ends stops at the end of the text.
+TEST_F(MailCalls, DamagedMailFilesAreRefusedOrReadPast)
+{
+    setup.writeFile("MSGS.IDX", single(std::numeric_limits<float>::quiet_NaN()) + std::string(132, '\0'));
+    setup.writeFile("MSGS.DAT", datHeader(2));
+    DoorRig a(setup.dir());
+    a.writeDoor({}, dropFor("JOHN SMITH"));
+    a.expect("Password:").send("SECRET\r").expect("Error in Module DORLINK. Error # =  63");
+    EXPECT_EQ(a.run(), 3);
+
+    // Next free past the end of the index; a first line nowhere; a chain that never ends.
+    setup.writeFile("MSGS.IDX", idxHeader(9000) +
+                                    messageRecord(-4, "ROSE RED", "JOHN SMITH", "12-19-2026", "08:00", "Nowhere", 0) +
+                                    messageRecord(2, "ROSE RED", "JOHN SMITH", "12-19-2026", "08:00", "Endless", 0));
+    setup.writeFile("MSGS.DAT", datHeader(4) + lineRecord(4, true, "first") + lineRecord(4, true, "second") +
+                                    lineRecord(4, true, "beyond the text"));
+    DoorRig b(setup.dir());
+    b.expect("Password:").send("SECRET\r").expect("You have 2 new pieces of mail in your mailbox!");
+    b.expect("since your last log-on.").send(" ").expect("Command? ").send("C\r");
+    b.expect("SUBJECT: Nowhere").expect("[B]rowse ").send("N");
+    b.expect("SUBJECT: Endless").expect("second").expect("[B]rowse ").send("N");
+    b.expect(" END OF MESSAGES ").expect("To Continue").send(" ").expect("Command? ").send("J\r");
+    ASSERT_EQ(b.run(), 0);
+    EXPECT_EQ(b.transcript().find("beyond the text"), std::string::npos);
 }
 
 }  // namespace
