@@ -150,9 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string datOut = read("MSGS.DAT"), idxOut = read("MSGS.IDX");
     if (datIn.size() >= hw::kMsgsDatLength) require(datOut == datIn);
     if (idxIn.size() < hw::kMsgsIdxLength) return 0;
-    require(idxOut.size() == idxIn.size());
-    for (std::size_t at = hw::kMsgsIdxLength; at + hw::kMsgsIdxLength <= idxIn.size(); at += hw::kMsgsIdxLength) {
-        const std::string_view before(idxIn.data() + at, hw::kMsgsIdxLength), after(idxOut.data() + at, hw::kMsgsIdxLength);
+    // A state written into a last record cut short completes it; what it did not hold
+    // reads as zeros.
+    const std::size_t whole = (idxIn.size() + hw::kMsgsIdxLength - 1) / hw::kMsgsIdxLength * hw::kMsgsIdxLength;
+    require(idxOut.size() == idxIn.size() || idxOut.size() == whole);
+    const std::string idxBefore = idxIn + std::string(idxOut.size() - idxIn.size(), '\0');
+    for (std::size_t at = hw::kMsgsIdxLength; at + hw::kMsgsIdxLength <= idxOut.size(); at += hw::kMsgsIdxLength) {
+        const std::string_view before(idxBefore.data() + at, hw::kMsgsIdxLength), after(idxOut.data() + at, hw::kMsgsIdxLength);
         if (before == after) continue;
         require(before.substr(0, 132) == after.substr(0, 132));
         require(hw::recordAddressedTo(before, "JOHN SMITH"));
