@@ -9,6 +9,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 
 namespace hw {
@@ -51,6 +52,17 @@ void keepBackup(const FileReplacement& r)
     }
     ReadOnlyFile old(r.to);
     writeNewFile(r.backup, old.readAt(0, static_cast<std::size_t>(old.size())));
+}
+
+// A new file takes the permissions of the one it replaces: the sysop's choice for a data
+// file outlives every pack and conversion.
+void keepMode(const FileReplacement& r)
+{
+    struct stat old;
+    if (::stat(resolveDosPath(r.to).c_str(), &old) != 0) return;
+    if (const int err = fileFaultPoint(FileChange::Mode)) fail(errorForErrno(err), "setting the mode of", r.from);
+    if (::chmod(resolveDosPath(r.from).c_str(), old.st_mode & 07777) != 0)
+        fail(errorForErrno(errno), "setting the mode of", r.from);
 }
 
 // The renames themselves. An entry whose new file is gone has been renamed already.
@@ -99,7 +111,10 @@ void replaceFiles(const std::vector<FileReplacement>& set)
     if (set.empty()) return;
     const std::string dir = directoryOf(set.front().to);
     const std::string journal = inDirectory(dir, kReplaceJournalName), draft = inDirectory(dir, kJournalDraftName);
-    for (const FileReplacement& r : set) syncFile(r.from);
+    for (const FileReplacement& r : set) {
+        keepMode(r);
+        syncFile(r.from);
+    }
     // The journal is locked before it exists under its name and until it is gone, so a
     // program that finds it while the renames go on waits for them instead of joining in.
     FileHandle held;

@@ -1,6 +1,7 @@
 // The built door program, run for real in a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,6 +170,38 @@ TEST(DoorProgramOptions, AUsageErrorSaysWhatAndWhereToLook)
         EXPECT_EQ(runWithoutTerminal(args, empty.dir(), err), 2) << reason;
         EXPECT_EQ(err, "heartwynder: " + reason + "\nTry 'heartwynder --help'\n");
     }
+}
+
+TEST(DoorProgramOptions, DataFilesAreMadeForTheOwnerAndGroupUnlessAModeIsGiven)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const struct {
+        std::vector<std::string> args;
+        mode_t mode;
+    } cases[] = {
+        {{"--line=stdio", "HEARTWYN.CFG"}, 0640},
+        {{"--line=stdio", "--file-mode=0664", "HEARTWYN.CFG"}, 0644},
+    };
+    for (const auto& c : cases) {
+        DoorRig rig;
+        DropFile drop;
+        drop.line(1) = "COM1:";
+        rig.writeDoor({}, drop);
+        // The caller's line ends at once: the call is counted, the caller is not found, and
+        // the line is gone at the first key.
+        std::string err;
+        EXPECT_EQ(runWithoutTerminal(c.args, rig.dir(), err), 4) << err;
+        for (const char* name : {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "USER.LOG"}) {
+            struct stat st;
+            ASSERT_EQ(::stat((rig.dir() + "/" + name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_mode & 0777, c.mode) << name;
+        }
+    }
+    ::umask(umaskBefore);
+    DoorRig empty;
+    std::string err;
+    EXPECT_EQ(runWithoutTerminal({"--file-mode=0778", "X.CFG"}, empty.dir(), err), 2);
+    EXPECT_NE(err.find("not a file mode: 0778"), std::string::npos) << err;
 }
 
 }  // namespace

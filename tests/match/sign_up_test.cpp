@@ -73,7 +73,7 @@ TEST_F(SignUp, DecliningEndsTheCallAndStoresNobody)
     EXPECT_EQ(rig.readFile("USERS.DAT").size(), 767u);
     EXPECT_EQ(rig.readFile("USERS.IDX"), "");
     EXPECT_EQ(rig.readFile("MATCH.DAT"), "");
-    EXPECT_FALSE(rig.fileExists("USER.LOG"));
+    EXPECT_EQ(rig.readFile("USER.LOG"), "");
 }
 
 // The questionnaires of a file without blocks: the three built-in questions only.

@@ -27,26 +27,11 @@
 #include "platform/line.h"
 #include "platform/platform.h"
 #include "platform/waiting.h"
+#include "tests/rig/door_files.h"
 
 namespace hw {
 
 struct DoorContext;
-
-// The 52 lines of a DOOR.SYS, with a local caller's defaults; lines are 1-based.
-struct DropFile {
-    DropFile();
-    std::string& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
-    std::string text(int lineCount = 52) const;  // CR LF lines
-    std::vector<std::string> lines;
-};
-
-// The eleven configuration lines, with the door directory "." and paging on.
-struct ConfigFile {
-    ConfigFile();
-    std::string& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
-    std::string text(int lineCount = 11) const;
-    std::vector<std::string> lines;
-};
 
 // Thrown when a script can go no further; it passes through the door's own handlers.
 struct RigStall {
