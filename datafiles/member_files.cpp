@@ -133,6 +133,29 @@ CallerLogRecord readCallerLog(const RecordFile& userLog, long n)
     return CallerLogRecord::decode(userLog.read(n), n);
 }
 
+namespace {
+
+// A member update of its own, so that a view from another node meanwhile is kept.
+long changeProfileReads(RecordFile& usersDat, long n, long change)
+{
+    long now = 0;
+    updateMember(usersDat, n, [&](MemberRecord& member) {
+        const long largest = largestTextNumber(static_cast<int>(kReadCountWidth));
+        now = std::clamp(std::max(0L, readTextNumber(member.readCount)) + change, 0L, largest);
+        member.readCount = textNumber(now, static_cast<int>(kReadCountWidth));
+    });
+    return now;
+}
+
+}  // namespace
+
+long countProfileRead(RecordFile& usersDat, long n) { return changeProfileReads(usersDat, n, 1); }
+
+void resetProfileReads(RecordFile& usersDat, long n, long reported)
+{
+    changeProfileReads(usersDat, n, -std::max(0L, reported));
+}
+
 UsersHeader countCall(RecordFile& usersDat, const std::string& today)
 {
     RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());

@@ -62,6 +62,16 @@ int appendCall(RecordFile& userLog, std::string_view nameCapitals, std::string_v
 int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const NewMemberRecord& m,
                    const std::string& today);
 
+// The profile-read counter of member record n, changed under the USERS.DAT header lock
+// with the record read again inside it, so that only readCount changes and two callers
+// viewing one profile at once add 2. The count is held at 99, the most its field shows.
+//
+// One more view; returns the count now stored.
+long countProfileRead(RecordFile& usersDat, long n);
+// The member has been told of `reported` views: those are taken off, and views that came
+// after they were read stay for the next log-on (none: the field holds " 0 ").
+void resetProfileReads(RecordFile& usersDat, long n, long reported);
+
 // A door's change of some fields of member record n: the record is read again and
 // `change` applied to it under the USERS.DAT header lock, and only then written, so that
 // a field another node changed meanwhile (a profile-read count raised by a view, say)

@@ -43,7 +43,7 @@ void setUp(DoorRig& rig)
     DropFile drop;
     drop.line(10) = "PETER PAN";
     rig.writeDoor({}, drop);
-    rig.expect("Password:").send("SECRET\r").expect("Command? ").send("J\r");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     rig.run();
 }
 
@@ -54,7 +54,7 @@ int call(DoorRig& rig, const std::string& caller, const std::string& password = 
     drop.line(10) = caller;
     rig.writeDoor({}, drop);
     if (check::checkMemberFiles(rig.dir()).foundAt.count(caller) != 0) {
-        rig.expect("Password:").send(password + "\r");
+        rig.expect("Password:").send(password + "\r").expect("since your last log-on.").send(" ");
     } else {
         test::SignUpKeys keys;
         keys.password = password;

@@ -23,7 +23,7 @@ protected:
     {
         rig.writeDoor(config, {});
         seedMember(rig);
-        rig.expect("Password:").send("SECRET\r").expect("Command? ");
+        rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ");
     }
     // Pages with `reason`, aborts the ring with Ctrl-K and is back at the menu.
     void pageAndAbort(const std::string& reason)

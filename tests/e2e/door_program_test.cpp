@@ -42,6 +42,8 @@ TEST_F(DoorProgram, ALocalCallFromLogOnToTheMenuAndBack)
     ASSERT_TRUE(call.waitForScreen("Enter your Heartwynder Password:"));
     EXPECT_TRUE(call.screen().alternateScreen());
     call.send("secret\r");
+    ASSERT_TRUE(call.waitForScreen("since your last log-on."));
+    call.send(" ");
     ASSERT_TRUE(call.waitForScreen("Heartwynder Command?"));
     // The sysop's status line, and the heart glyphs of the menu title.
     EXPECT_NE(call.screen().rowText(24).find(" 1 (Local) JOHN SMITH"), std::string::npos);

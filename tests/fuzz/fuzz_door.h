@@ -19,7 +19,7 @@ namespace hw::fuzz {
 
 class NoProcesses final : public Processes {
 public:
-    int run(const std::vector<std::string>&) override { return 0; }
+    ProgramRun run(const std::vector<std::string>&, std::chrono::milliseconds) override { return {}; }
     int runShell() override { return 0; }
 };
 

@@ -14,6 +14,7 @@
 // the screen as it stood.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -40,13 +41,18 @@ struct RigStall {
 class ScriptConsole;
 class ScriptLine;
 
-// Programs the door runs are noted, not started.
+// Programs the door runs are noted, and stand-ins decide what each run does: by default
+// nothing, with exit code 0. A stand-in may write the files a program would, run a real
+// program on the host, or play one that hangs (advancing the virtual clock by the limit
+// and answering TimedOut).
 class RecordingProcesses final : public Processes {
 public:
-    int run(const std::vector<std::string>& argv) override
+    using Program = std::function<ProgramRun(const std::vector<std::string>& argv, std::chrono::milliseconds limit)>;
+    ProgramRun run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override
     {
         runs.push_back(argv);
-        return 0;
+        limits.push_back(limit);
+        return program ? program(argv, limit) : ProgramRun{};
     }
     int runShell() override
     {
@@ -55,6 +61,8 @@ public:
         return 0;
     }
     std::vector<std::vector<std::string>> runs;
+    std::vector<std::chrono::milliseconds> limits;
+    Program program;
     int shells = 0;
     std::function<void()> duringShell;  // what the sysop does in the shell
 };
