@@ -244,13 +244,12 @@ TEST_F(SerialDriverTest, TwoThousandThreeHundredNinetyNineUnreadBytesAreKept)
     EXPECT_EQ(got, bytes.substr(0, 2399));
 }
 
-TEST_F(SerialDriverTest, SentBytesReachTheLineUnchangedAtTheNextInterruptPoint)
+TEST_F(SerialDriverTest, SentBytesReachTheLineUnchangedAtTheInterruptPointAfterEachBurst)
 {
     open();
     COMSENDSTR(f.kit, std::string("Hi\0\xff\r\n", 6));
+    EXPECT_EQ(line.sent, std::string("Hi\0\xff\r\n", 6));
     COMSEND(f.kit, 7);
-    EXPECT_EQ(line.sent, "");
-    f.ports.poll();
     EXPECT_EQ(line.sent, std::string("Hi\0\xff\r\n\a", 7));
 }
 
