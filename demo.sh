@@ -4,12 +4,16 @@
 # who sign up stay). Delete build/demo-door to start afresh.
 set -euo pipefail
 cd "$(dirname "$0")"
+echo "demo: configuring the build in build/ ..."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "demo: building heartwynder (the first time takes a minute or two) ..."
 cmake --build build --target heartwynder -j"$(nproc)" >/dev/null
 door=build/demo-door
 if [ ! -d "$door" ]; then
+  echo "demo: making the door directory $door from demo/ ..."
   mkdir -p "$door"
   cp -p demo/* "$door"/
 fi
+echo "demo: starting the call (the terminal should be at least 80 x 25) ..."
 cd "$door"
 exec ../bin/heartwynder HEARTWYN.CFG

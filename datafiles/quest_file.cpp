@@ -102,7 +102,7 @@ Questionnaire readQuestionnaire(const LineSource& nextLine, QuestKeep keep, std:
     QuestReader in(nextLine, fileName);
     Questionnaire q;
     q.questionCount = in.count("the question count", 0, kMostQuestionBlocks);
-    // Checked against the blocks only where it divides (requireMatchCount).
+    // Only the matching search divides by it (requireMatchCount).
     q.matchQuestionCount = in.count("the match question count", -32768, 32767);
     for (int k = 1; k <= q.questionCount; ++k) {
         const std::string block = "question block " + std::to_string(k) + "'s ";
@@ -125,15 +125,20 @@ Questionnaire readQuestionnaire(const LineSource& nextLine, QuestKeep keep, std:
 
 void requireMatchCount(const Questionnaire& q, std::string_view fileName)
 {
-    const std::string m = std::to_string(q.matchQuestionCount);
     if (q.matchQuestionCount == 0)
         fail(ErrorCode::DivisionByZero, "checking line 2 (the match question count: 0, the percentage divides by it) of",
              std::string(fileName));
-    if (q.matchQuestionCount != q.matchBlocks)
-        fail(ErrorCode::IllegalFunctionCall,
-             "checking line 2 (the match question count: " + m + ", but " + std::to_string(q.matchBlocks) +
-                 (q.matchBlocks == 1 ? " block has" : " blocks have") + " match wording) of",
-             std::string(fileName));
+}
+
+std::string matchCountDisagreement(const Questionnaire& q, std::string_view fileName)
+{
+    if (q.matchQuestionCount == q.matchBlocks) return {};
+    return std::string(fileName) + " line 2 says " + std::to_string(q.matchQuestionCount) +
+           " questions have match wording, but " + std::to_string(q.matchBlocks) +
+           (q.matchBlocks == 1 ? " block has" : " blocks have") + ": match percentages " +
+           (q.matchQuestionCount > q.matchBlocks ? "stay below 100"
+            : q.matchQuestionCount > 0        ? "can pass 100"
+                                              : "come out below 0, so nobody is listed");
 }
 
 }  // namespace hw

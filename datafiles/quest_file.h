@@ -66,9 +66,11 @@ inline char answerLetter(int n) { return static_cast<char>(64 + n); }
 // The next line of the file, or nothing at its end.
 using LineSource = std::function<std::optional<std::string>()>;
 
-// Reads and checks the whole file. Failures, each naming the file and the line:
+// Reads and checks the whole file. A count line without a number (empty, or words)
+// reads as 0, which may then be a count the door cannot ask. Failures, each naming the
+// file and the line:
 //   53 the file cannot be opened; 62 it ends before the lines its counts announce;
-//   13 a count line holds no number; 6 a count too large for any count;
+//   6  a count too large for any count;
 //   5  a count outside what the door can ask: more than 72 blocks, profile wording
 //      outside 1 to 3 lines, match wording outside 0 to 3, fewer than 1 answer.
 // More than 18 answers is no failure: the rest are read past and not offered.
@@ -76,9 +78,11 @@ Questionnaire readQuestionnaire(QuestKeep keep, std::string_view fileName = kQue
 Questionnaire readQuestionnaire(const LineSource& nextLine, QuestKeep keep,
                                 std::string_view fileName = kQuestDatName);
 
-// The match percentage divides by line 2. Fails with 11 when it is 0, and with 5 when it
-// differs from the blocks that have match wording (percentages would stay below 100 or
-// pass it).
+// The match percentage divides by line 2: fails with 11 when it is 0.
 void requireMatchCount(const Questionnaire& q, std::string_view fileName = kQuestDatName);
+// A line 2 that differs from the blocks with match wording still divides: percentages
+// then stay below 100 (a larger count) or can pass it (a smaller one), as files that
+// have always worked so expect. What the sysop is told about it; empty when it agrees.
+std::string matchCountDisagreement(const Questionnaire& q, std::string_view fileName = kQuestDatName);
 
 }  // namespace hw

@@ -1,11 +1,11 @@
 #include "door/error_handler.h"
 
-#include <cstdio>
 #include <string>
 
 #include "door/door_context.h"
 #include "doorlayer/call_end.h"
 #include "doorlayer/output.h"
+#include "doorlayer/sysop_notes.h"
 #include "doorlayer/utilities.h"
 
 namespace hw {
@@ -13,15 +13,17 @@ namespace hw {
 void ERRORHANDLER(DoorContext& d, const Failure& failure)
 {
     DoorKit& k = d.kit;
-    if (k.os.console.headless()) std::fprintf(stderr, "heartwynder: %s\n", failure.describe().c_str());
+    // A failure while the door started (a short DOOR.SYS) lets out what was held.
+    holdSysopNotes(k, false);
+    tellSysop(k, failure.describe());
     try {
         VideoMemory& v = k.os.console.video();
         v.fill(1, 1, 23, kScreenCols, Cell{' ', 0x07});
         v.setCursor(1, 1);
-        // The run-time printed error 12 with one blank more.
-        const std::string number =
-            (failure.code == 12 ? "  " : failure.code >= 0 ? " " : "") + std::to_string(failure.code);
-        PUTRAW(k, "\r\n\r\nError in Module DORLINK. Error # =" + number + "\r\n\r\n");
+        // The run-time wrote a number with a blank in the place of its sign: after the
+        // text's own blank, a non-negative code stands two blanks from the "=".
+        const std::string number = (failure.code >= 0 ? " " : "") + std::to_string(failure.code);
+        PUTRAW(k, "\r\n\r\nError in Module DORLINK. Error # = " + number + "\r\n\r\n");
         WAIT(k, 5);
         if (!k.session.localMode) COMDONE(k);
     } catch (const Failure&) {

@@ -7,8 +7,8 @@ namespace hw {
 struct DoorContext;
 
 // Everything no screen handles ends here: the error number on both screens, five
-// seconds, the port released, program end. With nobody at the local console the
-// failure also goes to standard error, so the sysop can find out why a call ended.
+// seconds, the port released, program end. The failure also goes to standard error as
+// one line, so the sysop can find out why a call ended.
 [[noreturn]] void ERRORHANDLER(DoorContext& d, const Failure& failure);
 
 }  // namespace hw

@@ -15,6 +15,7 @@
 #include "doorlayer/leave.h"
 #include "doorlayer/output.h"
 #include "doorlayer/start_up.h"
+#include "doorlayer/sysop_notes.h"
 #include "doorlayer/utilities.h"
 
 namespace hw {
@@ -27,6 +28,7 @@ void noConfiguration(DoorContext& d)
     VideoMemory& v = k.os.console.video();
     v.fill(1, 1, kScreenRows, kScreenCols, Cell{' ', 0x07});
     v.setCursor(1, 1);
+    tellSysop(k, "Configuration File Not Specified. (Try 'heartwynder --help')");
     putLocal(k, "Configuration File Not Specified.    \r\n\r\n\r\n");
     WAIT(k, 3);
     endCall(ExitCode::StartupStop);
@@ -74,6 +76,7 @@ int RUNDOOR(DoorContext& d, std::string_view configPath)
         try {
             if (configPath.empty()) noConfiguration(d);
             if (ACCESS(configPath) != 0) {
+                tellSysop(d.kit, std::string(configPath) + " not found (the configuration file)");
                 NOTFOUND(d.kit, configPath);
                 LEAVE(d.kit, ExitCode::StartupStop);
             }

@@ -16,11 +16,9 @@ void showWelcomeLine(DoorContext& d)
 {
     using namespace colour;
     DoorKit& k = d.kit;
+    // A returning member's last call as the record held it, blank fields and all; a
+    // member who has just signed up has it set to now by the log-on.
     const CallerProfile& c = d.caller;
-    // A member who has just signed up has no earlier call: it is now.
-    const LocalTime now = k.os.clock.now();
-    const std::string lastDate = c.lastDate.empty() ? formatDate(now) : c.lastDate;
-    const std::string lastTime = c.lastTime.empty() ? formatHoursMinutes(now) : c.lastTime;
 
     CLRSCR(k);
     showHeaderBar(d);
@@ -29,11 +27,11 @@ void showWelcomeLine(DoorContext& d)
     PUTSTR(k, "Welcome " + k.session.firstName + ".");
     PUTSTR(k, "  You last called on ");
     PUTANSI(k, brightBlue);
-    PUTSTR(k, lastDate);
+    PUTSTR(k, c.lastDate);
     PUTANSI(k, brightGreen);
     PUTSTR(k, " at ");
     PUTANSI(k, brightBlue);
-    PUTSTR(k, lastTime);
+    PUTSTR(k, c.lastTime);
     PUTANSI(k, brightGreen);
     PUTSTR(k, ".");
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "doorlayer/config.h"
 #include "doorlayer/serial_driver.h"
@@ -23,6 +26,15 @@ struct DoorKit {
     DoorSession session;
     SerialDriver serial;
     SysopConsoleState sysop;
+    // The caller's line named by the program's options, if any (for the sysop's notes).
+    std::string chosenLine;
+    // The sysop's lines for standard error (tellSysop): each told once a call, and
+    // held while the caller's line is being opened.
+    struct SysopNotes {
+        std::set<std::string, std::less<>> told;
+        bool holding = false;
+        std::vector<std::string> held;
+    } sysopNotes;
 
     // How the key polls wait: a poll that finds nothing right after another that found
     // nothing, with nothing shown or waited for in between, waits for the next whole

@@ -76,7 +76,9 @@ void CLRWIN(DoorKit& k)
     auto& v = k.os.console.video();
     v.fill(1, 1, 23, 80, Cell{' ', 0x07});
     v.setCursor(1, 1);
-    if (!k.session.localMode) COMSENDSTR(k, k.session.graphics == 1 ? "\x1b[2J" : "\f");
+    // ANSI.SYS homes the cursor on ESC[2J; terminals that follow the VT100 do not, so
+    // the door homes it itself.
+    if (!k.session.localMode) COMSENDSTR(k, k.session.graphics == 1 ? "\x1b[2J\x1b[H" : "\f");
 }
 
 void CLRSCR(DoorKit& k)

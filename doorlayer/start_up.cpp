@@ -1,6 +1,7 @@
 #include "doorlayer/start_up.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "doorlayer/leave.h"
 #include "doorlayer/output.h"
 #include "doorlayer/sysop_console.h"
+#include "doorlayer/sysop_notes.h"
 #include "doorlayer/time_limit.h"
 #include "doorlayer/utilities.h"
 #include "platform/failure.h"
@@ -19,8 +21,11 @@ namespace {
 
 constexpr const char* kDoorSys = "DOOR.SYS";
 
-[[noreturn]] void startupStop(DoorKit& k, std::string_view localMessage, int waitSeconds)
+// The local message, and the sysop's line on standard error saying why.
+[[noreturn]] void startupStop(DoorKit& k, std::string_view localMessage, int waitSeconds, std::string_view why)
 {
+    holdSysopNotes(k, false);
+    tellSysop(k, why);
     putLocal(k, localMessage);
     if (waitSeconds > 0) WAIT(k, waitSeconds);
     k.config.openFile.reset();
@@ -42,6 +47,32 @@ Int fieldNumber(std::string_view text, int line)
     return static_cast<Int>(r);
 }
 
+// A drop-file number the door only shows (the status lines): one that does not fit its
+// field is shown as the nearest value the field holds, and the sysop is told, so that a
+// BBS that writes a level of 40000 can still run the door.
+template <typename Int>
+Int shownNumber(DoorKit& k, std::string_view text, int line, std::string_view what)
+{
+    constexpr auto low = static_cast<long long>(std::numeric_limits<Int>::min());
+    constexpr auto high = static_cast<long long>(std::numeric_limits<Int>::max());
+    double v = 0;
+    try {
+        v = basicVal(text);
+    } catch (const Failure&) {
+        // Beyond what a double holds: its sign is the first thing on the line.
+        const auto first = text.find_first_not_of(" \t");
+        v = first != std::string_view::npos && text[first] == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    long long r = 0;
+    if (v >= static_cast<double>(low) - 0.5 && v <= static_cast<double>(high) + 0.5) r = roundHalfEven(v);
+    else r = v < 0 ? low - 1 : high + 1;
+    if (r >= low && r <= high) return static_cast<Int>(r);
+    const long long shown = r < low ? low : high;
+    tellSysop(k, "DOOR.SYS line " + std::to_string(line) + " (" + std::string(what) + ") is " + TRIMSTR(text) +
+                     ", beyond what the field holds: shown as " + std::to_string(shown));
+    return static_cast<Int>(shown);
+}
+
 // "STDIO", "SOCKET5" or "HANDLE5" from a port line such as "COM0:SOCKET5", else empty.
 std::string namedLine(const std::string& port)
 {
@@ -59,6 +90,22 @@ std::string namedLine(const std::string& port)
     return {};
 }
 
+// What stood in the way of the serial port, for the sysop's line.
+std::string portFailure(const DoorKit& k)
+{
+    const DoorSession& s = k.session;
+    const std::string com = "COM" + std::to_string(s.comPort) + ": ";
+    if (s.comPort < 1 || s.comPort > 4) return com + "no such port (DOOR.SYS line 1)";
+    if (s.comPort >= 3 && (k.config.commIrq < 2 || k.config.commIrq > 7))
+        return com + "IRQ " + std::to_string(k.config.commIrq) + " (line 3 of " + k.config.fileName +
+               ") is not 2 to 7";
+    if (!k.os.ports.fitFailure().empty()) return com + k.os.ports.fitFailure();
+    if (s.portSpeed < 2) return com + "a port speed of " + std::to_string(s.portSpeed) + " (DOOR.SYS line 5, or 2)";
+    char address[8];
+    std::snprintf(address, sizeof address, "%Xh", static_cast<unsigned>(k.serial.base));
+    return com + "no serial port answers at address " + address;
+}
+
 }  // namespace
 
 std::string properCase(std::string_view text)
@@ -74,7 +121,8 @@ void READCONFIG(DoorKit& k, std::string_view fileName)
 {
     k.session.localMode = 1;
     k.config.fileName = std::string(fileName);
-    if (ACCESS(fileName) != 0) startupStop(k, "\r\n\r\nCould Not Read " + std::string(fileName), 5);
+    if (ACCESS(fileName) != 0)
+        startupStop(k, "\r\n\r\nCould Not Read " + std::string(fileName), 5, "Could Not Read " + std::string(fileName));
     k.config.openFile = std::make_unique<TextReader>(fileName);
     TextReader& f = *k.config.openFile;
     k.config.doorSysDir = f.requireLine();
@@ -120,16 +168,16 @@ int READDOORSYS(DoorKit& k)
     s.homePhone = lines[12];
     s.busPhone = lines[13];
     s.bbsPassword = TRIMSTR(lines[14]);
-    s.securityLevel = fieldNumber<std::int16_t>(lines[15], 15);
-    s.timesOn = fieldNumber<std::int32_t>(lines[16], 16);
+    s.securityLevel = shownNumber<std::int16_t>(k, lines[15], 15, "security level");
+    s.timesOn = shownNumber<std::int32_t>(k, lines[16], 16, "times on");
     s.lastCallDate = lines[17];
     s.minutesRemaining = fieldNumber<std::int16_t>(lines[19], 19);
     s.graphics = lines[20] == "GR" ? 1 : 0;
     s.pageLength = fieldNumber<std::int16_t>(lines[21], 21);
     s.callerExpert = lines[22] == "Y" ? 1 : 0;
     s.expires = lines[25];
-    s.uploads = fieldNumber<std::int32_t>(lines[28], 28);
-    s.downloads = fieldNumber<std::int32_t>(lines[29], 29);
+    s.uploads = shownNumber<std::int32_t>(k, lines[28], 28, "uploads");
+    s.downloads = shownNumber<std::int32_t>(k, lines[29], 29, "downloads");
     s.sysopName = lines[35];
     if (!lines[40].empty() && lines[40][0] == 'N') s.node = 0;
 
@@ -166,7 +214,15 @@ void INITDOOR(DoorKit& k)
     s.sessionStart = s.lastClock = GETTIME(k);
     s.timeOn = formatHoursMinutes(k.os.clock.now());
 
-    if (READDOORSYS(k) != 0) startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0);
+    // What the drop file makes the sysop hear waits until the caller's line is open.
+    holdSysopNotes(k, true);
+    if (READDOORSYS(k) != 0)
+        startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0,
+                    "Could Not Read DOOR.SYS: " + k.config.doorSysDir + "\\DOOR.SYS cannot be opened (its directory is line 1 of " +
+                        k.config.fileName + ")");
+    if (s.localMode == 1 && !k.chosenLine.empty())
+        tellSysop(k, "DOOR.SYS line 1 is COM0:, which makes the call local: the line " + k.chosenLine +
+                         " is not used");
     if (s.localMode != 1) {
         if (s.comPort < 3) k.config.commIrq = k.config.commBase = 0;
         fitCommPort(k);
@@ -177,9 +233,11 @@ void INITDOOR(DoorKit& k)
         }
         if (!ready) {
             s.localMode = 1;
-            startupStop(k, "\r\n\r\nCould Not Initialize Communications Port\r\n", 0);
+            startupStop(k, "\r\n\r\nCould Not Initialize Communications Port\r\n", 0,
+                        "Could Not Initialize Communications Port: " + portFailure(k));
         }
     }
+    holdSysopNotes(k, false);
     STATUS(k, 0);
     NOBREAK(k);
     CLRWIN(k);

@@ -11,6 +11,7 @@
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
+#include "doorlayer/sysop_notes.h"
 #include "doorlayer/utilities.h"
 #include "match/heart_boxes.h"
 #include "match/matching.h"
@@ -238,11 +239,12 @@ void MATCHSEARCH(DoorContext& d, RecordFile& usersDat, RecordFile& /*usersIdx*/,
 {
     DoorKit& k = d.kit;
     const CallerProfile& c = d.caller;
-    // Read and checked first: a percentage of a count that disagrees with the file, or
-    // of none, would make no sense, and a match questionnaire asked from a damaged
-    // file would be lost.
+    // Read and checked first: a percentage of no count would make no sense, and a match
+    // questionnaire asked from a damaged file would be lost. A count that disagrees with
+    // the blocks gives the percentages it always gave; the sysop hears of it.
     const Questionnaire quest = readQuestionnaire(QuestKeep::CountsOnly);
     requireMatchCount(quest);
+    if (const std::string why = matchCountDisagreement(quest); !why.empty()) tellSysop(k, why);
 
     CLRSCR(k);
     showHeaderBar(d);

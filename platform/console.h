@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "platform/pc_keys.h"
 #include "platform/video.h"
@@ -38,6 +39,12 @@ public:
     // The terminal turned out to be the caller's own line: let go of it for good; the
     // console is headless from now on.
     virtual void release() {}
+    // One line for the sysop on standard error (the newline is added): why the program
+    // stopped, or what it made of a file it could not take as it stood. A console that
+    // shows its picture on a terminal while standard error is a terminal holds the
+    // lines back until it gives the terminal back, so that they neither garble the
+    // picture nor vanish with it.
+    virtual void tellSysop(std::string_view line);
 
 protected:
     Console() : teletype_(video_) { teletype_.setBell([this] { bell(); }); }

@@ -10,6 +10,8 @@
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
+#include "platform/file_faults.h"
+#include "platform/file_set.h"
 
 namespace hw {
 
@@ -37,6 +39,17 @@ ErrorCode openError(int err, const std::string& path)
 void writeAll(int fd, const char* data, std::size_t size, std::int64_t offset, const std::string& op,
               const std::string& name)
 {
+    std::size_t first = 0;
+    if (const int err = fileFaultPoint(FileChange::Write, size, &first)) {
+        if (first > 0) {
+            if (offset >= 0) {
+                [[maybe_unused]] ssize_t n = ::pwrite(fd, data, first, offset);
+            } else {
+                [[maybe_unused]] ssize_t n = ::write(fd, data, first);
+            }
+        }
+        failErrno(err, op, name);
+    }
     while (size > 0) {
         ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
         if (n < 0) {
@@ -81,31 +94,152 @@ bool canOpenForReading(std::string_view dosName)
 void deleteFile(std::string_view dosName)
 {
     const std::string path = resolveDosPath(dosName);
+    if (::access(path.c_str(), F_OK) != 0) return;
+    if (const int err = fileFaultPoint(FileChange::Remove)) failErrno(err, "deleting", std::string(dosName));
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) failErrno(errno, "deleting", std::string(dosName));
 }
 
 void renameFile(std::string_view from, std::string_view to)
 {
     const std::string a = resolveDosPath(from), b = resolveDosPath(to);
+    if (const int err = fileFaultPoint(FileChange::Rename)) failErrno(err, "renaming", std::string(from));
     if (::rename(a.c_str(), b.c_str()) != 0) failErrno(errno, "renaming", std::string(from));
 }
 
-RecordFile::RecordFile(std::string_view dosName, int recordLength) : name_(dosName), length_(recordLength)
+void linkFile(std::string_view existing, std::string_view newName)
+{
+    const std::string a = resolveDosPath(existing), b = resolveDosPath(newName);
+    if (const int err = fileFaultPoint(FileChange::Link)) failErrno(err, "linking", std::string(newName));
+    if (::link(a.c_str(), b.c_str()) != 0) failErrno(errno, "linking", std::string(newName));
+}
+
+bool fileExists(std::string_view dosName)
 {
     const std::string path = resolveDosPath(dosName);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+void syncFile(std::string_view dosName)
+{
+    const std::string path = resolveDosPath(dosName);
+    FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) failErrno(errno, "flushing", std::string(dosName));
+    if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", std::string(dosName));
+    if (::fsync(fd.get()) != 0) failErrno(errno, "flushing", std::string(dosName));
+}
+
+void syncDirectoryOf(std::string_view dosName)
+{
+    std::string path = resolveDosPath(dosName);
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    FileHandle fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) failErrno(errno, "flushing the directory of", std::string(dosName));
+    if (const int err = fileFaultPoint(FileChange::Sync))
+        failErrno(err, "flushing the directory of", std::string(dosName));
+    // Some file systems cannot flush a directory; the rename is then as safe as they make it.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
+        failErrno(errno, "flushing the directory of", std::string(dosName));
+}
+
+void writeNewFile(std::string_view dosName, std::string_view data)
+{
+    const std::string path = resolveDosPath(dosName), name(dosName);
+    if (const int err = fileFaultPoint(FileChange::Create)) fail(openError(err, path), "creating", name);
+    FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd) fail(openError(errno, path), "creating", name);
+    writeAll(fd.get(), data.data(), data.size(), 0, "writing", name);
+    if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", name);
+    if (::fsync(fd.get()) != 0) failErrno(errno, "flushing", name);
+}
+
+int RecordFile::openFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        if (const int err = fileFaultPoint(FileChange::Create)) fail(openError(err, path), "creating", name_);
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    }
     if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail(openError(errno, path), "opening", name_);
-    fd_ = FileHandle(fd);
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) fail(ErrorCode::PathFileAccessError, "opening", name_);
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(ErrorCode::PathFileAccessError, "opening", name_);
+    }
+    return fd;
+}
+
+namespace {
+
+constexpr std::int64_t kInUseAt = std::int64_t{1} << 62;
+
+// Takes the use of the file: shared waits for an exclusive holder to let go, exclusive
+// does not wait. False when exclusive use is refused because others have the file.
+bool takeUse(int fd, Sharing sharing, const std::string& name)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kInUseAt;
+    fl.l_len = 1;
+    const bool exclusive = sharing == Sharing::Exclusive;
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    const int cmd = exclusive ? F_OFD_SETLK : F_OFD_SETLKW;
+    int rc;
+    while ((rc = ::fcntl(fd, cmd, &fl)) != 0 && errno == EINTR) {}
+    if (rc == 0) return true;
+    if (errno == EAGAIN || errno == EACCES) return false;
+    // A read-only file cannot be held exclusive; a shared use needs nothing it cannot have.
+    if (errno == EBADF) return !exclusive;
+    // Where the lock that belongs to the open file is unknown, the use goes unguarded.
+    if (errno == EINVAL) return true;
+    failErrno(errno, "opening", name);
+}
+
+// The name still stands for the open file: it was not replaced or removed meanwhile.
+bool stillNamed(int fd, const std::string& path)
+{
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+std::string directoryPart(const std::string& dosName)
+{
+    const auto sep = dosName.find_last_of("/\\");
+    return sep == std::string::npos ? std::string() : dosName.substr(0, sep == 0 ? 1 : sep);
+}
+
+}  // namespace
+
+RecordFile::RecordFile(std::string_view dosName, int recordLength, Sharing sharing)
+    : name_(dosName), length_(recordLength)
+{
+    const std::string path = resolveDosPath(dosName);
+    // A file replaced again and again while this open waits is taken as it is in the end;
+    // the bound only keeps a file system that never reports the same file twice from
+    // holding the program here.
+    for (int attempt = 0;; ++attempt) {
+        fd_ = FileHandle(openFile(path));
+        if (sharing == Sharing::Unguarded) return;
+        if (!takeUse(fd_.get(), sharing, name_))
+            fail(ErrorCode::PermissionDenied, "opening (in use by another program)", name_);
+        if (finishInterruptedReplacement(directoryPart(name_))) continue;
+        if (stillNamed(fd_.get(), path) || attempt >= 100) return;
+    }
 }
 
 std::int64_t RecordFile::recordCount() const
 {
+    return (size() + length_ - 1) / length_;
+}
+
+std::int64_t RecordFile::size() const
+{
     struct stat st;
     if (::fstat(fd_.get(), &st) != 0) failErrno(errno, "reading", name_);
-    return (st.st_size + length_ - 1) / length_;
+    return st.st_size;
 }
 
 std::int64_t RecordFile::offsetOf(std::int64_t recNo, const char* op) const
@@ -139,6 +273,12 @@ void RecordFile::write(std::int64_t recNo, std::string_view record)
     std::string rec(record.substr(0, static_cast<std::size_t>(length_)));
     rec.resize(static_cast<std::size_t>(length_), '\0');
     writeAll(fd_.get(), rec.data(), rec.size(), offset, "writing record " + std::to_string(recNo) + " of", name_);
+}
+
+void RecordFile::sync()
+{
+    if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", name_);
+    if (::fsync(fd_.get()) != 0) failErrno(errno, "flushing", name_);
 }
 
 ReadOnlyFile::ReadOnlyFile(std::string_view dosName) : name_(dosName)

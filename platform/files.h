@@ -28,25 +28,54 @@ private:
 
 // True when the file can be opened for reading (the door's ACCESS test is its inverse).
 bool canOpenForReading(std::string_view dosName);
+bool fileExists(std::string_view dosName);
 void deleteFile(std::string_view dosName);   // a missing file is not an error
-void renameFile(std::string_view from, std::string_view to);
+void renameFile(std::string_view from, std::string_view to);  // replaces `to` in one step
+// A second name for the same file (a backup that costs no copy and no moment without the file).
+void linkFile(std::string_view existing, std::string_view newName);
+// Flushes a file, or the directory entry of a file (after a rename), to the disk.
+void syncFile(std::string_view dosName);
+void syncDirectoryOf(std::string_view dosName);
+// Creates the file, or empties the one there, writes `data` and flushes it to the disk.
+void writeNewFile(std::string_view dosName, std::string_view data);
+
+// How a program shares a data file with the others that use it at the same time.
+//
+// Door copies open the data files Shared: any number of them at once. The utility's packs
+// and rebuilds, and the converter, which replace whole files, open them Exclusive: only
+// when no other program has them open, and no door opens them until they are closed. A
+// door that opens a file while it is held Exclusive waits until it is let go. Either way
+// the file opened is the one the name stands for once the wait is over: a file replaced
+// in the meantime is opened anew, and a replacement a killed program left half done is
+// completed first. Unguarded is for a program's own work files.
+//
+// The use is an advisory lock on one byte far past the end of any record (1 << 62), so it
+// never stands in the way of the header locks a door takes for its updates.
+enum class Sharing { Shared, Exclusive, Unguarded };
 
 // A random-access file of fixed-length records, numbered from 1. Opening a file that
-// does not exist creates it empty.
+// does not exist creates it empty. Opening Exclusive while another program has the file
+// open fails at once with PermissionDenied (70), the error DOS gave for a file in use; the
+// utility shows it and tries again. A program must not open a file it holds Exclusive a
+// second time: the two opens would wait for each other.
 class RecordFile {
 public:
-    RecordFile(std::string_view dosName, int recordLength);
+    RecordFile(std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
 
     const std::string& name() const { return name_; }
     int recordLength() const { return length_; }
     // Records wholly or partly in the file (a short last record counts).
     std::int64_t recordCount() const;
+    // The file's length in bytes, for a reader that must tell whole records from a short one.
+    std::int64_t size() const;
     std::string read(std::int64_t recNo) const;  // always recordLength bytes
     void write(std::int64_t recNo, std::string_view record);  // padded or cut to the length
+    void sync();  // everything written so far is on the disk
     int fd() const { return fd_.get(); }
 
 private:
     std::int64_t offsetOf(std::int64_t recNo, const char* op) const;
+    int openFile(const std::string& path);
     std::string name_;
     int length_;
     FileHandle fd_;

@@ -4,11 +4,28 @@
 // at its next look at the line, with every record already written left whole.
 #pragma once
 
+#include <signal.h>
+
 namespace hw {
 
 // Installs the handlers (once; later calls do nothing). Interrupted reads and writes
 // restart, waits in poll end early.
 void catchHangupSignals();
 bool hangupSignalled();
+
+// Ctrl-C (SIGINT) during a wait the sysop may give up on, the listener's wait for its
+// caller: while a watch lives the signal is noted instead of ignored, as the door
+// otherwise ignores it; afterwards it is handled as before.
+class InterruptWatch {
+public:
+    InterruptWatch();
+    ~InterruptWatch();
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+    bool interrupted() const;
+
+private:
+    struct sigaction previous_ {};
+};
 
 }  // namespace hw

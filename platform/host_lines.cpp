@@ -89,9 +89,11 @@ int acceptOne(const LineSpec& spec, std::string& error)
     std::fflush(stderr);
 
     int caller = -1;
+    const InterruptWatch ctrlC;
     while (caller < 0) {
-        if (hangupSignalled()) {
-            error = spec.text() + ": stopped before a caller came";
+        if (hangupSignalled() || ctrlC.interrupted()) {
+            error = spec.text() + (ctrlC.interrupted() ? ": stopped by Ctrl-C" : ": stopped by a hang-up signal") +
+                    " before a caller came";
             break;
         }
         pollfd p{listener, POLLIN, 0};
@@ -133,7 +135,10 @@ std::optional<LineSpec> parseLineSpec(std::string_view text)
     if (text.substr(0, 7) == "listen:") {
         const std::string_view rest = text.substr(7);
         const auto colon = rest.rfind(':');
-        if (colon == std::string_view::npos || !number(rest.substr(colon + 1))) return std::nullopt;
+        if (colon == std::string_view::npos) return std::nullopt;
+        // 0 asks for any free port.
+        const auto port = number(rest.substr(colon + 1));
+        if (!port || *port > 65535) return std::nullopt;
         s.kind = LineSpec::Kind::Listen;
         s.host = std::string(rest.substr(0, colon));
         s.port = std::string(rest.substr(colon + 1));

@@ -47,8 +47,8 @@ struct OpenedLine {
     bool onControllingTerminal = false;
 };
 
-// Opens the line; a listener waits here for its caller (or a hang-up signal), saying on
-// standard error where it listens.
+// Opens the line; a listener waits here for its caller (or a hang-up signal, or the
+// sysop's Ctrl-C), saying on standard error where it listens.
 OpenedLine openHostLine(const LineSpec& spec, const LineOptions& options);
 
 }  // namespace hw

@@ -106,6 +106,7 @@ void PortBus::fitSerialPort(const SerialRequest& request)
 {
     if (!wiring_) return;
     if (request.base < kDecoded && slots_[request.base]) return;  // already there
+    fitFailure_.clear();
     if (auto device = wiring_(request)) attach(std::move(device), request.base, 8, request.irq);
 }
 

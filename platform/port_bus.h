@@ -141,6 +141,10 @@ public:
     void setSerialWiring(SerialWiring wiring) { wiring_ = std::move(wiring); }
     // Fits the port's device if the wiring gives one and its ports are free.
     void fitSerialPort(const SerialRequest& request);
+    // Why the wiring fitted nothing for the port last asked for (the host line that
+    // would not open), as the wiring says it; for the sysop's message. Empty otherwise.
+    void noteFitFailure(std::string why) { fitFailure_ = std::move(why); }
+    const std::string& fitFailure() const { return fitFailure_; }
 
     InterruptController& controller() { return pic_; }
 
@@ -156,6 +160,7 @@ private:
     std::array<InterruptHandler, 256> vectors_{};
     InterruptController pic_;
     SerialWiring wiring_;
+    std::string fitFailure_;
 };
 
 // A bus with nothing but the interrupt controller on it (a local session, a test).

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 
 namespace hw {
 
@@ -81,8 +82,23 @@ void TerminalConsole::release()
 
 TerminalConsole::~TerminalConsole()
 {
-    if (active_) leave();
+    if (active_) leave(Picture::Keep);
     ::sigaction(SIGWINCH, &previousWinch_, nullptr);
+    writeHeldNotes();
+}
+
+void TerminalConsole::tellSysop(std::string_view line)
+{
+    // Until the console gives the terminal back (or a terminal it never drew on turns
+    // out to be the caller's), a terminal on standard error may be the one it draws on.
+    if (!released_ && !broken_ && ::isatty(2)) heldNotes_.emplace_back(line);
+    else Console::tellSysop(line);
+}
+
+void TerminalConsole::writeHeldNotes()
+{
+    for (const std::string& line : heldNotes_) Console::tellSysop(line);
+    heldNotes_.clear();
 }
 
 void TerminalConsole::enter()
@@ -97,9 +113,10 @@ void TerminalConsole::enter()
     renderer_.invalidate();
 }
 
-void TerminalConsole::leave()
+void TerminalConsole::leave(Picture picture)
 {
     writeAll(kLeaveScreen);
+    if (picture == Picture::Keep) writeAll(TerminalRenderer::printout(video()));
     int mine = fd_.get();
     gEmergencyFd.compare_exchange_strong(mine, -1);
     // TCSANOW: waiting for the output to drain could hang on a terminal nobody reads.
@@ -122,6 +139,8 @@ void TerminalConsole::suspend()
     if (!active_) return;
     wasForeground_ = ::tcgetpgrp(fd_.get()) == ::getpgrp();
     leave();
+    // The sysop is at the terminal now: what the program had to say comes first.
+    writeHeldNotes();
 }
 
 void TerminalConsole::resume()

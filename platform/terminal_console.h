@@ -1,7 +1,10 @@
 // The local console on a host terminal: the video memory drawn on it, its keys read as
 // PC keys. While the console lives the terminal is in raw mode on the alternate
 // screen; it gets its own settings and main screen back on destruction and for the
-// time a program (the sysop's shell) runs on it between suspend() and resume().
+// time a program (the sysop's shell) runs on it between suspend() and resume(). On
+// destruction the last picture is printed on the main screen, where it stays after
+// the program ends, as a DOS program's last screen did; a program that wants to leave
+// nothing behind clears its video memory first.
 #pragma once
 
 #include <signal.h>
@@ -10,7 +13,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -48,6 +53,7 @@ public:
     void bell() override;
     bool headless() const override { return released_; }
     void release() override;
+    void tellSysop(std::string_view line) override;
 
     // For fatal-signal handlers: puts the terminal of the console that is active back
     // as it was (settings, main screen, cursor shown). Only async-signal-safe calls;
@@ -57,7 +63,9 @@ public:
 private:
     void enter();
     bool started();  // enters on first use; false once released
-    void leave();
+    enum class Picture { Drop, Keep };
+    void leave(Picture picture = Picture::Drop);
+    void writeHeldNotes();
     void pump();
     bool lookDue();
     void readAvailable();
@@ -78,6 +86,7 @@ private:
     std::int64_t lastLookMs_ = 0;
     TerminalRenderer renderer_;
     KeyDecoder decoder_;
+    std::vector<std::string> heldNotes_;  // for standard error once the terminal is given back
 };
 
 }  // namespace hw

@@ -14,7 +14,50 @@ constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
+// The notice on a terminal too small for the picture: white on red, across the row.
+constexpr std::uint8_t kNoticeAttr = 0x4F;
+
+// Blank on black: what the end of a printed row and the rows below the picture may leave out.
+bool emptyCell(Cell c) { return (c.ch == ' ' || c.ch == 0 || c.ch == 255) && (c.attr & 0x70) == 0; }
+
 }  // namespace
+
+std::string TerminalRenderer::sizeNotice(int rows, int cols)
+{
+    if ((rows >= kScreenRows && cols >= kScreenCols) || rows <= 0 || cols <= 0) return {};
+    const std::string needed = std::to_string(kScreenCols) + " x " + std::to_string(kScreenRows);
+    const std::string have = std::to_string(cols) + " x " + std::to_string(rows);
+    std::string text = " The screen needs " + needed + "; this terminal is " + have + ": please enlarge it.";
+    if (static_cast<int>(text.size()) > cols) text = " Needs " + needed + ", is " + have;
+    text.resize(static_cast<std::size_t>(cols), ' ');
+    return text;
+}
+
+std::string TerminalRenderer::printout(const VideoMemory& video)
+{
+    int lastRow = 0;
+    for (int r = 1; r <= kScreenRows; ++r)
+        for (int c = 1; c <= kScreenCols; ++c)
+            if (!emptyCell(video.cell(r, c))) lastRow = r;
+    std::string out;
+    for (int r = 1; r <= lastRow; ++r) {
+        int lastCol = 0;
+        for (int c = 1; c <= kScreenCols; ++c)
+            if (!emptyCell(video.cell(r, c))) lastCol = c;
+        std::optional<std::uint8_t> attr;
+        for (int c = 1; c <= lastCol; ++c) {
+            const Cell cell = video.cell(r, c);
+            if (attr != cell.attr) {
+                out += sgrFor(cell.attr);
+                attr = cell.attr;
+            }
+            appendCp437AsUtf8(out, cell.ch);
+        }
+        if (attr) out += "\x1b[0m";
+        out += "\r\n";
+    }
+    return out;
+}
 
 void TerminalRenderer::resize(int rows, int cols)
 {
@@ -66,12 +109,22 @@ void TerminalRenderer::put(std::string& out, int row, int col, Cell c)
     termCol_ = col < cols_ ? col + 1 : 0;
 }
 
+void TerminalRenderer::drawNotice(std::string& out)
+{
+    const std::string text = sizeNotice(rows_, cols_);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        put(out, rows_, static_cast<int>(i) + 1, Cell{static_cast<std::uint8_t>(text[i]), kNoticeAttr});
+}
+
 std::string TerminalRenderer::frame(const VideoMemory& video)
 {
-    const int shownRows = std::min(rows_, kScreenRows);
-    const int shownCols = std::min(cols_, kScreenCols);
     std::string out;
-    if (shownRows <= 0 || shownCols <= 0) return out;
+    if (rows_ <= 0 || cols_ <= 0) return out;
+    // A terminal too small for the picture gives its last row to the notice; one taller
+    // than the picture but too narrow has that row below it.
+    const bool small = rows_ < kScreenRows || cols_ < kScreenCols;
+    const int shownRows = std::min(small && rows_ <= kScreenRows ? rows_ - 1 : rows_, kScreenRows);
+    const int shownCols = std::min(cols_, kScreenCols);
 
     const bool full = full_;
     if (full) {
@@ -84,6 +137,9 @@ std::string TerminalRenderer::frame(const VideoMemory& video)
         termCursorShown_.reset();
         full_ = false;
     }
+    // The notice is drawn with every full frame (a resize makes one) and never
+    // overwritten: the rows of the picture drawn stop above it.
+    if (full && small) drawNotice(out);
     for (int r = 1; r <= shownRows; ++r) {
         for (int c = 1; c <= shownCols; ++c) {
             const Cell cell = video.cell(r, c);

@@ -7,7 +7,8 @@
 // Autowrap is switched off at every full frame (the terminal console switches it back
 // on when it gives the terminal up), so the cell in the terminal's bottom-right corner
 // can be drawn without scrolling the screen. A terminal smaller than 80 x 25 shows the
-// top-left part that fits.
+// top-left part that fits, less its last row, which says what size the picture needs
+// until the terminal is made large enough; the picture itself stays 80 x 25.
 #pragma once
 
 #include <array>
@@ -35,9 +36,19 @@ public:
     // SGR for a PC attribute: "ESC[0;fg;bgm", with 5 for blink.
     static std::string sgrFor(std::uint8_t attr);
 
+    // The picture as lines of text for the terminal's ordinary screen, where it stays
+    // after the program ends: each row in its colours, with the blanks on black at the
+    // end of a row and the blank rows at the bottom left out; CR LF after each row.
+    static std::string printout(const VideoMemory& video);
+
+    // The notice a terminal of this size shows on its last row; empty when the whole
+    // picture fits.
+    static std::string sizeNotice(int rows, int cols);
+
 private:
     void moveTo(std::string& out, int row, int col);
     void put(std::string& out, int row, int col, Cell c);
+    void drawNotice(std::string& out);
 
     int rows_ = kScreenRows, cols_ = kScreenCols;
     bool full_ = true;

@@ -47,16 +47,16 @@ constexpr const char* kUsage =
     "  --speaker=bell|silent\n"
     "               how the sysop's page rings: the local terminal's bell (the\n"
     "               default) or silence; the page lasts as long either way\n"
-    "  --help       show this help and exit\n"
+    "  -h, --help   show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
     "Exit status:\n"
     "  0  the caller went back to the BBS\n"
     "  1  start-up stop: no configuration, DOOR.SYS unreadable, port not opened\n"
     "  2  an option the program does not know\n"
-    "  3  the error handler ended the call (the reason is on standard error when\n"
-    "     nobody watches the local console)\n"
-    "  4  the caller's line dropped\n";
+    "  3  the error handler ended the call\n"
+    "  4  the caller's line dropped\n"
+    "A start-up stop and the error handler say why on standard error, in one line.\n";
 
 void restoreAndDie(int sig)
 {
@@ -83,7 +83,7 @@ void silenceStandardError()
 
 int usageError(const std::string& what)
 {
-    std::fprintf(stderr, "heartwynder: %s\n%s", what.c_str(), kUsage);
+    std::fprintf(stderr, "heartwynder: %s\nTry 'heartwynder --help'\n", what.c_str());
     return static_cast<int>(hw::ExitCode::Usage);
 }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     int i = 1;
     for (; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0) {
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
         }
@@ -161,13 +161,12 @@ int main(int argc, char** argv)
     hw::RealClock clock;
     auto console = hw::openLocalConsole(headless, true);
     hw::PortBus ports;
-    std::string lineError;
     // The host end of the COM port is opened when the door opens the port.
     ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
         const hw::LineSpec spec = hw::lineForPort(line, request);
         hw::OpenedLine opened = hw::openHostLine(spec, lineOptions);
         if (!opened.line) {
-            lineError = opened.error;
+            ports.noteFitFailure(opened.error);
             return nullptr;
         }
         // The caller on the terminal the door was started from: the sysop's screen
@@ -190,10 +189,11 @@ int main(int argc, char** argv)
     int code;
     {
         hw::DoorContext door(platform);
+        if (line) door.kit.chosenLine = lineText;
         code = hw::RUNDOOR(door, config);
     }
+    // The last picture, which the console leaves on the terminal's screen when it goes,
+    // and after it the lines it held back for standard error.
     console->refresh();
-    if (code == static_cast<int>(hw::ExitCode::StartupStop) && !lineError.empty())
-        std::fprintf(stderr, "heartwynder: %s\n", lineError.c_str());
     return code;
 }

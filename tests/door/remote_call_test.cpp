@@ -66,6 +66,12 @@ TEST_F(RemoteCall, AnAnsiCallerGetsTheColoursToo)
     const std::string& got = rig.callerTranscript();
     EXPECT_NE(got.find("\x1b[0;1;32mEnter your "), std::string::npos);
     EXPECT_NE(got.find("\x1b[21;1H\x1b[K"), std::string::npos);
+    // Every clear homes the cursor as well, which terminals of the VT100 kind do not do
+    // on ESC[2J by themselves.
+    std::size_t clears = 0;
+    for (std::size_t at = got.find("\x1b[2J"); at != std::string::npos; at = got.find("\x1b[2J", at + 1), ++clears)
+        EXPECT_EQ(got.compare(at, 7, "\x1b[2J\x1b[H"), 0) << "clear " << clears;
+    EXPECT_GT(clears, 0u);
 }
 
 TEST_F(RemoteCall, ABeepGoesToTheCallerOnly)
@@ -155,6 +161,7 @@ struct PortCase {
     const char* line1;
     int irq;
     bool fitted;
+    const char* why;  // the sysop's line after "Could Not Initialize Communications Port: "
 };
 
 class PortNotOpened : public ::testing::TestWithParam<PortCase> {};
@@ -171,12 +178,16 @@ TEST_P(PortNotOpened, StopsTheCallAtStartUp)
     rig.expect("\r\n\r\nCould Not Initialize Communications Port\r\n");
     EXPECT_EQ(rig.run(), 1);
     EXPECT_EQ(rig.callerTranscript(), "");
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{
+                                    std::string("heartwynder: Could Not Initialize Communications Port: ") + GetParam().why});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PortNotOpened,
-                         ::testing::Values(PortCase{"NoUart", "COM1:", 5, false}, PortCase{"Com5", "COM5:", 5, true},
-                                           PortCase{"Com3Irq8", "COM3:", 8, true},
-                                           PortCase{"Com4Irq1", "COM4:", 1, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortNotOpened,
+    ::testing::Values(PortCase{"NoUart", "COM1:", 5, false, "COM1: no serial port answers at address 3F8h"},
+                      PortCase{"Com5", "COM5:", 5, true, "COM5: no such port (DOOR.SYS line 1)"},
+                      PortCase{"Com3Irq8", "COM3:", 8, true, "COM3: IRQ 8 (line 3 of HEARTWYN.CFG) is not 2 to 7"},
+                      PortCase{"Com4Irq1", "COM4:", 1, true, "COM4: IRQ 1 (line 3 of HEARTWYN.CFG) is not 2 to 7"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 struct NamedLineCase {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "door/door_context.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
 
@@ -20,33 +21,39 @@ TEST_F(StartUp, WithoutAConfigurationThePathIsAskedForAndNothingIsRead)
     EXPECT_EQ(rig.transcript(), "Configuration File Not Specified.    \r\n\r\n\r\n");
     EXPECT_GE(rig.clock().millis() - before, 3000);
     EXPECT_FALSE(rig.fileExists("USERS.DAT"));
+    EXPECT_EQ(rig.sysopNotes(),
+              std::vector<std::string>{"heartwynder: Configuration File Not Specified. (Try 'heartwynder --help')"});
 }
 
 TEST_F(StartUp, AMissingConfigurationIsNamedAsTypedAndTheFarewellHasNoBbsName)
 {
     rig.expect("Cfg/Missing.CFG not found.  Please Notify the SysOp.").expect("Returning to .\r\n");
     EXPECT_EQ(rig.run("Cfg/Missing.CFG"), 1);
+    EXPECT_EQ(rig.sysopNotes(),
+              std::vector<std::string>{"heartwynder: Cfg/Missing.CFG not found (the configuration file)"});
 }
 
 TEST_F(StartUp, AConfigurationOfFourLinesStartsTheDoorThenFails)
 {
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text(4));
     rig.writeFile("DOOR.SYS", DropFile().text());
-    rig.expect("\r\n\r\nError in Module DORLINK. Error # = 62\r\n\r\n");
+    rig.expect("\r\n\r\nError in Module DORLINK. Error # =  62\r\n\r\n");
     const long long before = rig.clock().millis();
     EXPECT_EQ(rig.run(), 3);
     EXPECT_GE(rig.clock().millis() - before, 5000);
 }
 
-TEST_F(StartUp, HeadlessErrorsAlsoGoToStandardError)
+// Whether anybody watches the console or not: the sysop finds the reason in the log.
+TEST_F(StartUp, ErrorsAlsoGoToStandardError)
 {
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text(4));
     rig.writeFile("DOOR.SYS", DropFile().text());
-    rig.setHeadless(true);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(rig.run(), 3);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "heartwynder: reading line 5 of HEARTWYN.CFG: Input past end of file (62)\n");
+    for (bool headless : {false, true}) {
+        rig.setHeadless(headless);
+        EXPECT_EQ(rig.run(), 3);
+        EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{
+                                        "heartwynder: reading line 5 of HEARTWYN.CFG: Input past end of file (62)"});
+    }
 }
 
 TEST_F(StartUp, AMissingDropFileStopsTheDoor)
@@ -54,6 +61,8 @@ TEST_F(StartUp, AMissingDropFileStopsTheDoor)
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
     rig.expect("\r\n\r\nCould Not Read DOOR.SYS\r\n");
     EXPECT_EQ(rig.run(), 1);
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: Could Not Read DOOR.SYS: .\\DOOR.SYS cannot be "
+                                                         "opened (its directory is line 1 of HEARTWYN.CFG)"});
 }
 
 TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
@@ -103,16 +112,42 @@ TEST_P(DropFileNumbers, AreCheckedOrReadAsZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DropFileNumbers,
-                         ::testing::Values(BadDropFile{"overflow", 19, "99999", "Error # = 6\r\n"},
+                         ::testing::Values(BadDropFile{"overflow", 19, "99999", "Error # =  6\r\n"},
                                            BadDropFile{"text", 19, "plenty", "Your Time Has Expired!"},
                                            BadDropFile{"node text", 4, "two", "Couldn't find"},
-                                           BadDropFile{"rate overflow", 2, "1E12", "Error # = 6\r\n"}));
+                                           BadDropFile{"rate overflow", 2, "1E12", "Error # =  6\r\n"}));
+
+// Numbers the door only shows on the status lines do not stop a call: one that does not
+// fit its field is shown as the nearest value it holds, and the sysop is told.
+TEST_F(StartUp, ShownDropFileNumbersThatDoNotFitAreHeldToTheirFields)
+{
+    DropFile drop;
+    drop.line(15) = "40000";
+    drop.line(16) = "99999999999";
+    drop.line(28) = "-3000000000";
+    drop.line(29) = "1E400";
+    rig.writeDoor({}, drop);
+    rig.expect("Couldn't find")
+        .expectRow(25, " 12-01-2026  TO = 2147483647    Level = 32767    U =-2147483648    D =")
+        .send(" ")
+        .expect("Continue? ")
+        .send("N\r");
+    std::unique_ptr<DoorContext> call;
+    EXPECT_EQ(rig.run("HEARTWYN.CFG", call), 0);
+    EXPECT_EQ(call->kit.session.downloads, 2147483647);
+    const std::string prefix = "heartwynder: DOOR.SYS line ";
+    EXPECT_EQ(rig.sysopNotes(), (std::vector<std::string>{
+                                    prefix + "15 (security level) is 40000, beyond what the field holds: shown as 32767",
+                                    prefix + "16 (times on) is 99999999999, beyond what the field holds: shown as 2147483647",
+                                    prefix + "28 (uploads) is -3000000000, beyond what the field holds: shown as -2147483648",
+                                    prefix + "29 (downloads) is 1E400, beyond what the field holds: shown as 2147483647"}));
+}
 
 TEST_F(StartUp, ADropFileOf34LinesIsRefusedAnd35Accepted)
 {
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
     rig.writeFile("DOOR.SYS", DropFile().text(34));
-    rig.expect("Error # = 62");
+    rig.expect("Error # =  62");
     EXPECT_EQ(rig.run(), 3);
 
     rig.writeFile("DOOR.SYS", DropFile().text(35));

@@ -10,12 +10,12 @@ const char* kPressKey = "Press [Any Key] To Continue ";
 
 class Welcome : public ::testing::Test {
 protected:
-    void logOn(bool ansi = false)
+    void logOn(bool ansi = false, const SeedMember& member = {})
     {
         DropFile drop;
         if (ansi) drop.line(20) = "GR";
         rig.writeDoor({}, drop);
-        seedMember(rig);
+        seedMember(rig, member);
         rig.expect("Password").send("SECRET\r");
     }
     void quit() { rig.expect("Command? ").send("J\r").expect("Returning to Testing BBS."); }
@@ -29,6 +29,19 @@ TEST_F(Welcome, TheWelcomeLineFollowsTheHeaderBarWithTheLastCall)
     quit();
     EXPECT_EQ(rig.run(), 0);
     EXPECT_NE(rig.transcript().find(std::string(74, '\xc4') + "\r\nWelcome John.  You last"), std::string::npos);
+}
+
+// A returning member's record speaks for the last call, even when it holds blanks
+// there (a record written by hand, or by an older program).
+TEST_F(Welcome, AReturningMemberWithABlankLastCallSeesTheBlankFields)
+{
+    SeedMember member;
+    member.lastDate = "";
+    member.lastTime = "";
+    logOn(false, member);
+    rig.expect("Welcome John.  You last called on  at .");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
 }
 
 TEST_F(Welcome, MissingFilesAreReportedAndTheCallGoesOn)

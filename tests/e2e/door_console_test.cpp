@@ -41,9 +41,11 @@ protected:
 
     // The door started as a BBS would: its standard input and output are not the
     // terminal (the sysop's terminal is its controlling one).
-    std::unique_ptr<PtySession> start()
+    std::unique_ptr<PtySession> start(int rows = 25, int cols = 80)
     {
         PtyOptions o;
+        o.rows = rows;
+        o.cols = cols;
         o.argv = {HW_DOOR_BINARY, "HEARTWYN.CFG"};
         o.workDir = dir_.string();
         o.env = {"SHELL=" + (dir_ / "shell.sh").string()};
@@ -109,6 +111,25 @@ TEST_F(DoorConsole, StatusLinesAndSysopKeysThroughTheTerminal)
     // Up, Alt-= and Down: five minutes more in all, shown when the menu is drawn again.
     s->send("\x1b[A\x1b=\x1b[B?\r");
     EXPECT_TRUE(s->waitForScreen("[0 used, 65 left]")) << s->screen().text();
+    quit(*s);
+}
+
+// Terminal emulators tend to open at 80 x 24: the call goes on, the last row says what
+// is needed, and once the window is large enough the whole screen is there.
+TEST_F(DoorConsole, ATerminalTooSmallSaysWhatItNeedsAndTheCallGoesOn)
+{
+    auto s = start(24, 80);
+    EXPECT_TRUE(rowShows(*s, 24, "The screen needs 80 x 25; this terminal is 80 x 24: please enlarge it."))
+        << s->screen().text();
+    logOnToTheMenu(*s);
+    EXPECT_TRUE(rowShows(*s, 24, "this terminal is 80 x 24")) << "the notice stays\n" << s->screen().text();
+
+    s->resize(20, 60);
+    EXPECT_TRUE(rowShows(*s, 20, "Needs 80 x 25, is 60 x 20")) << s->screen().text();
+    s->resize(25, 80);
+    EXPECT_TRUE(rowShows(*s, 25, " 12-01-2026  TO = 7")) << s->screen().text();
+    EXPECT_TRUE(rowShows(*s, 24, " 1 (Local) JOHN SMITH")) << s->screen().text();
+    EXPECT_FALSE(s->screen().contains("enlarge")) << s->screen().text();
     quit(*s);
 }
 

@@ -55,8 +55,54 @@ TEST_F(DoorProgram, ALocalCallFromLogOnToTheMenuAndBack)
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, (e2e::ExitStatus{true, 0, 0}));
     EXPECT_FALSE(call.screen().alternateScreen());
+    // The last picture stays on the terminal's screen, the farewell and the status lines too.
+    EXPECT_TRUE(call.screen().contains("Returning to Testing BBS.")) << call.screen().text();
+    EXPECT_TRUE(call.screen().contains(" 1 (Local) JOHN SMITH")) << call.screen().text();
     EXPECT_EQ(rig.readFile("USER.LOG").size(), 2u * 79);
 }
+
+struct Stop {
+    const char* what;
+    std::vector<std::string> args;
+    const char* line1;  // of DOOR.SYS; none: no DOOR.SYS
+    const char* shown;  // on the local screen
+    const char* said;   // the line on standard error
+};
+
+class StartUpStop : public DoorProgram, public ::testing::WithParamInterface<Stop> {};
+
+// A start-up stop on a terminal that is standard error as well: the door's last picture
+// stays on the terminal's screen after it ends, and below it the line that says why.
+TEST_P(StartUpStop, LeavesItsPictureAndThenSaysWhyOnStandardError)
+{
+    const Stop& c = GetParam();
+    if (!c.line1) {
+        std::filesystem::remove(std::filesystem::path(rig.dir()) / "DOOR.SYS");
+    } else {
+        DropFile drop;
+        drop.line(1) = c.line1;
+        rig.writeFile("DOOR.SYS", drop.text());
+    }
+    PtySession call(door(c.args));
+    EXPECT_EQ(call.waitForExit(), (e2e::ExitStatus{true, 1, 0})) << call.screen().text();
+    const auto& screen = call.screen();
+    EXPECT_FALSE(screen.alternateScreen());
+    const auto shown = screen.find(c.shown);
+    const auto said = screen.find(std::string("heartwynder: ") + c.said);
+    ASSERT_TRUE(shown) << screen.text();
+    ASSERT_TRUE(said) << screen.text();
+    EXPECT_GT(said->first, shown->first) << screen.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpStop,
+    ::testing::Values(
+        Stop{"NoArgument", {}, "COM0:", "Configuration File Not Specified.", "Configuration File Not Specified."},
+        Stop{"NoConfiguration", {"NOSUCH.CFG"}, "COM0:", "NOSUCH.CFG not found.", "NOSUCH.CFG not found"},
+        Stop{"NoDropFile", {"HEARTWYN.CFG"}, nullptr, "Could Not Read DOOR.SYS", "Could Not Read DOOR.SYS: "},
+        Stop{"NoPort", {"--line=/nonexistent/ttyS9", "HEARTWYN.CFG"}, "COM1:", "Could Not Initialize Communications Port",
+             "Could Not Initialize Communications Port: COM1: /nonexistent"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // Runs the program with no terminal at all, as a BBS may; gives the exit code.
 int runWithoutTerminal(const std::vector<std::string>& args, const std::string& dir, std::string& err)
@@ -103,8 +149,24 @@ TEST(DoorProgramOptions, HelpAndVersionTouchNoFile)
         EXPECT_TRUE(std::filesystem::is_empty(empty.dir())) << option;
     }
     std::string err;
-    EXPECT_EQ(runWithoutTerminal({"--frobnicate", "X.CFG"}, empty.dir(), err), 2);
-    EXPECT_NE(err.find("unknown option --frobnicate"), std::string::npos);
+    EXPECT_EQ(runWithoutTerminal({"-h"}, empty.dir(), err), 0);
+    EXPECT_EQ(err, "");
+}
+
+// A usage error gives its reason and where to look, not the whole help.
+TEST(DoorProgramOptions, AUsageErrorSaysWhatAndWhereToLook)
+{
+    DoorRig empty;
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frobnicate", "X.CFG"}, "unknown option --frobnicate"},
+        {{"--line=listen:127.0.0.1:65536", "X.CFG"}, "not a line: listen:127.0.0.1:65536"},
+        {{"--line=listen:127.0.0.1:99999", "X.CFG"}, "not a line: listen:127.0.0.1:99999"},
+    };
+    for (const auto& [args, reason] : cases) {
+        std::string err;
+        EXPECT_EQ(runWithoutTerminal(args, empty.dir(), err), 2) << reason;
+        EXPECT_EQ(err, "heartwynder: " + reason + "\nTry 'heartwynder --help'\n");
+    }
 }
 
 }  // namespace

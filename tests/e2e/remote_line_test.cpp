@@ -94,6 +94,8 @@ std::vector<std::string> colourCodes(const std::string& received)
     return others;
 }
 
+struct Pipe;
+
 class RemoteLine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,6 +117,9 @@ protected:
         if (!said.waitFor("waiting for a telnet caller on 127.0.0.1 port ") || !said.waitFor("\n")) return -1;
         return std::atoi(said.received().substr(said.received().rfind(' ') + 1).c_str());
     }
+    // The door directory written and a door waiting for its telnet caller on a free
+    // port, its standard error on `errors`; `port` is the one it announced, or -1.
+    std::unique_ptr<PtySession> startListening(Pipe& errors, int& port);
     PtyOptions door(std::vector<std::string> options)
     {
         PtyOptions o;
@@ -201,6 +206,7 @@ TEST_F(RemoteLine, StdioOnPipesWithTheSysopWatchingOnTheTerminal)
 TEST_F(RemoteLine, AnErrorReportNeverReachesACallerWhoSharesStandardError)
 {
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text(4));  // the door fails after opening the port
+    drop.line(15) = "40000";  // and has a word for the sysop before it opens it
     rig.writeFile("DOOR.SYS", drop.text());
     Pipe toDoor, fromDoor;
     PtyOptions o = door({"--headless", "--line=stdio"});
@@ -211,7 +217,7 @@ TEST_F(RemoteLine, AnErrorReportNeverReachesACallerWhoSharesStandardError)
     fromDoor.closeWrite();
     Caller c(fromDoor.fd[0], toDoor.fd[1]);
     c.setSession(&s);
-    EXPECT_TRUE(c.waitFor("Error in Module DORLINK. Error # = 62")) << c.received();
+    EXPECT_TRUE(c.waitFor("Error in Module DORLINK. Error # =  62")) << c.received();
     EXPECT_EQ(s.waitForExit(), exitedWith(3));
     c.drain();
     EXPECT_EQ(c.received().find("heartwynder:"), std::string::npos) << c.received();
@@ -351,15 +357,23 @@ int connectTo(int port)
     return fd;
 }
 
-TEST_F(RemoteLine, ListenerServesOneTelnetCaller)
+std::unique_ptr<PtySession> RemoteLine::startListening(Pipe& errors, int& port)
 {
     writeDoor();
-    Pipe errors;
     PtyOptions o = door({"--line=listen:127.0.0.1:0"});
     o.stderrFd = errors.fd[1];
-    PtySession s(std::move(o));
+    auto s = std::make_unique<PtySession>(std::move(o));
     errors.closeWrite();
-    const int port = announcedPort(errors.fd[0], s);
+    port = announcedPort(errors.fd[0], *s);
+    return s;
+}
+
+TEST_F(RemoteLine, ListenerServesOneTelnetCaller)
+{
+    Pipe errors;
+    int port;
+    const auto listening = startListening(errors, port);
+    PtySession& s = *listening;
     ASSERT_GT(port, 0);
     const int fd = connectTo(port);
     ASSERT_GE(fd, 0);
@@ -380,13 +394,10 @@ TEST_F(RemoteLine, ListenerServesOneTelnetCaller)
 
 TEST_F(RemoteLine, ListenerCallerClosingIsLostCarrier)
 {
-    writeDoor();
     Pipe errors;
-    PtyOptions o = door({"--line=listen:127.0.0.1:0"});
-    o.stderrFd = errors.fd[1];
-    PtySession s(std::move(o));
-    errors.closeWrite();
-    const int port = announcedPort(errors.fd[0], s);
+    int port;
+    const auto listening = startListening(errors, port);
+    PtySession& s = *listening;
     ASSERT_GT(port, 0);
     const int fd = connectTo(port);
     ASSERT_GE(fd, 0);
@@ -396,6 +407,46 @@ TEST_F(RemoteLine, ListenerCallerClosingIsLostCarrier)
     ::close(fd);
     EXPECT_EQ(s.waitForExit(), exitedWith(4));
     expectFilesWhole();
+}
+
+// The sysop gives up waiting with Ctrl-C at the terminal: a start-up stop that says so.
+TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
+{
+    Pipe errors;
+    int port;
+    const auto listening = startListening(errors, port);
+    PtySession& s = *listening;
+    ASSERT_GT(port, 0);
+    s.send("\x03");
+    EXPECT_EQ(s.waitForExit(), exitedWith(1));
+    Caller said(errors.fd[0], -1);
+    said.drain();
+    EXPECT_NE(said.received().find("heartwynder: Could Not Initialize Communications Port: COM1: "
+                                   "listen:127.0.0.1:0: stopped by Ctrl-C before a caller came\n"),
+              std::string::npos)
+        << said.received();
+}
+
+// A line named for a call that DOOR.SYS makes local is not used, and the sysop is told.
+TEST_F(RemoteLine, ALineForALocalCallIsNotUsedAndTheSysopIsTold)
+{
+    drop.line(1) = "COM0:";
+    writeDoor();
+    Pipe errors;
+    PtyOptions o = door({});
+    o.env = {"HEARTWYNDER_LINE=listen:127.0.0.1:0"};
+    o.stderrFd = errors.fd[1];
+    PtySession s(std::move(o));
+    errors.closeWrite();
+    ASSERT_TRUE(s.waitForScreen("Password:")) << s.screen().text();
+    s.send("SECRET\r");
+    ASSERT_TRUE(s.waitForScreen("Command?")) << s.screen().text();
+    s.send("J\r");
+    EXPECT_EQ(s.waitForExit(), exitedWith(0));
+    Caller said(errors.fd[0], -1);
+    said.drain();
+    EXPECT_EQ(said.received(), "heartwynder: DOOR.SYS line 1 is COM0:, which makes the call local: the line "
+                               "listen:127.0.0.1:0 is not used\n");
 }
 
 // A pseudo-terminal pair as the serial port: the door opens the slave as its device,

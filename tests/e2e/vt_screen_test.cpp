@@ -9,10 +9,11 @@
 namespace hw::e2e {
 namespace {
 
-// Every cell of the video memory that fits on the screen shows as the PC would show it.
-void expectShows(const VtScreen& screen, const VideoMemory& video)
+// Every cell of the video memory that fits on the screen (in its first `rows` rows, when
+// given) shows as the PC would show it.
+void expectShows(const VtScreen& screen, const VideoMemory& video, int rows = kScreenRows)
 {
-    for (int r = 1; r <= std::min(screen.rows(), kScreenRows); ++r)
+    for (int r = 1; r <= std::min(screen.rows(), rows); ++r)
         for (int c = 1; c <= std::min(screen.cols(), kScreenCols); ++c) {
             const Cell want = video.cell(r, c);
             ASSERT_EQ(screen.cell(r, c).ch, cp437ToUnicode(want.ch)) << "at " << r << "," << c;
@@ -62,7 +63,8 @@ TEST(VtScreenWithRenderer, ShowsWhatTheVideoMemoryHolds)
     }
 }
 
-TEST(VtScreenWithRenderer, SmallTerminalShowsTheTopLeft)
+// The top-left part above the terminal's last row, which asks for the size needed.
+TEST(VtScreenWithRenderer, SmallTerminalShowsTheTopLeftAndTheSizeNeeded)
 {
     VideoMemory video;
     fillBusy(video, 5);
@@ -70,11 +72,53 @@ TEST(VtScreenWithRenderer, SmallTerminalShowsTheTopLeft)
     renderer.resize(10, 40);
     VtScreen screen(10, 40);
     screen.feed(renderer.frame(video));
-    expectShows(screen, video);
+    expectShows(screen, video, 9);
+    EXPECT_EQ(screen.rowText(10), " Needs 80 x 25, is 40 x 10              ");
+    EXPECT_EQ(screen.pcAttribute(10, 40), 0x4F);
 
     video.setCursor(20, 60);
     screen.feed(renderer.frame(video));
     EXPECT_FALSE(screen.cursorVisible()) << "a cursor outside the terminal is hidden";
+    video.setCursor(10, 5);
+    screen.feed(renderer.frame(video));
+    EXPECT_FALSE(screen.cursorVisible()) << "nor is it shown on the notice";
+
+    fillBusy(video, 9);
+    video.setCursor(5, 5);
+    screen.feed(renderer.frame(video));
+    expectShows(screen, video, 9);
+    EXPECT_TRUE(screen.rowText(10).starts_with(" Needs 80 x 25")) << "changes never draw over the notice";
+
+    // Made large enough: the whole picture, and no notice.
+    renderer.resize(25, 80);
+    screen.resize(25, 80);
+    screen.feed(renderer.frame(video));
+    expectShows(screen, video);
+    EXPECT_FALSE(screen.contains("Needs"));
+}
+
+// What the console leaves on the terminal's ordinary screen at the end: the picture in
+// its colours, blank on black at the row ends and the blank rows at the bottom left out.
+TEST(VtScreenWithRenderer, ThePrintoutShowsTheLastPictureOnTheOrdinaryScreen)
+{
+    VideoMemory video;
+    Teletype tty(video);
+    tty.write("\x1b[1;31m\x03\x03 \x1b[0mReturning to Testing BBS.\r\n\r\n\x1b[44m  \x1b[0m\r\nLost Carrier!");
+    video.fill(24, 1, 24, 80, Cell{' ', 0x70});
+    VtScreen screen(30, 80);
+    screen.feed("$ heartwynder HEARTWYN.CFG\r\n");
+    screen.feed(TerminalRenderer::printout(video));
+    EXPECT_EQ(screen.rowText(2).substr(0, 32), "♥♥ Returning to Testing BBS.");
+    EXPECT_EQ(screen.pcAttribute(2, 1), 0x0C);
+    EXPECT_EQ(screen.pcAttribute(4, 2), 0x17) << "a coloured blank is kept";
+    EXPECT_EQ(screen.rowText(5).substr(0, 13), "Lost Carrier!");
+    EXPECT_EQ(screen.pcAttribute(25, 80), 0x70) << "the status line whole";
+    EXPECT_EQ(screen.cursorRow(), 26);
+    EXPECT_EQ(screen.cursorCol(), 1);
+    const std::string printed = TerminalRenderer::printout(video);
+    EXPECT_EQ(printed.find("Carrier!    "), std::string::npos) << "no blanks at the end of a row";
+    EXPECT_TRUE(printed.ends_with("\x1b[0m\r\n")) << "colours reset at the end";
+    EXPECT_EQ(TerminalRenderer::printout(VideoMemory()), "") << "a blank screen leaves nothing";
 }
 
 struct Case {

@@ -58,9 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             try {
                 hw::requireMatchCount(q);
-                check(q.matchQuestionCount == q.matchBlocks && q.matchBlocks > 0);
+                check(q.matchQuestionCount != 0);
             } catch (const hw::Failure&) {
+                check(q.matchQuestionCount == 0);
             }
+            check(hw::matchCountDisagreement(q).empty() == (q.matchQuestionCount == q.matchBlocks));
         } catch (const hw::Failure&) {
         }
     }

@@ -11,12 +11,12 @@ namespace {
 
 using test::pad;
 
-// Ten questions, all with match wording, two answers each.
-std::string tenQuestions()
+// Ten questions, all with match wording, two answers each; line 2 as given, or 10.
+std::string tenQuestions(std::optional<int> lineTwo = std::nullopt)
 {
     std::vector<test::QuestBlock> blocks;
     for (int i = 1; i <= 10; ++i) blocks.push_back(test::numberedBlock("Q" + std::to_string(i), "M", 2));
-    return test::questDat(blocks);
+    return test::questDat(blocks, lineTwo);
 }
 
 // Profile answers: sex and preference, the age letter, then the ten questions.
@@ -258,18 +258,51 @@ TEST_F(Search, AFirstSearchAsksTheMatchQuestionnaireAndSavesIt)
     EXPECT_EQ(rig.readFile("MATCH.DAT").substr(257, 257), pad("JOHN SMITH", 32) + slots);
 }
 
-TEST_F(Search, AMatchCountThatDisagreesWithTheFileStopsTheSearch)
+struct LineTwo {
+    int written;
+    const char* ten;      // the candidate's answers to the ten questions
+    const char* percent;  // as listed
+    const char* told;
+};
+
+class LineTwoDisagrees : public Search, public ::testing::WithParamInterface<LineTwo> {};
+
+// A sysop's QUEST.DAT whose line 2 is off keeps working: the percentages come out of
+// the division by what line 2 says, above 100 as well, and the sysop is told once
+// however often the caller searches.
+TEST_P(LineTwoDisagrees, ListsWhatTheArithmeticGivesAndTellsTheSysopOnce)
 {
-    std::vector<test::QuestBlock> blocks = {test::numberedBlock("Q", "M", 2), test::numberedBlock("Q", "", 2)};
-    rig.writeFile("QUEST.DAT", test::questDat(blocks, 2));
+    const LineTwo& c = GetParam();
+    rig.writeFile("QUEST.DAT", tenQuestions(c.written));
     caller();
-    rig.setHeadless(true);
-    rig.expect("Password:").send("SECRET\r").expect("Command? ").send("F\r").expect("Error # = 5\r\n");
-    ::testing::internal::CaptureStderr();
+    candidate("JANE DOE", "BA", 'C', c.ten);
+    rig.expect("Password:").send("SECRET\r");
+    for (int round = 1; round <= 2; ++round) {
+        rig.expect("Command? ").send("F\r").expect("All Ages\x03\x03> ").send("\r");
+        rig.expect("around 60)").expect("\x03\x03> ").send("10\r").expect(listed("JANE DOE", c.percent));
+        rig.expect("Press [Any Key] To Continue ").send(" ");
+    }
+    rig.expect("Command? ").send("J\r");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{std::string("heartwynder: QUEST.DAT line 2 says ") + c.told});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineTwoDisagrees,
+    ::testing::Values(
+        // 10 of 5 is 200%; 7 of 5, 1.4 to single precision, is 139%.
+        LineTwo{5, "AAAAAAAAAA", "200%", "5 questions have match wording, but 10 blocks have: match percentages can pass 100"},
+        LineTwo{5, "AAAAAAABBB", "139%", "5 questions have match wording, but 10 blocks have: match percentages can pass 100"},
+        // 10 of 20 is 50%; 7 of 20, 0.35 to single precision, is 34%.
+        LineTwo{20, "AAAAAAAAAA", "50%", "20 questions have match wording, but 10 blocks have: match percentages stay below 100"},
+        LineTwo{20, "AAAAAAABBB", "34%", "20 questions have match wording, but 10 blocks have: match percentages stay below 100"}));
+
+TEST_F(Search, AMatchCountOfZeroIsADivisionByZero)
+{
+    rig.writeFile("QUEST.DAT", tenQuestions(0));
+    caller();
+    rig.expect("Password:").send("SECRET\r").expect("Command? ").send("F\r").expect("Error # =  11\r\n");
     EXPECT_EQ(rig.run(), 3);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "heartwynder: checking line 2 (the match question count: 2, but 1 block has match wording) of "
-              "QUEST.DAT: Illegal function call (5)\n");
 }
 
 }  // namespace

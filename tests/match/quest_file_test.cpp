@@ -173,34 +173,40 @@ TEST(QuestFileCounts, AQuestionCountOfWordsReadsAsNone)
 
 struct MatchCount {
     int written;
-    ErrorCode code;
-    const char* operation;
+    const char* disagreement;  // what the sysop is told; empty when line 2 agrees
 };
 
-class WrongMatchCount : public ::testing::TestWithParam<MatchCount> {};
+class MatchCounts : public ::testing::TestWithParam<MatchCount> {};
 
-// The percentage divides by line 2; the questionnaires themselves can still be asked.
-TEST_P(WrongMatchCount, StopsOnlyThePercentage)
+// Line 2 divides the percentage whatever the blocks say; only 0 cannot.
+TEST_P(MatchCounts, DivideAsWrittenAndADisagreementIsWorded)
 {
     const MatchCount& c = GetParam();
-    const Questionnaire q = read(questDat(kTwoBlocks, c.written), QuestKeep::Match);
-    EXPECT_EQ(q.questions.size(), 1u);
+    const Questionnaire q = read(questDat(kTwoBlocks, c.written), QuestKeep::CountsOnly);
+    EXPECT_NO_THROW(requireMatchCount(q));
+    EXPECT_EQ(matchCountDisagreement(q), c.disagreement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchCounts,
+    ::testing::Values(MatchCount{1, ""},
+                      MatchCount{2, "QUEST.DAT line 2 says 2 questions have match wording, but 1 block has: match "
+                                    "percentages stay below 100"},
+                      MatchCount{-1, "QUEST.DAT line 2 says -1 questions have match wording, but 1 block has: "
+                                     "match percentages come out below 0, so nobody is listed"}));
+
+TEST(MatchCounts, ZeroIsADivisionByZero)
+{
+    const Questionnaire q = read(questDat(kTwoBlocks, 0), QuestKeep::Match);
+    EXPECT_EQ(q.questions.size(), 1u) << "the questionnaires themselves can still be asked";
     try {
         requireMatchCount(q);
         ADD_FAILURE() << "accepted";
     } catch (const Failure& f) {
-        EXPECT_EQ(f.code, static_cast<int>(c.code));
-        EXPECT_EQ(f.operation, c.operation);
+        EXPECT_EQ(f.code, static_cast<int>(ErrorCode::DivisionByZero));
+        EXPECT_EQ(f.operation, "checking line 2 (the match question count: 0, the percentage divides by it) of");
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WrongMatchCount,
-    ::testing::Values(
-        MatchCount{0, ErrorCode::DivisionByZero,
-                   "checking line 2 (the match question count: 0, the percentage divides by it) of"},
-        MatchCount{2, ErrorCode::IllegalFunctionCall,
-                   "checking line 2 (the match question count: 2, but 1 block has match wording) of"}));
 
 }  // namespace
 }  // namespace hw

@@ -134,11 +134,9 @@ TEST_P(SignUpWithBadQuest, EndsThroughTheErrorHandlerNamingTheLine)
     DoorRig rig;
     rig.writeDoor();
     if (!GetParam().quest.empty()) rig.writeFile("QUEST.DAT", GetParam().quest);
-    rig.setHeadless(true);
     rig.expect("Couldn't find").send(" ").expect("Continue? ").send("\r").expect("Error in Module DORLINK.");
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(rig.run(), 3);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("heartwynder: ") + GetParam().message + "\n");
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{std::string("heartwynder: ") + GetParam().message});
     EXPECT_EQ(rig.transcript().find("PASSWORD"), std::string::npos);
 }
 

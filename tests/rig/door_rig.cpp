@@ -81,6 +81,7 @@ public:
         return k;
     }
     bool headless() const override { return rig_.headless_; }
+    void tellSysop(std::string_view line) override { rig_.sysopNotes_.emplace_back(line); }
 
 private:
     DoorRig& rig_;
@@ -278,6 +279,7 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
     idleUntil_.reset();
     keys_.clear();
     rowFailures_.clear();
+    sysopNotes_.clear();
     callerTranscript_.clear();
     callerCursor_ = 0;
     callerInput_.clear();

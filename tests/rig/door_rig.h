@@ -125,6 +125,8 @@ public:
     RecordingProcesses& processes() { return processes_; }
     // The next calls run with nobody at the local console.
     void setHeadless(bool on) { headless_ = on; }
+    // The lines the last call had for the sysop's standard error (without the newline).
+    const std::vector<std::string>& sysopNotes() const { return sysopNotes_; }
     int stalledSteps() const;
 
 private:
@@ -161,6 +163,7 @@ private:
     bool headless_ = false;
     std::deque<PcKey> keys_;
     std::vector<std::string> rowFailures_;
+    std::vector<std::string> sysopNotes_;
 
     std::string callerTranscript_;
     std::size_t callerCursor_ = 0;

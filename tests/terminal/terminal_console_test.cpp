@@ -109,6 +109,29 @@ TEST_F(PtyConsole, RawWhileAliveAndRestoredAfter)
     EXPECT_TRUE(readUntil("\x1b[?1049l").ends_with("\x1b[?7h\x1b[?1049l"));
 }
 
+// The last picture goes to the terminal's main screen, and what the program had for
+// standard error (the same terminal here) waits until then, so the picture neither
+// garbles it nor wipes it.
+TEST_F(PtyConsole, TheLastPictureStaysAndHeldLinesFollowIt)
+{
+    const int savedStderr = ::dup(2);
+    ASSERT_GE(savedStderr, 0);
+    ASSERT_EQ(::dup2(slave_, 2), 2);
+    console_->teletype().write("\r\nLost Carrier!");
+    console_->refresh();
+    console_->tellSysop("heartwynder: why it stopped");
+    readUntil("\x1b[?25h");
+
+    console_.reset();
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    const std::string end = readUntil("why it stopped");
+    // A line written at once would stand before the main screen comes back.
+    const auto left = end.find("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos) << end;
+    EXPECT_EQ(end.substr(left + 8), "\r\n\x1b[0;37;40mLost Carrier!\x1b[0m\r\nheartwynder: why it stopped");
+}
+
 TEST_F(PtyConsole, KeysTypedAreDecoded)
 {
     type("a\r\x1b[21;5~\x1bOP\x03");

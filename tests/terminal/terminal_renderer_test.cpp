@@ -117,10 +117,11 @@ TEST(TerminalRenderer, ColourStateCarriesAcrossFrames)
     EXPECT_EQ(r.frame(v), "\x1b[1;5HB\x1b[1;1H") << "the terminal already has yellow on blue";
 }
 
-TEST(TerminalRenderer, SmallTerminalShowsTheTopLeftPart)
+TEST(TerminalRenderer, SmallTerminalShowsTheTopLeftPartAndTheSizeNeeded)
 {
     VideoMemory v;
-    write(v, 10, 40, "X", 0x07);
+    write(v, 9, 40, "X", 0x07);
+    write(v, 10, 1, "V", 0x07);  // under the notice
     write(v, 11, 1, "Y", 0x07);
     write(v, 1, 41, "Z", 0x07);
     v.setCursor(20, 60);
@@ -131,8 +132,8 @@ TEST(TerminalRenderer, SmallTerminalShowsTheTopLeftPart)
     const auto g = glyphs(out);
     EXPECT_EQ(g.size(), 400u);
     EXPECT_EQ(g.back(), "X");
-    EXPECT_EQ(out.find('Y'), std::string::npos);
-    EXPECT_EQ(out.find('Z'), std::string::npos);
+    for (char hidden : {'V', 'Y', 'Z'}) EXPECT_EQ(out.find(hidden), std::string::npos) << hidden;
+    EXPECT_NE(out.find("\x1b[10;1H\x1b[0;97;41m Needs 80 x 25, is 40 x 10              "), std::string::npos);
     for (auto [row, col] : positions(out)) {
         EXPECT_LE(row, 10);
         EXPECT_LE(col, 40);
@@ -140,7 +141,32 @@ TEST(TerminalRenderer, SmallTerminalShowsTheTopLeftPart)
     EXPECT_TRUE(out.ends_with("\x1b[?25l")) << "a cursor outside the terminal is hidden";
 
     write(v, 12, 1, "W", 0x07);
-    EXPECT_EQ(r.frame(v), "") << "changes outside the terminal send nothing";
+    write(v, 10, 2, "U", 0x07);
+    EXPECT_EQ(r.frame(v), "") << "changes outside the terminal or under the notice send nothing";
+}
+
+TEST(TerminalRenderer, TheSizeNoticeSaysWhatIsNeeded)
+{
+    const struct {
+        int rows, cols;
+        std::string notice;
+    } cases[] = {
+        {25, 80, ""},
+        {40, 132, ""},
+        {24, 80, " The screen needs 80 x 25; this terminal is 80 x 24: please enlarge it." + std::string(9, ' ')},
+        {20, 60, " Needs 80 x 25, is 60 x 20" + std::string(34, ' ')},
+        {25, 10, " Needs 80 "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TerminalRenderer::sizeNotice(c.rows, c.cols), c.notice) << c.rows << "x" << c.cols;
+
+    // A terminal taller than the picture but too narrow has the notice below it.
+    VideoMemory v;
+    write(v, 25, 1, "S", 0x70);
+    TerminalRenderer r;
+    r.resize(30, 75);
+    const std::string out = r.frame(v);
+    EXPECT_NE(out.find("\x1b[30;1H\x1b[0;97;41m The screen needs"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[25;1H\x1b[0;30;47mS"), std::string::npos) << "row 25 is shown";
 }
 
 TEST(TerminalRenderer, ResizeAndInvalidateRedrawEverything)

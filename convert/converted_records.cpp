@@ -1,0 +1,106 @@
+#include "convert/converted_records.h"
+
+#include "datafiles/fields.h"
+#include "datafiles/mail_records.h"
+#include "datafiles/member_records.h"
+
+namespace hw {
+
+namespace {
+
+const std::string kUnwrittenBio(kBioLineWidth, '.');
+const std::string kUnansweredMatch(kMatchAnswerWidth, '.');
+
+}  // namespace
+
+std::string convertedUsersHeader(const OldClub& club)
+{
+    return fixedRecord(club.usersHeader, kUsersDatLength);
+}
+
+std::string convertedMember(const OldMemberRecord& old)
+{
+    MemberRecord m;
+    m.name = old.name;
+    m.city = old.city;
+    m.password = old.password;
+    m.lastDate = old.lastDate;
+    m.lastTime = old.lastTime;
+    m.answers = old.answers;
+    m.readCount = old.readCount;
+    m.bio.fill(kUnwrittenBio);
+    return m.encode();
+}
+
+std::string convertedIndexHeader(long lastMember)
+{
+    NameIndexRecord r;
+    r.header = true;
+    r.highest = static_cast<int>(lastMember);
+    return r.encode();
+}
+
+std::string convertedIndexRecord(const OldMemberRecord& old, long n)
+{
+    NameIndexRecord r;
+    r.name = old.name;
+    r.recNo = static_cast<int>(n);
+    return r.encode();
+}
+
+std::string convertedMatchHeader(long lastMember)
+{
+    MatchRecord r;
+    r.header = true;
+    r.last = lastMember;
+    return r.encode();
+}
+
+std::string convertedMatchRecord(const OldMemberRecord& old)
+{
+    MatchRecord r;
+    r.name = old.name;
+    r.answers.fill(kUnansweredMatch);
+    return r.encode();
+}
+
+std::string convertedLinesHeader(long nextFree)
+{
+    MessageLineRecord r;
+    r.header = true;
+    r.nextFree = static_cast<float>(nextFree);
+    return r.encode();
+}
+
+std::string convertedLine(const OldLine& line, long nextFree)
+{
+    // Offset 0 of a line record holds the file's next free, as the door writes it.
+    MessageLineRecord r;
+    r.nextFree = static_cast<float>(nextFree);
+    r.continuation = static_cast<float>(line.continuation);
+    r.text = line.text;
+    return r.encode();
+}
+
+std::string convertedMessagesHeader(long nextFree)
+{
+    MessageIndexRecord r;
+    r.header = true;
+    r.nextFree = static_cast<float>(nextFree);
+    return r.encode();
+}
+
+std::string convertedMessage(const OldMessage& message)
+{
+    MessageIndexRecord r;
+    r.firstLine = static_cast<float>(message.firstLine);
+    r.from = message.from;
+    r.to = message.to;
+    r.date = message.record.date;
+    r.time = message.record.time;
+    r.subject = message.record.subject;
+    r.state = message.killed ? kStateKilled : kStateRead;
+    return r.encode();
+}
+
+}  // namespace hw

@@ -1,0 +1,30 @@
+// The records of the current files made from the old club: each a whole record of the
+// current layout, built through the record types of datafiles/.
+#pragma once
+
+#include <string>
+
+#include "convert/old_club.h"
+
+namespace hw {
+
+// USERS.DAT: the header's fields copied unchanged; a member without the door name and
+// with a biography of periods, which the door takes as one not yet written.
+std::string convertedUsersHeader(const OldClub& club);
+std::string convertedMember(const OldMemberRecord& old);
+
+// USERS.IDX and MATCH.DAT, which the previous generation did not have: every member
+// record named, and a match questionnaire counted as done with no question answered.
+std::string convertedIndexHeader(long lastMember);
+std::string convertedIndexRecord(const OldMemberRecord& old, long n);
+std::string convertedMatchHeader(long lastMember);
+std::string convertedMatchRecord(const OldMemberRecord& old);
+
+// MSGS.DAT and MSGS.IDX with binary numbers and member names. The old files kept no read
+// mark: a message still addressed to a member is in their mailbox, read (saved) mail.
+std::string convertedLinesHeader(long nextFree);
+std::string convertedLine(const OldLine& line, long nextFree);
+std::string convertedMessagesHeader(long nextFree);
+std::string convertedMessage(const OldMessage& message);
+
+}  // namespace hw

@@ -1,0 +1,65 @@
+// The previous generation's club as the converter takes it in: the three old files read
+// whole, checked and resolved before anything is written, so that a damaged file, a
+// reference that names no member, or files that are in the current layout already stop
+// the conversion while every old file is still as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/old_records.h"
+
+namespace hw {
+
+// A file's bytes as the converter found them.
+struct OldFileImage {
+    bool present = false;
+    std::int64_t size = 0;  // the file's length
+    std::string bytes;      // its first bytes: all of it, or as much as any conversion reads
+};
+
+// As much of each file as a club the current files can hold could need.
+inline constexpr std::int64_t kUsersDatReadLimit = std::int64_t{32768} * 767;
+inline constexpr std::int64_t kMailReadLimit = std::int64_t{100000} * kOldMailLength;
+
+struct OldFiles {
+    OldFileImage usersDat, msgsDat, msgsIdx;
+};
+
+struct OldLine {
+    long continuation = 0;
+    std::string text;  // 96 characters
+};
+
+// A message with its sender and recipient resolved to member names.
+struct OldMessage {
+    OldMessageRecord record;  // as the old MSGS.IDX holds it
+    long firstLine = 0;
+    std::string from, to;  // 32-character name fields
+    bool killed = false;   // without a recipient: nobody's mail any more
+};
+
+struct OldClub {
+    std::string usersHeader;  // the header bytes of USERS.DAT record 1
+    std::vector<OldMemberRecord> members;  // records 2 and up
+    long lineNextFree = 2;
+    std::vector<OldLine> lines;  // MSGS.DAT records 2 and up
+    long messageNextFree = 2;
+    std::vector<OldMessage> messages;  // MSGS.IDX records 2 and up
+
+    long lastMember() const { return static_cast<long>(members.size()) + 1; }
+};
+
+// Checks the files and reads them; anything that cannot be converted stops the conversion
+// (refuseConversion) with a message naming the file and the record.
+//
+// USERS.DAT must be there (without it this is not the door's directory) and in the old
+// layout. A mail file that is missing or empty holds no message; both mail files must be
+// whole and agree with each other. A sender or recipient reference must name a member
+// record of USERS.DAT; a deleted member is sent and received as 32 asterisks, and a
+// recipient field starting "***" (the previous generation's mark for a message with no
+// recipient left) gives a killed message addressed to 32 asterisks.
+OldClub readOldClub(const OldFiles& files);
+
+}  // namespace hw

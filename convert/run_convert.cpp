@@ -1,0 +1,224 @@
+#include "convert/run_convert.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "convert/convert_screen.h"
+#include "convert/converted_records.h"
+#include "convert/old_club.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/file_set.h"
+#include "platform/files.h"
+
+namespace hw {
+
+namespace {
+
+// kConvertedFiles in this order.
+enum : std::size_t { kUsers, kIndex, kMatch, kLines, kMessages, kFileCount };
+
+static_assert(std::size(kConvertedFiles) == kFileCount);
+
+// The record length a file is held with: the old files' own, the current one for the
+// files the previous generation did not have (they are only held, never read).
+int heldLength(std::size_t i)
+{
+    if (i == kUsers) return kOldUsersDatLength;
+    if (i == kLines || i == kMessages) return kOldMailLength;
+    return kConvertedFiles[i].workLength;
+}
+
+class Conversion {
+public:
+    explicit Conversion(ConvertContext& c) : c_(c), screen_(c.console, c.clock) {}
+    ConvertOutcome run();
+
+private:
+    std::string path(std::string_view name) const
+    {
+        return c_.directory.empty() ? std::string(name) : c_.directory + "/" + std::string(name);
+    }
+    void holdOldFiles();
+    OldFileImage image(std::size_t i, std::int64_t limit) const;
+    void writeWorkFile(std::size_t i, const std::function<void(RecordFile&)>& records);
+    void writeNewFiles(const OldClub& club);
+    void replaceOldFiles();
+    void removeWorkFiles();
+    std::string doneMessage(const OldClub& club) const;
+
+    ConvertContext& c_;
+    ConvertScreen screen_;
+    std::array<std::optional<RecordFile>, kFileCount> held_;
+};
+
+void Conversion::holdOldFiles()
+{
+    // A replacement a kill left half done is completed first: it may be this program's own.
+    finishInterruptedReplacement(c_.directory);
+    for (std::size_t i = 0; i < kFileCount; ++i) {
+        const std::string name = path(kConvertedFiles[i].file);
+        // A missing file is not made: the previous generation's mail files may not exist.
+        if (!fileExists(name)) continue;
+        try {
+            held_[i].emplace(name, heldLength(i), Sharing::Exclusive);
+        } catch (const Failure& f) {
+            if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
+            throw ConvertStop{ConvertExit::InUse,
+                              std::string(kConvertedFiles[i].file) +
+                                  " is in use by another program (a door or HW-UTIL). Let every node finish "
+                                  "its call and leave the utility, then run HWCVT again."};
+        }
+    }
+}
+
+OldFileImage Conversion::image(std::size_t i, std::int64_t limit) const
+{
+    OldFileImage img;
+    if (!held_[i]) return img;
+    const RecordFile& f = *held_[i];
+    img.present = true;
+    img.size = f.size();
+    const std::int64_t wanted = std::min(img.size, limit);
+    img.bytes.reserve(static_cast<std::size_t>(wanted));
+    for (std::int64_t n = 1; static_cast<std::int64_t>(img.bytes.size()) < wanted; ++n) img.bytes += f.read(n);
+    img.bytes.resize(static_cast<std::size_t>(wanted));
+    return img;
+}
+
+void Conversion::writeWorkFile(std::size_t i, const std::function<void(RecordFile&)>& records)
+{
+    const std::string name = path(kConvertedFiles[i].work);
+    // One an earlier run left may be longer than this one: it is not written over, it goes.
+    deleteFile(name);
+    RecordFile f(name, kConvertedFiles[i].workLength, Sharing::Unguarded);
+    records(f);
+    f.sync();
+}
+
+void Conversion::writeNewFiles(const OldClub& club)
+{
+    const long last = club.lastMember();
+    screen_.memberFrame();
+    writeWorkFile(kUsers, [&](RecordFile& f) {
+        f.write(1, convertedUsersHeader(club));
+        for (long n = 2; n <= last; ++n) {
+            const OldMemberRecord& m = club.members[static_cast<std::size_t>(n - 2)];
+            screen_.member(m);
+            f.write(n, convertedMember(m));
+        }
+    });
+    screen_.step("Creating USERS.IDX File...");
+    writeWorkFile(kIndex, [&](RecordFile& f) {
+        f.write(1, convertedIndexHeader(last));
+        for (long n = 2; n <= last; ++n) f.write(n, convertedIndexRecord(club.members[static_cast<std::size_t>(n - 2)], n));
+    });
+    screen_.step("Creating MATCH.DAT File...");
+    writeWorkFile(kMatch, [&](RecordFile& f) {
+        f.write(1, convertedMatchHeader(last));
+        for (long n = 2; n <= last; ++n) f.write(n, convertedMatchRecord(club.members[static_cast<std::size_t>(n - 2)]));
+    });
+    screen_.step("Converting MSGS.DAT File...");
+    writeWorkFile(kLines, [&](RecordFile& f) {
+        f.write(1, convertedLinesHeader(club.lineNextFree));
+        long n = 2;
+        for (const OldLine& line : club.lines) f.write(n++, convertedLine(line, club.lineNextFree));
+    });
+    screen_.step("Converting MSGS.IDX File...");
+    writeWorkFile(kMessages, [&](RecordFile& f) {
+        f.write(1, convertedMessagesHeader(club.messageNextFree));
+        long k = 2;
+        for (const OldMessage& m : club.messages) {
+            screen_.message(k, m.record);
+            f.write(k++, convertedMessage(m));
+        }
+    });
+}
+
+void Conversion::replaceOldFiles()
+{
+    std::vector<FileReplacement> set;
+    for (const ConvertedFile& f : kConvertedFiles) set.push_back({path(f.work), path(f.file), path(f.backup)});
+    try {
+        replaceFiles(set);
+    } catch (const Failure&) {
+        // Once the journal is written the new set counts: completing it is all that is left.
+        if (fileExists(path(kReplaceJournalName))) {
+            finishInterruptedReplacement(c_.directory);
+            return;
+        }
+        // Before the journal nothing was replaced; after it is gone everything was, and
+        // only the last flush of the directory failed.
+        if (std::any_of(set.begin(), set.end(), [](const FileReplacement& r) { return fileExists(r.from); })) throw;
+    }
+}
+
+void Conversion::removeWorkFiles()
+{
+    for (const ConvertedFile& f : kConvertedFiles) {
+        try {
+            deleteFile(path(f.work));
+        } catch (const Failure&) {
+            // Left behind, it does no harm: the next run writes it anew.
+        }
+    }
+}
+
+std::string Conversion::doneMessage(const OldClub& club) const
+{
+    std::string kept;
+    std::size_t count = 0, total = 0;
+    for (std::size_t i = 0; i < kFileCount; ++i) total += held_[i] ? 1 : 0;
+    for (std::size_t i = 0; i < kFileCount; ++i) {
+        if (!held_[i]) continue;
+        ++count;
+        if (count > 1) kept += count == total ? " and " : ", ";
+        kept += kConvertedFiles[i].backup;
+    }
+    const auto counted = [](std::size_t n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    return "DONE! " + counted(club.members.size(), "member record") + " and " +
+           counted(club.messages.size(), "message") + " converted. The files they replaced are kept as " + kept +
+           ".";
+}
+
+ConvertOutcome Conversion::run()
+{
+    try {
+        holdOldFiles();
+        OldFiles old;
+        old.usersDat = image(kUsers, kUsersDatReadLimit);
+        old.msgsDat = image(kLines, kMailReadLimit);
+        old.msgsIdx = image(kMessages, kMailReadLimit);
+        const OldClub club = readOldClub(old);
+        writeNewFiles(club);
+        screen_.show(true);
+        c_.clock.sleepFor(kConvertPauseMs);
+        replaceOldFiles();
+        screen_.done();
+        return {ConvertExit::Done, doneMessage(club)};
+    } catch (const ConvertStop& stop) {
+        removeWorkFiles();
+        return {stop.code, stop.message + " Nothing was changed."};
+    } catch (const Failure& f) {
+        if (fileExists(path(kReplaceJournalName)))
+            return {ConvertExit::FileError, f.describe() +
+                                                ". The new files are recorded in REPLACE.JNL: the next program "
+                                                "that opens them puts them in place."};
+        removeWorkFiles();
+        return {ConvertExit::FileError, f.describe() + ". Nothing was changed."};
+    }
+}
+
+}  // namespace
+
+ConvertOutcome RUNCONVERT(ConvertContext& c)
+{
+    Conversion conversion(c);
+    return conversion.run();
+}
+
+}  // namespace hw

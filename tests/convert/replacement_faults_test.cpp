@@ -1,0 +1,113 @@
+// A conversion that fails, or is killed, at any change it makes to a file leaves the
+// door's directory with the whole old set or the whole new set, once the next program has
+// opened the files; a run the kill stopped early can simply be run again.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_faults.h"
+#include "platform/file_set.h"
+#include "tests/convert/old_club_fixture.h"
+
+namespace hw::test {
+namespace {
+
+enum class SetFound { Old, New };
+
+SetFound expectOldOrNew(const ConvertDir& d, long step)
+{
+    SCOPED_TRACE("failing change " + std::to_string(step));
+    const OldClubFiles club;
+    EXPECT_FALSE(d.has(kReplaceJournalName));
+    if (d.bytes("USERS.DAT") == club.usersDat()) {
+        EXPECT_EQ(d.bytes("MSGS.DAT"), club.msgsDat());
+        EXPECT_EQ(d.bytes("MSGS.IDX"), club.msgsIdx());
+        EXPECT_FALSE(d.has("USERS.IDX"));
+        EXPECT_FALSE(d.has("MATCH.DAT"));
+        return SetFound::Old;
+    }
+    for (const auto& [name, bytes] : convertedClub()) EXPECT_EQ(d.bytes(name), bytes) << name;
+    EXPECT_EQ(d.bytes("USERSDAT.OLD"), club.usersDat());
+    EXPECT_EQ(d.bytes("MSGSDAT.OLD"), club.msgsDat());
+    EXPECT_EQ(d.bytes("MSGSIDX.OLD"), club.msgsIdx());
+    return SetFound::New;
+}
+
+long changesOfAWholeConversion()
+{
+    ConvertDir d;
+    d.putClub();
+    clearFileFault();
+    EXPECT_EQ(d.convert().code, ConvertExit::Done);
+    return fileChangesSeen();
+}
+
+TEST(ConvertFaults, AFailedChangeLeavesTheOldSetOrTheNew)
+{
+    const long steps = changesOfAWholeConversion();
+    ASSERT_GT(steps, 40);
+    int oldSets = 0, newSets = 0;
+    for (long step = 1; step <= steps; ++step) {
+        ConvertDir d;
+        d.putClub();
+        planFileFault({step, FaultKind::Error, 28});
+        const ConvertOutcome out = d.convert();
+        clearFileFault();
+        finishInterruptedReplacement(d.path());
+        if (expectOldOrNew(d, step) == SetFound::Old) {
+            ++oldSets;
+            EXPECT_EQ(out.code, ConvertExit::FileError) << "step " << step;
+            EXPECT_NE(out.message.find("Disk full (61)"), std::string::npos) << out.message;
+            EXPECT_NE(out.message.find("Nothing was changed."), std::string::npos) << out.message;
+            for (const ConvertedFile& f : kConvertedFiles) EXPECT_FALSE(d.has(f.work)) << "step " << step;
+        } else {
+            ++newSets;
+        }
+    }
+    EXPECT_GT(oldSets, 0);
+    EXPECT_GT(newSets, 0);
+}
+
+TEST(ConvertFaults, AKillAtAnyChangeLeavesTheOldSetOrTheNewAndARunAgainFinishes)
+{
+    const long steps = changesOfAWholeConversion();
+    for (long step = 1; step <= steps; ++step) {
+        ConvertDir d;
+        d.putClub();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            planFileFault({step, FaultKind::Exit, 0, 42});
+            d.convert();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 42) << "step " << step;
+        finishInterruptedReplacement(d.path());
+        if (expectOldOrNew(d, step) == SetFound::Old) {
+            EXPECT_EQ(d.convert().code, ConvertExit::Done) << "step " << step;
+            expectOldOrNew(d, step);
+        }
+    }
+}
+
+// The work files are flushed before the replacement, which itself flushes them again:
+// a disk that fills up half way through a record is a failure like any other.
+TEST(ConvertFaults, AShortWriteIsAFailureWithNothingChanged)
+{
+    ConvertDir d;
+    d.putClub();
+    const auto before = d.snapshot();
+    planFileFault({3, FaultKind::ShortWrite, 28});
+    const ConvertOutcome out = d.convert();
+    clearFileFault();
+    EXPECT_EQ(out.code, ConvertExit::FileError);
+    EXPECT_EQ(out.message.rfind("writing record 2 of ", 0), 0u) << out.message;
+    EXPECT_EQ(d.snapshot(), before);
+}
+
+}  // namespace
+}  // namespace hw::test

@@ -1,0 +1,174 @@
+// Replacing a set of files: after a failure or a kill at any step, and the completion the
+// next program runs, the directory holds either every old file or every new one.
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/file_faults.h"
+#include "platform/file_set.h"
+#include "platform/files.h"
+
+namespace hw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "hw-fileset-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        path_ = pattern;
+    }
+    ~Scratch() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void put(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(file(name), std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& name) const
+    {
+        std::ifstream in(file(name), std::ios::binary);
+        if (!in) return "<missing>";
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool has(const std::string& name) const { return fs::exists(file(name)); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A pack of the mail pair as the utility does it: two new files, two backups.
+void setUp(const Scratch& d)
+{
+    d.put("MSGS.DAT", "old text");
+    d.put("MSGS.IDX", "old index");
+    d.put("MSGS.BAK", "older text");
+    d.put("MSGS.TMP", "new text");
+    d.put("IDX.TMP", "new index");
+}
+
+void replaceThePair(const Scratch& d)
+{
+    replaceFiles({{d.file("MSGS.TMP"), d.file("MSGS.DAT"), d.file("MSGS.BAK")},
+                  {d.file("IDX.TMP"), d.file("MSGS.IDX"), d.file("IDX.BAK")}});
+}
+
+// What every reader must find: the whole old pair or the whole new pair.
+void expectOldOrNew(const Scratch& d, long step)
+{
+    SCOPED_TRACE("failing change " + std::to_string(step));
+    const std::string text = d.get("MSGS.DAT"), index = d.get("MSGS.IDX");
+    if (text == "old text") {
+        EXPECT_EQ(index, "old index");
+    } else {
+        EXPECT_EQ(text, "new text");
+        EXPECT_EQ(index, "new index");
+        EXPECT_EQ(d.get("MSGS.BAK"), "old text");
+        EXPECT_EQ(d.get("IDX.BAK"), "old index");
+    }
+    EXPECT_FALSE(d.has("REPLACE.JNL"));
+}
+
+TEST(FileSet, ReplacesEveryFileAndKeepsTheBackups)
+{
+    Scratch d;
+    setUp(d);
+    replaceThePair(d);
+    EXPECT_EQ(d.get("MSGS.DAT"), "new text");
+    EXPECT_EQ(d.get("MSGS.IDX"), "new index");
+    EXPECT_EQ(d.get("MSGS.BAK"), "old text");
+    EXPECT_EQ(d.get("IDX.BAK"), "old index");
+    EXPECT_FALSE(d.has("MSGS.TMP"));
+    EXPECT_FALSE(d.has("IDX.TMP"));
+    EXPECT_FALSE(d.has("REPLACE.JNL"));
+    EXPECT_FALSE(finishInterruptedReplacement(d.path()));
+}
+
+long changesOfAWholeReplacement()
+{
+    Scratch d;
+    setUp(d);
+    clearFileFault();
+    replaceThePair(d);
+    return fileChangesSeen();
+}
+
+TEST(FileSet, AFailureAtAnyChangeLeavesTheOldSetOrTheNew)
+{
+    const long steps = changesOfAWholeReplacement();
+    ASSERT_GT(steps, 8);
+    for (long step = 1; step <= steps; ++step) {
+        Scratch d;
+        setUp(d);
+        planFileFault({step, FaultKind::Error, 28});
+        EXPECT_THROW(replaceThePair(d), Failure) << "step " << step;
+        clearFileFault();
+        finishInterruptedReplacement(d.path());
+        expectOldOrNew(d, step);
+    }
+}
+
+TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew)
+{
+    const long steps = changesOfAWholeReplacement();
+    for (long step = 1; step <= steps; ++step) {
+        Scratch d;
+        setUp(d);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            planFileFault({step, FaultKind::Exit, 0, 42});
+            try {
+                replaceThePair(d);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 42) << "step " << step;
+        finishInterruptedReplacement(d.path());
+        expectOldOrNew(d, step);
+    }
+}
+
+TEST(FileSet, AJournalThatIsNotOneIsRefusedAndChangesNothing)
+{
+    Scratch d;
+    setUp(d);
+    d.put("REPLACE.JNL", "HEARTWYNDER REPLACE 1\r\n7\r\n");
+    try {
+        finishInterruptedReplacement(d.path());
+        ADD_FAILURE() << "a cut journal was followed";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.code, static_cast<int>(ErrorCode::BadFileMode));
+    }
+    EXPECT_EQ(d.get("MSGS.DAT"), "old text");
+    EXPECT_EQ(d.get("MSGS.TMP"), "new text");
+}
+
+TEST(FileFaults, AShortWriteLeavesHalfItsBytes)
+{
+    Scratch d;
+    RecordFile f(d.file("X.DAT"), 10);
+    planFileFault({1, FaultKind::ShortWrite, 28});
+    EXPECT_THROW(f.write(1, "0123456789"), Failure);
+    clearFileFault();
+    EXPECT_EQ(d.get("X.DAT"), "01234");
+}
+
+}  // namespace
+}  // namespace hw
