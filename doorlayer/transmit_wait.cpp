@@ -1,10 +1,10 @@
 #include "doorlayer/transmit_wait.h"
 
-#include <cstdio>
 #include <string>
 
 #include "doorlayer/door_kit.h"
 #include "doorlayer/leave.h"
+#include "doorlayer/sysop_notes.h"
 #include "doorlayer/time_limit.h"
 
 namespace hw {
@@ -14,9 +14,7 @@ namespace {
 [[noreturn]] void lineStalled(DoorKit& k, const char* what)
 {
     const std::string state = k.os.ports.describeDevice(k.serial.base);
-    std::fprintf(stderr, "heartwynder: the caller's line %s (%s); the call ends as on a lost carrier\n", what,
-                 state.c_str());
-    std::fflush(stderr);
+    tellSysop(k, "the caller's line " + std::string(what) + " (" + state + "); the call ends as on a lost carrier");
     CARRIER(k);
 }
 
