@@ -16,8 +16,10 @@ constexpr double kFastestBytesPerSecond = 4e9;
 void LinePacer::setSpeed(long bps)
 {
     if (bps <= 0) return;
+    // The speed is set as the port opens, before anything was sent: what the far end
+    // takes is learnt from here on.
     floor_ = static_cast<double>(bps) / kBitsPerByte;
-    rate_ = measured_ ? std::max(rate_, floor_) : floor_;
+    rate_ = floor_;
 }
 
 void LinePacer::wrote(std::size_t n, std::int64_t nowUs)
@@ -42,7 +44,11 @@ void LinePacer::observe(std::int64_t nowUs, std::size_t hostQueued, bool moreWai
     if (hostQueued == 0) {
         // The far end took everything it was given: it is at least this fast, and when
         // the limit held more back, faster than the door has let it show.
-        if (taken > 0 && dtUs > 0) rate_ = std::max(rate_, taken * 1e6 / static_cast<double>(dtUs));
+        if (taken <= 0) {  // it was given nothing since the last look
+            lastUs_ = nowUs;
+            return;
+        }
+        if (dtUs > 0) rate_ = std::max(rate_, taken * 1e6 / static_cast<double>(dtUs));
         if (moreWaiting) rate_ *= 2;
     } else if (dtUs >= kSlowdownSampleUs) {
         const double sample = std::max(0.0, taken) * 1e6 / static_cast<double>(dtUs);
