@@ -210,6 +210,7 @@ int main(int argc, char** argv)
     std::printf("|---|---|---|---|---|\n");
     try {
         measure("1 MiB screen, Unix socket, headless", Kind::UnixSocket, 1 << 20, 1.5, runs);
+        measure("8 MiB screen, Unix socket, headless", Kind::UnixSocket, 8 << 20, 1.5, runs);
         measure("1 MiB screen, TCP socket on stdio, headless", Kind::TcpStdio, 1 << 20, 1.5, runs);
         measure("64 KiB screen, telnet listen:, headless", Kind::TelnetListener, 64 << 10, 1.5, runs);
         measure("1 MiB screen, telnet listen:, headless", Kind::TelnetListener, 1 << 20, 1.5, runs);

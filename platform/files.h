@@ -58,6 +58,9 @@ enum class Sharing { Shared, Exclusive, Unguarded };
 // open fails at once with PermissionDenied (70), the error DOS gave for a file in use; the
 // utility shows it and tries again. A program must not open a file it holds Exclusive a
 // second time: the two opens would wait for each other.
+// What a scan of a record file reads ahead at once.
+inline constexpr std::size_t kScanReadAhead = 64 * 1024;
+
 class RecordFile {
 public:
     RecordFile(std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
@@ -69,6 +72,14 @@ public:
     // The file's length in bytes, for a reader that must tell whole records from a short one.
     std::int64_t size() const;
     std::string read(std::int64_t recNo) const;  // always recordLength bytes
+    // The same bytes, valid until the next read, write or change of the read-ahead.
+    std::string_view view(std::int64_t recNo) const;
+    // A scan that goes record after record (either way) asks for a read-ahead: records
+    // then come from blocks of about this many bytes read at once. Any write through this
+    // file drops what was read ahead, and so does dropReadAhead(), which a scan calls
+    // before it waits for the caller (another program may write meanwhile). 0 turns it off.
+    void setReadAhead(std::size_t bytes);
+    void dropReadAhead() const { aheadLength_ = 0; }
     void write(std::int64_t recNo, std::string_view record);  // padded or cut to the length
     void sync();  // everything written so far is on the disk
     int fd() const { return fd_.get(); }
@@ -76,9 +87,18 @@ public:
 private:
     std::int64_t offsetOf(std::int64_t recNo, const char* op) const;
     int openFile(const std::string& path);
+    // Up to `length` bytes at `offset` into `into`; fewer only at the end of the file.
+    std::size_t readBytes(char* into, std::size_t length, std::int64_t offset, std::int64_t recNo) const;
     std::string name_;
     int length_;
     FileHandle fd_;
+    // The read-ahead: file bytes [aheadAt_, aheadAt_ + aheadLength_) in ahead_.
+    std::size_t aheadSize_ = 0;
+    mutable std::string ahead_;
+    mutable std::int64_t aheadAt_ = 0;
+    mutable std::size_t aheadLength_ = 0;
+    mutable std::int64_t lastViewed_ = 0;
+    mutable std::string record_;  // a record that view() pads with zeros
 };
 
 // A file opened for reading only, read in pieces at any offset (the screen files the

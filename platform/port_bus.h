@@ -60,6 +60,8 @@ public:
     // The line to serve now, given the lines held up: unmasked, and of higher priority
     // than any interrupt still in service. -1 when none.
     int acknowledge(std::uint8_t requests);
+    // No line is held up: what acknowledge(0) would do, without the look at priorities.
+    void noRequests() { irr_ = 0; }
     std::uint8_t mask() const { return imr_; }
     std::uint8_t inService() const { return isr_; }
 
@@ -123,7 +125,16 @@ public:
     bool interruptPoint()
     {
         if (devices_.empty()) return false;
-        for (auto& d : devices_) d.device->serviceIfDue();
+        bool asking = false;
+        for (auto& d : devices_) {
+            d.device->serviceIfDue();
+            asking = asking || d.device->interruptAsserted();
+        }
+        // Nearly every point in the work finds no device asking: that answer is quick.
+        if (!asking) {
+            pic_.noRequests();
+            return false;
+        }
         return runDueInterrupts();
     }
 
