@@ -169,7 +169,9 @@ std::size_t DescriptorLine::lookAtHost()
     switch (hostKind_) {
     case HostQueue::None: return 0;
     case HostQueue::UnixSocket:
-        if (::ioctl(out_, SIOCOUTQ, &v) == 0 && v > 0) q = static_cast<std::size_t>(v);
+        // The kernel counts the buffers' whole size here, several times the bytes in a
+        // small one: no more than was written since the queue was last empty is queued.
+        if (::ioctl(out_, SIOCOUTQ, &v) == 0 && v > 0) q = std::min(static_cast<std::size_t>(v), writtenSinceEmpty_);
         break;
     case HostQueue::TcpSocket:
         // What is not yet sent: what was sent and waits for its acknowledgement is on
@@ -188,6 +190,7 @@ std::size_t DescriptorLine::lookAtHost()
     if (hostKind_ == HostQueue::Terminal) q = std::max(q, pacer_.reckoned(now));
     pacer_.observe(now, q, pending() > 0);
     hostQueued_ = q;
+    if (q == 0) writtenSinceEmpty_ = 0;
     wroteSinceLook_ = false;
     return q;
 }
@@ -233,7 +236,9 @@ void DescriptorLine::flush(int waitMs)
                 // Nothing more may go yet: wait for the far end to take some of it (or
                 // for the caller to type, which the next interrupt point takes in).
                 pollfd p{in_, POLLIN, 0};
-                ::poll(&p, 1, pacer_.msToHalf(host, waitMs));
+                const std::int64_t us = pacer_.usToHalf(host, std::int64_t{waitMs} * 1000);
+                const timespec t{static_cast<time_t>(us / 1'000'000), static_cast<long>(us % 1'000'000) * 1000};
+                ::ppoll(&p, 1, &t, nullptr);
                 waited = true;
                 continue;
             }
@@ -243,6 +248,7 @@ void DescriptorLine::flush(int waitMs)
         if (w > 0) {
             sent_ += static_cast<std::size_t>(w);
             pacer_.wrote(static_cast<std::size_t>(w), nowUs());
+            writtenSinceEmpty_ += static_cast<std::size_t>(w);
             wroteSinceLook_ = true;
             continue;
         }

@@ -77,6 +77,7 @@ private:
     HostQueue hostKind_ = HostQueue::None;
     LinePacer pacer_;
     std::size_t hostQueued_ = 0;   // as last looked at
+    std::size_t writtenSinceEmpty_ = 0;  // written since the host's queue was seen empty
     bool wroteSinceLook_ = false;
     std::int64_t lastLookMs_ = 0;  // the last look for input, on the coarse clock
 };

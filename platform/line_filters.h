@@ -61,7 +61,6 @@ private:
     std::array<bool, 256> weDo_{};    // options in effect on our side (WILL)
     std::array<bool, 256> theyDo_{};  // options in effect on the client's side
     std::string raw_;
-    std::string out_;
 };
 
 // UTF-8: each code-page-437 byte the door sends is sent as the character it shows

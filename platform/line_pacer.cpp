@@ -11,6 +11,8 @@ constexpr double kBitsPerByte = 10;
 // look that comes between two of its reads does not slow a fast caller down.
 constexpr std::int64_t kSlowdownSampleUs = 5000;
 constexpr double kFastestBytesPerSecond = 4e9;
+// The waits of a far end that keeps up.
+constexpr std::int64_t kShortWaitUs = 50, kKeepingUpWaitUs = 1000;
 }  // namespace
 
 void LinePacer::setSpeed(long bps)
@@ -49,10 +51,12 @@ void LinePacer::observe(std::int64_t nowUs, std::size_t hostQueued, bool moreWai
             return;
         }
         if (dtUs > 0) rate_ = std::max(rate_, taken * 1e6 / static_cast<double>(dtUs));
-        if (moreWaiting) rate_ *= 2;
+        if (moreWaiting) rate_ *= 4;
+        keepingUp_ = true;
     } else if (dtUs >= kSlowdownSampleUs) {
         const double sample = std::max(0.0, taken) * 1e6 / static_cast<double>(dtUs);
         rate_ = std::max(floor_, (rate_ + sample) / 2);
+        keepingUp_ = false;
     } else {
         return;  // too short a stretch to judge a slower pace by: it goes on counting
     }
@@ -68,12 +72,13 @@ std::size_t LinePacer::limit() const
     return std::clamp(static_cast<std::size_t>(bytes), kLeastAhead, kMostAhead);
 }
 
-int LinePacer::msToHalf(std::size_t queued, int most) const
+std::int64_t LinePacer::usToHalf(std::size_t queued, std::int64_t mostUs) const
 {
     const std::size_t half = limit() / 2;
-    if (queued <= half) return 1;
-    const double ms = static_cast<double>(queued - half) * 1e3 / rate_;
-    return static_cast<int>(std::clamp(std::ceil(ms), 1.0, static_cast<double>(most)));
+    const std::int64_t most = keepingUp_ ? std::min(mostUs, kKeepingUpWaitUs) : mostUs;
+    if (queued <= half) return kShortWaitUs;
+    const double us = static_cast<double>(queued - half) * 1e6 / rate_;
+    return static_cast<std::int64_t>(std::clamp(std::ceil(us), static_cast<double>(kShortWaitUs), static_cast<double>(std::max(most, kShortWaitUs))));
 }
 
 }  // namespace hw

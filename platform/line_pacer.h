@@ -38,13 +38,16 @@ public:
     std::size_t reckoned(std::int64_t nowUs) const;
     // The most that may be ahead of the caller now.
     std::size_t limit() const;
-    // Milliseconds until `queued` bytes fall to half the limit at the line's pace
-    // (at least 1, at most `most`).
-    int msToHalf(std::size_t queued, int most) const;
+    // Microseconds until `queued` bytes fall to half the limit at the line's pace, at
+    // most `mostUs`. While the far end has been seen to take everything it was given,
+    // its pace may be faster than learnt so far: the wait is short then, so that the
+    // pace is learnt in a few looks.
+    std::int64_t usToHalf(std::size_t queued, std::int64_t mostUs) const;
     double bytesPerSecond() const { return rate_; }
 
 private:
     bool measured_;
+    bool keepingUp_ = false;  // the last look found the host's queue empty
     double floor_ = 3840;  // bytes a second at the speed set (38400 bits a second until told)
     double rate_ = 3840;
     // The line's own reckoning: when what was written will have gone out.
