@@ -142,6 +142,7 @@ int main(int argc, char** argv)
         std::printf("|---|---|---|---|---|\n");
         printRow("log-on of the last member", m[0] - m[2], m[4], "read USERS.IDX", 2.0);
         printRow("matching search, none listed", m[1] - m[3], m[5], "read USERS.DAT", 2.0);
+        std::printf("\nStart-up to the password prompt, a club of one: %.2f ms (the process start included)\n", m[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "scan_speed: %s\n", e.what());
         return 1;
