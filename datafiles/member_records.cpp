@@ -75,6 +75,16 @@ std::string UsersHeader::encode() const
     return r;
 }
 
+std::string_view memberAnswersField(std::string_view usersDatRecord)
+{
+    return usersDatRecord.substr(std::min(kAnswersAt, usersDatRecord.size()), kAnswerCount);
+}
+
+std::string_view indexNameField(std::string_view usersIdxRecord)
+{
+    return usersIdxRecord.substr(std::min(kIdxNameAt, usersIdxRecord.size()), kNameWidth);
+}
+
 MemberRecord MemberRecord::decode(std::string_view record)
 {
     MemberRecord m;

@@ -73,6 +73,11 @@ struct MemberRecord {
     std::string encode() const;
 };
 
+// For a scan that looks at one field of every record: the field within the record's
+// bytes, undecoded (the name with its trailing blanks, the 75 answer letters).
+std::string_view memberAnswersField(std::string_view usersDatRecord);
+std::string_view indexNameField(std::string_view usersIdxRecord);
+
 // USERS.IDX: record 1 (header) holds highest; the others name and recNo.
 struct NameIndexRecord {
     bool header = false;

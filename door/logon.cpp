@@ -38,10 +38,11 @@ int findCaller(DoorContext& d)
 {
     DoorKit& k = d.kit;
     RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    usersIdx.setReadAhead(kScanReadAhead);
     const std::string key = memberKey(d.caller.callerName);
     int dots = 0;
     for (long n = 2; n <= d.highestRec; ++n) {
-        const NameIndexRecord r = readNameIndex(usersIdx, n);
+        const std::string_view name = indexNameField(usersIdx.view(n));
         if (dots == 5) {
             BACKSPACE(k, 5);
             dots = 0;
@@ -49,7 +50,7 @@ int findCaller(DoorContext& d)
         PUTANSI(k, colour::brightWhite);
         PUTSTR(k, ".");
         ++dots;
-        if (nameMatches(r.name, key) && memberHolds(n, key)) return static_cast<int>(n);
+        if (nameMatches(name, key) && memberHolds(n, key)) return static_cast<int>(n);
     }
     return 0;
 }

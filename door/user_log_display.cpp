@@ -1,5 +1,6 @@
 #include "door/user_log_display.h"
 
+#include <algorithm>
 #include <string>
 
 #include "datafiles/member_files.h"
@@ -58,6 +59,8 @@ void USERLOG(DoorContext& d, RecordFile& userLog)
     PUTSTR(k, std::string(79, '\x16'), 0, 1);
 
     int lines = 0;
+    // The records shown, read at once.
+    userLog.setReadAhead(std::min<std::size_t>(kScanReadAhead, static_cast<std::size_t>(last - low + 1) * kUserLogLength));
     for (int n = last; n >= low; --n) {
         const CallerLogRecord r = readCallerLog(userLog, n);
         // The raw fields, trailing blanks included, as the log holds them.
@@ -70,12 +73,17 @@ void USERLOG(DoorContext& d, RecordFile& userLog)
         PUTANSI(k, yellow);
         PUTSTR(k, field(b, 64, 10) + "  " + field(b, 74, 5), 0, 1);
         if (++lines == kPage) {
-            if (!more(d)) return;
+            userLog.dropReadAhead();  // another node may log a call while the caller reads
+            if (!more(d)) {
+                userLog.setReadAhead(0);
+                return;
+            }
             CLRLNS(k, 10, 21);
             CURSORAT(k, 10, 1);
             lines = 0;
         }
     }
+    userLog.setReadAhead(0);
     CURSORAT(k, 23, 1);
     CLREOL(k);
     PRESSKEY(k);

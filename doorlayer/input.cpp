@@ -46,15 +46,17 @@ int GETKEY(DoorKit& k)
 {
     CLOCKTICK(k);
     TIMELEFT(k);
-    if (!k.session.localMode && !COMEMPTY(k)) {
-        k.polls.lastPollEmpty = false;
-        const int b = COMREAD(k);
-        return b <= 0 ? 0 : foldCase(k, b);
-    }
-    auto waiting = k.os.console.peekKey();
-    if (!waiting) {
+    // A poll that finds nothing idles; what comes in meanwhile is looked for once more
+    // and returned now, not at the next poll.
+    for (bool idled = false;; idled = true) {
+        if (!k.session.localMode && !COMEMPTY(k)) {
+            k.polls.lastPollEmpty = false;
+            const int b = COMREAD(k);
+            return b <= 0 ? 0 : foldCase(k, b);
+        }
+        if (k.os.console.peekKey()) break;
+        if (idled) return kNoKey;
         idleAfterEmptyPoll(k);
-        return kNoKey;
     }
     k.polls.lastPollEmpty = false;
     const int code = k.os.console.readKey().code();
@@ -175,6 +177,9 @@ void MORECHECK(DoorKit& k)
 {
     DoorSession& s = k.session;
     ++s.lineCount;
+    // A line end is an interrupt point: what the caller sends meanwhile is in the ring
+    // for the checks below and for the display's abort keys.
+    k.os.ports.interruptPoint();
 
     // The sysop's status and function keys act while output runs; other keys wait.
     if (auto key = k.os.console.peekKey(); key && key->ch == 0) {

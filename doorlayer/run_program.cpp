@@ -1,18 +1,19 @@
 #include "doorlayer/run_program.h"
 
 #include "doorlayer/door_kit.h"
+#include "doorlayer/drain_line.h"
 
 namespace hw {
 
 namespace {
 
-// What the door has shown reaches the sysop's terminal and the caller's line: the
-// console draws the video memory, and the interrupt point hands the transmitter's bytes
-// on to the line.
+// What the door has shown reaches the sysop's terminal and the caller's line, all of it,
+// before the program runs: the console draws the video memory, and the caller's line is
+// drained.
 void sendWhatWasShown(DoorKit& k)
 {
     k.os.console.refresh();
-    k.os.ports.poll();
+    drainCallerLine(k);
 }
 
 }  // namespace

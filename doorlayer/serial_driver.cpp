@@ -4,6 +4,7 @@
 
 #include "doorlayer/door_kit.h"
 #include "doorlayer/leave.h"
+#include "doorlayer/transmit_wait.h"
 
 namespace hw {
 
@@ -52,15 +53,36 @@ void receiveInterrupt(PortBus& bus, SerialDriver& d)
     bus.outp(kPicCommand, kEndOfInterrupt);
 }
 
-void transmit(DoorKit& k, std::uint8_t byte)
+// Holds off while the modem drops CTS. A modem that drops its carrier meanwhile ends
+// the wait, and the call.
+void waitForClearToSend(DoorKit& k)
 {
     PortBus& bus = k.os.ports;
-    const SerialDriver& d = k.serial;
-    // A modem that drops its carrier while it holds CTS low ends the wait, and the call.
-    for (std::uint8_t status; !((status = bus.inp(d.msr)) & kClearToSend);)
+    std::uint8_t status = bus.inp(k.serial.msr);
+    if (status & kClearToSend) return;
+    TransmitWait wait(k);
+    while (!((status = bus.inp(k.serial.msr)) & kClearToSend)) {
         if (!(status & kCarrierDetect)) CARRIER(k);
-    while (!(bus.inp(d.lsr) & kTransmitterEmpty)) {}
-    bus.outp(d.rbr, byte);
+        wait.step();
+    }
+}
+
+// Until the transmitter takes more: the line status register's THRE.
+void waitForTransmitter(DoorKit& k)
+{
+    PortBus& bus = k.os.ports;
+    if (bus.inp(k.serial.lsr) & kTransmitterEmpty) return;
+    TransmitWait wait(k);
+    do wait.step();
+    while (!(bus.inp(k.serial.lsr) & kTransmitterEmpty));
+}
+
+// One byte, register by register: CTS, THRE, the data register.
+void transmit(DoorKit& k, std::uint8_t byte)
+{
+    waitForClearToSend(k);
+    waitForTransmitter(k);
+    k.os.ports.outp(k.serial.rbr, byte);
 }
 
 }  // namespace
@@ -160,13 +182,23 @@ void COMSEND(DoorKit& k, std::uint8_t byte)
     if (!k.serial.installed) return;
     testCarrier(k);
     transmit(k, byte);
+    k.os.ports.interruptPoint();
 }
 
+// The same as COMSEND byte by byte, a burst at a time: each THRE lets the FIFO take
+// as many bytes as it holds in one string output to the data register, with CTS
+// looked at before each burst and an interrupt point after it.
 void COMSENDSTR(DoorKit& k, std::string_view text)
 {
     if (!k.serial.installed || text.empty()) return;
     testCarrier(k);
-    for (const char c : text) transmit(k, static_cast<std::uint8_t>(c));
+    PortBus& bus = k.os.ports;
+    while (!text.empty()) {
+        waitForClearToSend(k);
+        waitForTransmitter(k);
+        text.remove_prefix(bus.outsb(k.serial.rbr, text));
+        bus.interruptPoint();
+    }
 }
 
 int COMREAD(DoorKit& k)

@@ -1,6 +1,8 @@
 #include "doorlayer/show_file.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "doorlayer/colours.h"
 #include "doorlayer/door_kit.h"
@@ -14,9 +16,10 @@ namespace hw {
 
 namespace {
 
-// Screen files are read a block at a time and sent a line at a time; a line that runs
-// across two blocks goes as two pieces.
+// Screen files are shown a block at a time and sent a line at a time; a line that runs
+// across two blocks goes as two pieces. The blocks are read from the file many at once.
 constexpr std::int64_t kBlockSize = 1024;
+constexpr std::int64_t kBlocksPerRead = 64;
 
 constexpr char kNoPromptMarker = '{';
 constexpr char kPressKeyMarker = '@';
@@ -88,21 +91,35 @@ int SHOWFILE(DoorKit& k, std::string_view fileName)
 
     bool first = true;
     bool ended = false;
+    std::string read;  // blocks readFrom .. readFrom + kBlocksPerRead - 1
+    std::int64_t readFrom = 0;
+    std::string firstCopy;
     for (std::int64_t block = 1; block <= blocks && s.stopOutput == 0 && !ended; ++block) {
         const std::int64_t size = block < blocks ? kBlockSize : length - kBlockSize * (blocks - 1);
-        const std::string data = file.readAt((block - 1) * kBlockSize, static_cast<std::size_t>(size));
-        std::string::size_type pos = 0;
+        if (readFrom == 0 || block < readFrom || block >= readFrom + kBlocksPerRead) {
+            readFrom = block;
+            read = file.readAt((block - 1) * kBlockSize, static_cast<std::size_t>(kBlockSize * kBlocksPerRead));
+        }
+        const std::size_t at = static_cast<std::size_t>((block - readFrom) * kBlockSize);
+        const std::string_view data =
+            std::string_view(read).substr(std::min(at, read.size()), static_cast<std::size_t>(size));
+        std::string_view::size_type pos = 0;
         while (pos < data.size()) {
             const auto lf = data.find('\n', pos);
-            const auto end = lf == std::string::npos ? data.size() : lf + 1;
-            std::string piece = data.substr(pos, end - pos);
+            const auto end = lf == std::string_view::npos ? data.size() : lf + 1;
+            std::string_view piece = data.substr(pos, end - pos);
             pos = end;
 
             FirstPiece f;
-            if (first) f = firstPiece(k, piece);
+            if (first) {
+                firstCopy = std::string(piece);
+                f = firstPiece(k, firstCopy);
+                piece = firstCopy;
+            }
             if (!s.localMode) COMSENDSTR(k, piece);
             if (first && f.clearAt != std::string::npos) {
-                piece.replace(f.clearAt, kClearScreen.size(), kClearScreen.size(), '\0');
+                firstCopy.replace(f.clearAt, kClearScreen.size(), kClearScreen.size(), '\0');
+                piece = firstCopy;
                 VideoMemory& v = k.os.console.video();
                 v.fill(1, 1, 23, kScreenCols, Cell{' ', 0x07});
                 v.setCursor(1, 1);
@@ -111,7 +128,9 @@ int SHOWFILE(DoorKit& k, std::string_view fileName)
             // The caller has it already: this copy is for the local screen alone.
             putLocal(k, piece);
 
+            // Each line is an interrupt point (MORECHECK passes one at a line's end).
             if (piece.back() == '\n') MORECHECK(k);
+            else k.os.ports.interruptPoint();
             if (s.stopOutput != 0) break;
             if (s.redisplay != 0) {
                 s.redisplay = 0;

@@ -55,6 +55,10 @@ void SYSPAGE(DoorKit& k)
             COMSEND(k, 7);
         }
         if (s.pageBell == 1 && round % 2 == 0) {
+            // The tones hold the program as WAIT does: the dot goes out first, and the
+            // next round's key poll keeps the short wait.
+            k.os.pause(0);
+            ++k.polls.activity;
             for (int i = 0; i < kPageTonePairs; ++i) {
                 k.os.speaker.tone(kToneLowHz, kClockTickMs);
                 k.os.speaker.tone(kToneHighHz, kClockTickMs);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doorlayer/door_kit.h"
+#include "doorlayer/drain_line.h"
 #include "doorlayer/output.h"
 #include "doorlayer/time_limit.h"
 #include "platform/directories.h"
@@ -19,6 +20,8 @@ void DOSSHELL(DoorKit& k)
     const bool credit = s.chatActive == 0;
     if (credit) TIMCRED(k, 1);
     PUTSTR(k, "\r\n\r\n" + s.sysopName + " Has Exited To Dos, Please Wait ...", 1, 1);
+    // The caller reads the notice while the shell runs, not after it.
+    drainCallerLine(k);
 
     const std::string directory = GETDIR();
     k.os.console.suspend();

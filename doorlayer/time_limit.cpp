@@ -31,14 +31,22 @@ std::int32_t secondsOf(const LocalTime& t)
 
 std::int32_t GETTIME(DoorKit& k) { return secondsOf(k.os.clock.now()); }
 
+namespace {
+int minutesLeftAt(const DoorSession& s, std::int32_t now)
+{
+    return static_cast<int>(roundHalfEven((s.minutesRemaining + s.timeAdjust) - (now - s.sessionStart) / 60.0));
+}
+}  // namespace
+
+int minutesLeftNow(DoorKit& k) { return minutesLeftAt(k.session, GETTIME(k)); }
+
 void TIMELEFT(DoorKit& k)
 {
     DoorSession& s = k.session;
     if (s.chatActive == 1) return;
     if (!s.localMode && s.warnState == 0) s.warnState = 1;
     s.lastClock = GETTIME(k);
-    s.minutesLeft = static_cast<int>(
-        roundHalfEven((s.minutesRemaining + s.timeAdjust) - (s.lastClock - s.sessionStart) / 60.0));
+    s.minutesLeft = minutesLeftAt(s, s.lastClock);
     if (s.minutesLeft <= 0) {
         PUTANSI(k, colour::brightRed);
         PUTRAW(k, kExpired);

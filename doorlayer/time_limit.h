@@ -12,6 +12,8 @@ struct LocalTime;
 // (only differences are used, so the time zone does not matter).
 std::int32_t secondsOf(const LocalTime& t);
 std::int32_t GETTIME(DoorKit& k);
+// The minutes the caller has left now, reckoned as TIMELEFT does, without its effects.
+int minutesLeftNow(DoorKit& k);
 // Updates minutesLeft and lastClock; warns once at five minutes (remote sessions) and
 // ends the call when the time is up.
 void TIMELEFT(DoorKit& k);

@@ -259,30 +259,35 @@ void MATCHSEARCH(DoorContext& d, RecordFile& usersDat, RecordFile& /*usersIdx*/,
 
     summary(k, ages, percentage);
     int matches = 0, s = 0, searchingShownAt = -1;
+    usersDat.setReadAhead(kScanReadAhead);
     for (long rec = 2; rec <= d.highestRec; ++rec) {
         if (rec == c.recNo) continue;
-        const MemberRecord m = readMember(usersDat, rec);
+        // Only the answers are looked at until a member is listed.
+        const std::string_view bytes = usersDat.view(rec);
+        const std::string_view answers = memberAnswersField(bytes);
         if (matches != searchingShownAt) {
             CURSORAT(k, s + kFirstResultRow, 1);
             PUTANSI(k, "\x1b[1;5;37m");
             PUTSTR(k, "Searching...");
             searchingShownAt = matches;
         }
-        if (ages.letters.find(m.answers[2]) == std::string::npos) continue;
-        if (!compatible(c.answers[0], c.answers[1], m.answers[0], m.answers[1])) continue;
-        const int percent = matchPercentage(matchScore(m.answers, c.matchAnswers, quest.questionCount),
+        if (ages.letters.find(answers[2]) == std::string::npos) continue;
+        if (!compatible(c.answers[0], c.answers[1], answers[0], answers[1])) continue;
+        const int percent = matchPercentage(matchScore(answers, c.matchAnswers, quest.questionCount),
                                             quest.matchQuestionCount);
         if (percent < threshold) continue;
-        listCandidate(k, s + kFirstResultRow, m, percent);
+        listCandidate(k, s + kFirstResultRow, MemberRecord::decode(bytes), percent);
         ++matches;
         if (++s == kResultsPerPage) {
             NEWLINES(k, 1);
+            usersDat.dropReadAhead();  // another node may write while the caller reads
             PRESSKEY(k);
             CLRLNS(k, kFirstResultRow, 23);
             CURSORAT(k, kFirstResultRow, 1);
             s = 0;
         }
     }
+    usersDat.setReadAhead(0);
     results(k, matches, s);
 }
 

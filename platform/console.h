@@ -26,6 +26,9 @@ public:
     virtual void refresh() {}
     // A descriptor that becomes readable when a key may be waiting, or -1.
     virtual int inputFd() const { return -1; }
+    // A wait for input has just ended: the next look at the keyboard must not be put
+    // off (a console may space out its looks while the program works).
+    virtual void inputMayBeWaiting() {}
     // Gives the terminal back for a program run interactively (the sysop's shell), and
     // takes it again afterwards.
     virtual void suspend() {}
@@ -65,6 +68,7 @@ private:
 
 class HeadlessConsole final : public Console {
 public:
+    HeadlessConsole() { teletype().setUnseen(true); }
     std::optional<PcKey> peekKey() override { return std::nullopt; }
     PcKey readKey() override { return {}; }
     bool headless() const override { return true; }

@@ -1,12 +1,17 @@
 #include "platform/descriptor_line.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -31,10 +36,69 @@ std::int64_t nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t nowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The coarse clock is read in a few nanoseconds; its ticks of a few milliseconds are
+// fine enough to space out the looks for input.
+constexpr std::size_t kCompactAt = 65536;
+
+std::int64_t coarseMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
+int socketDomain(int fd)
+{
+    int domain = -1;
+    socklen_t len = sizeof domain;
+    if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &len) != 0) return -1;
+    return domain;
+}
+
+DescriptorLine::HostQueue hostQueueOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return DescriptorLine::HostQueue::None;
+    if (S_ISSOCK(st.st_mode)) {
+        const int domain = socketDomain(fd);
+        if (domain == AF_INET || domain == AF_INET6) return DescriptorLine::HostQueue::TcpSocket;
+        if (domain == AF_UNIX) return DescriptorLine::HostQueue::UnixSocket;
+        return DescriptorLine::HostQueue::None;
+    }
+    if (S_ISFIFO(st.st_mode)) return DescriptorLine::HostQueue::Pipe;
+    if (::isatty(fd)) return DescriptorLine::HostQueue::Terminal;
+    return DescriptorLine::HostQueue::None;
+}
+
+// A caller on TCP: every write goes out at once (the door gathers its output into
+// large writes itself, so Nagle's wait for an acknowledgement only holds up the end of
+// a screen), and a peer that vanished without a word is found by keep-alive probes
+// within a few minutes.
+void tuneTcp(int fd)
+{
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    const int idle = DescriptorLine::kKeepAliveIdleSeconds, interval = DescriptorLine::kKeepAliveIntervalSeconds,
+              count = DescriptorLine::kKeepAliveProbes;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+}
+
 }  // namespace
 
-DescriptorLine::DescriptorLine(int in, int out, bool owned, bool rawTerminal) : in_(in), out_(out), owned_(owned)
+DescriptorLine::DescriptorLine(int in, int out, bool owned, bool rawTerminal)
+    : in_(in), out_(out), owned_(owned), hostKind_(hostQueueOf(out)), pacer_(hostKind_ != HostQueue::Terminal)
 {
+    if (hostKind_ == HostQueue::TcpSocket) tuneTcp(out_);
+    if (in_ != out_ && hostQueueOf(in_) == HostQueue::TcpSocket) tuneTcp(in_);
     // Our own reads and writes never block; the flags go back at the end, since the
     // descriptors may be shared with the BBS.
     inFlags_ = nonBlocking(in_);
@@ -89,24 +153,110 @@ void DescriptorLine::send(std::string_view bytes)
     if (sent_ == queue_.size()) {
         queue_.clear();
         sent_ = 0;
+    } else if (sent_ >= kCompactAt) {
+        // A line that never quite empties (a long screen at a slow pace) keeps only
+        // what is still to go.
+        queue_.erase(0, sent_);
+        sent_ = 0;
     }
     queue_.append(bytes);
+}
+
+std::size_t DescriptorLine::lookAtHost()
+{
+    int v = 0;
+    std::size_t q = 0;
+    switch (hostKind_) {
+    case HostQueue::None: return 0;
+    case HostQueue::UnixSocket:
+        // The kernel counts the buffers' whole size here, several times the bytes in a
+        // small one: no more than was written since the queue was last empty is queued.
+        if (::ioctl(out_, SIOCOUTQ, &v) == 0 && v > 0) q = std::min(static_cast<std::size_t>(v), writtenSinceEmpty_);
+        break;
+    case HostQueue::TcpSocket:
+        // What is not yet sent: what was sent and waits for its acknowledgement is on
+        // the wire already, and a receiver that delays its acknowledgements must not
+        // hold the door up.
+        if (::ioctl(out_, SIOCOUTQNSD, &v) == 0 && v > 0) q = static_cast<std::size_t>(v);
+        break;
+    case HostQueue::Pipe:
+        if (::ioctl(out_, FIONREAD, &v) == 0 && v > 0) q = static_cast<std::size_t>(v);
+        break;
+    case HostQueue::Terminal:
+        if (::ioctl(out_, TIOCOUTQ, &v) == 0 && v > 0) q = static_cast<std::size_t>(v);
+        break;
+    }
+    const std::int64_t now = nowUs();
+    if (hostKind_ == HostQueue::Terminal) q = std::max(q, pacer_.reckoned(now));
+    pacer_.observe(now, q, pending() > 0);
+    hostQueued_ = q;
+    if (q == 0) writtenSinceEmpty_ = 0;
+    wroteSinceLook_ = false;
+    return q;
+}
+
+std::size_t DescriptorLine::hostQueued()
+{
+    if (hostKind_ == HostQueue::None || (hostQueued_ == 0 && !wroteSinceLook_)) return 0;
+    return lookAtHost();
+}
+
+std::size_t DescriptorLine::room()
+{
+    if (hostKind_ == HostQueue::None) return kAnyAmount;
+    const std::size_t ahead = pending() + hostQueued(), limit = pacer_.limit();
+    return ahead >= limit ? 0 : limit - ahead;
+}
+
+bool DescriptorLine::drained() { return gone_ || (pending() == 0 && hostQueued() == 0); }
+
+bool DescriptorLine::lookDue()
+{
+    const std::int64_t now = coarseMs();
+    if (now - lastLookMs_ < kLookIntervalMs) return false;
+    lastLookMs_ = now;
+    return true;
+}
+
+std::string DescriptorLine::describe()
+{
+    return std::to_string(pending()) + " bytes queued in the door, " + std::to_string(hostQueued()) +
+           " held by the system" + (gone_ ? ", the connection gone" : "");
 }
 
 void DescriptorLine::flush(int waitMs)
 {
     bool waited = false;
     while (!gone_ && sent_ < queue_.size()) {
-        const ssize_t n = ::write(out_, queue_.data() + sent_, queue_.size() - sent_);
-        if (n > 0) {
-            sent_ += static_cast<std::size_t>(n);
+        std::size_t n = queue_.size() - sent_;
+        if (hostKind_ != HostQueue::None) {
+            const std::size_t host = lookAtHost(), limit = pacer_.limit();
+            if (host >= limit) {
+                if (waited || waitMs <= 0 || hangupSignalled()) break;
+                // Nothing more may go yet: wait for the far end to take some of it (or
+                // for the caller to type, which the next interrupt point takes in).
+                pollfd p{in_, POLLIN, 0};
+                const std::int64_t us = pacer_.usToHalf(host, std::int64_t{waitMs} * 1000);
+                const timespec t{static_cast<time_t>(us / 1'000'000), static_cast<long>(us % 1'000'000) * 1000};
+                ::ppoll(&p, 1, &t, nullptr);
+                waited = true;
+                continue;
+            }
+            n = std::min(n, limit - host);
+        }
+        const ssize_t w = ::write(out_, queue_.data() + sent_, n);
+        if (w > 0) {
+            sent_ += static_cast<std::size_t>(w);
+            pacer_.wrote(static_cast<std::size_t>(w), nowUs());
+            writtenSinceEmpty_ += static_cast<std::size_t>(w);
+            wroteSinceLook_ = true;
             continue;
         }
-        if (n < 0 && errno == EINTR) {
+        if (w < 0 && errno == EINTR) {
             if (hangupSignalled()) break;
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (waited || waitMs <= 0 || hangupSignalled()) break;
             pollfd p{out_, POLLOUT, 0};
             ::poll(&p, 1, waitMs);
@@ -214,6 +364,7 @@ void SerialDeviceLine::setModemControl(bool dtr, bool rts)
 
 void SerialDeviceLine::setSpeed(long bps)
 {
+    DescriptorLine::setSpeed(bps);
     static constexpr struct {
         long bps;
         speed_t code;

@@ -3,6 +3,13 @@
 //
 // Carrier is the connection: end of input, an error or a hang-up on the descriptor,
 // and SIGHUP or SIGTERM (platform/hangup.h) all drop it for good.
+//
+// Output is paced (platform/line_pacer.h): what the door queues and what the host still
+// holds for the far end stay within about a tenth of a second of the line's time, so a
+// caller's Ctrl-K stops a screen within that. The host's queue is read from the
+// descriptor: a socket's send queue (for TCP, what is not yet sent), a pipe's contents,
+// a terminal's output queue together with the line's own reckoning at its speed (a
+// pseudo-terminal reports no queue).
 #pragma once
 
 #include <termios.h>
@@ -12,6 +19,7 @@
 #include <string>
 
 #include "platform/line.h"
+#include "platform/line_pacer.h"
 
 namespace hw {
 
@@ -29,12 +37,26 @@ public:
     void send(std::string_view bytes) override;
     void flush(int waitMs) override;
     std::size_t pending() const override { return queue_.size() - sent_; }
+    std::size_t room() override;
+    bool drained() override;
+    bool lookDue() override;
+    std::string describe() override;
     ModemLines modemLines() override;
+    void setSpeed(long bitsPerSecond) override { pacer_.setSpeed(bitsPerSecond); }
     int inputFd() const override { return gone_ ? -1 : in_; }
 
     bool gone() const { return gone_; }
     // How long the end of a call waits for a slow peer to take the last bytes.
     static constexpr int kLastFlushMs = 3000;
+    // Looks for input in the midst of work come at most this often.
+    static constexpr int kLookIntervalMs = 2;
+    // TCP keep-alive: probes after this long without a word, this far apart, this many
+    // unanswered before the connection counts as gone (about two minutes in all).
+    static constexpr int kKeepAliveIdleSeconds = 60, kKeepAliveIntervalSeconds = 10, kKeepAliveProbes = 6;
+
+    // What the host can say of the bytes it still holds for the far end.
+    enum class HostQueue { None, UnixSocket, TcpSocket, Pipe, Terminal };
+    HostQueue hostQueueKind() const { return hostKind_; }
 
 protected:
     // Waits (up to kLastFlushMs) for the peer to take what is still queued.
@@ -43,11 +65,21 @@ protected:
     bool gone_ = false;
 
 private:
+    // The host's queue now (a system call), noted for the pacer.
+    std::size_t lookAtHost();
+    // What the host holds, looked at again only when it may have changed.
+    std::size_t hostQueued();
     bool owned_;
     int inFlags_ = -1, outFlags_ = -1;
     std::optional<termios> savedTerminal_;
     std::string queue_;
     std::size_t sent_ = 0;
+    HostQueue hostKind_ = HostQueue::None;
+    LinePacer pacer_;
+    std::size_t hostQueued_ = 0;   // as last looked at
+    std::size_t writtenSinceEmpty_ = 0;  // written since the host's queue was seen empty
+    bool wroteSinceLook_ = false;
+    std::int64_t lastLookMs_ = 0;  // the last look for input, on the coarse clock
 };
 
 // A serial port of the host: raw 8N1 at the speed of the UART's divisor, CTS flow in

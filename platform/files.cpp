@@ -322,26 +322,66 @@ std::int64_t RecordFile::offsetOf(std::int64_t recNo, const char* op) const
     return (recNo - 1) * length_;
 }
 
-std::string RecordFile::read(std::int64_t recNo) const { return readRecords(recNo, 1); }
+std::size_t RecordFile::readBytes(char* into, std::size_t length, std::int64_t offset, std::int64_t recNo) const
+{
+    std::size_t got = 0;
+    while (got < length) {
+        ssize_t n = ::pread(fd_.get(), into + got, length - got, offset + static_cast<std::int64_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failErrno(errno, "reading record " + std::to_string(recNo + static_cast<std::int64_t>(got) / length_) + " of",
+                      name_);
+        }
+        if (n == 0) break;  // past the end
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+std::string RecordFile::read(std::int64_t recNo) const { return std::string(view(recNo)); }
 
 std::string RecordFile::readRecords(std::int64_t first, std::int64_t count) const
 {
     const std::int64_t offset = offsetOf(first, "reading");
     if (count < 1) return {};
     offsetOf(first + count - 1, "reading");
+    // Past the end the rest stays zero.
     std::string rec(static_cast<std::size_t>(count * length_), '\0');
-    std::size_t got = 0;
-    while (got < rec.size()) {
-        ssize_t n = ::pread(fd_.get(), rec.data() + got, rec.size() - got, offset + static_cast<std::int64_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failErrno(errno, "reading record " + std::to_string(first + static_cast<std::int64_t>(got) / length_) + " of",
-                      name_);
-        }
-        if (n == 0) break;  // past the end: the rest stays zero
-        got += static_cast<std::size_t>(n);
-    }
+    readBytes(rec.data(), rec.size(), offset, first);
     return rec;
+}
+
+std::string_view RecordFile::view(std::int64_t recNo) const
+{
+    const std::int64_t offset = offsetOf(recNo, "reading");
+    const auto length = static_cast<std::size_t>(length_);
+    const bool forward = recNo >= lastViewed_;
+    lastViewed_ = recNo;
+    if (aheadSize_ > length) {
+        const auto in = [&] {
+            return offset >= aheadAt_ && offset + static_cast<std::int64_t>(length) <=
+                                             aheadAt_ + static_cast<std::int64_t>(aheadLength_);
+        };
+        if (!in()) {
+            // A scan going down reads the block that ends with this record.
+            const std::int64_t span = static_cast<std::int64_t>(aheadSize_ / length * length);
+            aheadAt_ = forward ? offset : std::max<std::int64_t>(0, offset + static_cast<std::int64_t>(length) - span);
+            ahead_.resize(static_cast<std::size_t>(span));
+            aheadLength_ = readBytes(ahead_.data(), ahead_.size(), aheadAt_, recNo);
+        }
+        if (in()) return std::string_view(ahead_).substr(static_cast<std::size_t>(offset - aheadAt_), length);
+    }
+    // Past the end the rest of the record is zeros.
+    record_.assign(length, '\0');
+    readBytes(record_.data(), length, offset, recNo);
+    return record_;
+}
+
+void RecordFile::setReadAhead(std::size_t bytes)
+{
+    aheadSize_ = bytes;
+    aheadLength_ = 0;
+    if (bytes == 0) std::string().swap(ahead_);
 }
 
 void RecordFile::write(std::int64_t recNo, std::string_view record)
@@ -349,15 +389,19 @@ void RecordFile::write(std::int64_t recNo, std::string_view record)
     const std::int64_t offset = offsetOf(recNo, "writing");
     const std::string op = "writing record " + std::to_string(recNo) + " of";
     if (!writable_) fail(ErrorCode::PermissionDenied, op, name_);
+    aheadLength_ = 0;  // what was read ahead may be what this write changes
     std::string rec(record.substr(0, static_cast<std::size_t>(length_)));
     rec.resize(static_cast<std::size_t>(length_), '\0');
     // What the write replaces, kept so that a write the disk cuts short is taken back.
     struct stat st;
     if (::fstat(fd_.get(), &st) != 0) failErrno(errno, op, name_);
     const std::int64_t sizeBefore = st.st_size;
+    // Read past the read-ahead, which must not keep the bytes this write replaces.
     std::string replaced;
-    if (sizeBefore > offset)
-        replaced = read(recNo).substr(0, static_cast<std::size_t>(std::min<std::int64_t>(length_, sizeBefore - offset)));
+    if (sizeBefore > offset) {
+        replaced.resize(static_cast<std::size_t>(std::min<std::int64_t>(length_, sizeBefore - offset)));
+        replaced.resize(readBytes(replaced.data(), replaced.size(), offset, recNo));
+    }
     try {
         writeAll(fd_.get(), rec.data(), rec.size(), offset, op, name_);
     } catch (const Failure&) {

@@ -76,6 +76,10 @@ enum class Sharing { Shared, Exclusive, Unguarded };
 // A record write that fails part-way (a disk that fills) puts back what it replaced: the
 // bytes it overwrote, and the file's length when it had grown the file. So a failed
 // write leaves no torn record behind, and a file stays a whole number of records.
+
+// What a scan of a record file reads ahead at once.
+inline constexpr std::size_t kScanReadAhead = 64 * 1024;
+
 class RecordFile {
 public:
     RecordFile(std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
@@ -90,6 +94,14 @@ public:
     // Records first .. first + count - 1 in one piece, zeros past the end: for the scans
     // over a whole file, which would otherwise cost a system call per record.
     std::string readRecords(std::int64_t first, std::int64_t count) const;
+    // The same bytes as read(), valid until the next read, write or change of the read-ahead.
+    std::string_view view(std::int64_t recNo) const;
+    // A scan that goes record after record (either way) asks for a read-ahead: records
+    // then come from blocks of about this many bytes read at once. Any write through this
+    // file drops what was read ahead, and so does dropReadAhead(), which a scan calls
+    // before it waits for the caller (another program may write meanwhile). 0 turns it off.
+    void setReadAhead(std::size_t bytes);
+    void dropReadAhead() const { aheadLength_ = 0; }
     void write(std::int64_t recNo, std::string_view record);  // padded or cut to the length
     void sync();  // everything written so far is on the disk
     int fd() const { return fd_.get(); }
@@ -107,10 +119,19 @@ public:
 private:
     std::int64_t offsetOf(std::int64_t recNo, const char* op) const;
     int openFile(const std::string& path);
+    // Up to `length` bytes at `offset` into `into`; fewer only at the end of the file.
+    std::size_t readBytes(char* into, std::size_t length, std::int64_t offset, std::int64_t recNo) const;
     std::string name_;
     int length_;
     FileHandle fd_;
     bool writable_ = true;
+    // The read-ahead: file bytes [aheadAt_, aheadAt_ + aheadLength_) in ahead_.
+    std::size_t aheadSize_ = 0;
+    mutable std::string ahead_;
+    mutable std::int64_t aheadAt_ = 0;
+    mutable std::size_t aheadLength_ = 0;
+    mutable std::int64_t lastViewed_ = 0;
+    mutable std::string record_;  // a record that view() pads with zeros
 };
 
 // A file opened for reading only, read in pieces at any offset (the screen files the

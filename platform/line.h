@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
+#include <string>
 #include <string_view>
 
 namespace hw {
@@ -30,6 +32,19 @@ public:
     virtual void flush(int waitMs) = 0;
     // Bytes queued and not yet taken by the host.
     virtual std::size_t pending() const = 0;
+
+    // How many more bytes may be queued now. A line that paces itself holds at most
+    // about a tenth of a second of its own time ahead of the caller, counting what it
+    // queues and what the host still holds; the others take any amount.
+    static constexpr std::size_t kAnyAmount = std::numeric_limits<std::size_t>::max();
+    virtual std::size_t room() { return kAnyAmount; }
+    // True when everything sent has left: nothing queued here, nothing in the host.
+    virtual bool drained() { return pending() == 0; }
+    // Whether looking for input now is worth what it costs. A line whose look is a
+    // system call says yes every few milliseconds only; at a wait it is always looked at.
+    virtual bool lookDue() { return true; }
+    // For the sysop's log: what is queued and the status lines, in a few words.
+    virtual std::string describe() { return std::to_string(pending()) + " bytes queued"; }
     // What the line last learned of the modem's status lines; no system call.
     virtual ModemLines modemLines() = 0;
     // Looks at the status lines again, after waiting up to `waitMs` for them to change

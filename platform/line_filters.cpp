@@ -108,12 +108,17 @@ std::size_t TelnetLine::receive(char* into, std::size_t size)
 
 void TelnetLine::send(std::string_view bytes)
 {
-    out_.clear();
-    for (const char ch : bytes) {
-        out_.push_back(ch);
-        if (static_cast<unsigned char>(ch) == kIac) out_.push_back(ch);
+    // Runs without an IAC go on as they are; each IAC is doubled.
+    while (!bytes.empty()) {
+        const std::size_t iac = bytes.find(static_cast<char>(kIac));
+        if (iac == std::string_view::npos) {
+            inner().send(bytes);
+            return;
+        }
+        inner().send(bytes.substr(0, iac + 1));
+        inner().send(bytes.substr(iac, 1));
+        bytes.remove_prefix(iac + 1);
     }
-    inner().send(out_);
 }
 
 namespace {

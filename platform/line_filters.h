@@ -17,6 +17,10 @@ public:
     explicit FilterLine(std::unique_ptr<Line> inner) : inner_(std::move(inner)) {}
     void flush(int waitMs) override { inner_->flush(waitMs); }
     std::size_t pending() const override { return inner_->pending(); }
+    std::size_t room() override { return inner_->room(); }
+    bool drained() override { return inner_->drained(); }
+    bool lookDue() override { return inner_->lookDue(); }
+    std::string describe() override { return inner_->describe(); }
     ModemLines modemLines() override { return inner_->modemLines(); }
     void refreshModemLines(int waitMs) override { inner_->refreshModemLines(waitMs); }
     void setModemControl(bool dtr, bool rts) override { inner_->setModemControl(dtr, rts); }
@@ -57,7 +61,6 @@ private:
     std::array<bool, 256> weDo_{};    // options in effect on our side (WILL)
     std::array<bool, 256> theyDo_{};  // options in effect on the client's side
     std::string raw_;
-    std::string out_;
 };
 
 // UTF-8: each code-page-437 byte the door sends is sent as the character it shows

@@ -27,6 +27,7 @@ struct Platform {
         console.refresh();
         if (ports.poll()) return;
         waiter.waitForInput(maxMs);
+        console.inputMayBeWaiting();
         ports.poll();
     }
     // Let time pass without looking at input (a timed message on the screen); what was

@@ -67,6 +67,11 @@ bool PortBus::attach(std::unique_ptr<PortDevice> device, std::uint16_t first, in
 bool PortBus::poll()
 {
     for (auto& d : devices_) d.device->service();
+    return runDueInterrupts();
+}
+
+bool PortBus::runDueInterrupts()
+{
     bool ran = false;
     // Each line is served at most once per point: a handler that leaves its device
     // asking again is served at the next one.

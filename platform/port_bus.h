@@ -3,9 +3,11 @@
 // interrupt vector table and an 8259 interrupt controller at ports 20h and 21h.
 //
 // Devices that raise interrupts have their handlers run at an interrupt point, which
-// the program passes whenever it polls the bus (poll()): a handler never runs in the
-// middle of the main program's code, so the program and its handler share data the way
-// they would with interrupts off everywhere but at the polls.
+// the program passes whenever it polls the bus (poll(), at every wait) and at the
+// points it marks in its work (interruptPoint(), at every burst it transmits and every
+// line it shows): a handler never runs in the middle of the main program's code, so the
+// program and its handler share data the way they would with interrupts off everywhere
+// but at those points.
 #pragma once
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hw {
@@ -26,13 +29,25 @@ public:
     virtual ~PortDevice() = default;
     virtual std::uint8_t read(std::uint16_t port) = 0;
     virtual void write(std::uint16_t port, std::uint8_t value) = 0;
+    // A string output to one port (the processor's REP OUTSB): the bytes in order, as
+    // many as the device takes, which is all of them unless it says fewer.
+    virtual std::size_t writeBlock(std::uint16_t port, std::string_view bytes)
+    {
+        for (const char b : bytes) write(port, static_cast<std::uint8_t>(b));
+        return bytes.size();
+    }
     // Brings the device up to date with the host at an interrupt point: input taken in,
     // output handed on, status lines read again.
     virtual void service() {}
+    // The same at an interrupt point in the program's work, where a device whose look
+    // at the host costs a system call may let it wait a few milliseconds.
+    virtual void serviceIfDue() { service(); }
     // True while the device holds its interrupt line up.
     virtual bool interruptAsserted() const { return false; }
     // A descriptor that becomes readable when the device has something new, or -1.
     virtual int inputFd() const { return -1; }
+    // For the sysop's log: the state of what the device drives on the host.
+    virtual std::string describe() { return {}; }
 };
 
 // The 8259: interrupt mask register at 21h, commands at 20h. Only what the PC's BIOS
@@ -45,6 +60,8 @@ public:
     // The line to serve now, given the lines held up: unmasked, and of higher priority
     // than any interrupt still in service. -1 when none.
     int acknowledge(std::uint8_t requests);
+    // No line is held up: what acknowledge(0) would do, without the look at priorities.
+    void noRequests() { irr_ = 0; }
     std::uint8_t mask() const { return imr_; }
     std::uint8_t inService() const { return isr_; }
 
@@ -81,6 +98,13 @@ public:
         if (port < kDecoded && slots_[port]) slots_[port]->write(port, value);
         else if (port == 0x20 || port == 0x21) pic_.write(port, value);
     }
+    // Bytes written one after another to one port; how many the device took.
+    std::size_t outsb(std::uint16_t port, std::string_view bytes)
+    {
+        if (port < kDecoded && slots_[port]) return slots_[port]->writeBlock(port, bytes);
+        for (const char b : bytes) outp(port, static_cast<std::uint8_t>(b));
+        return bytes.size();
+    }
 
     InterruptHandler interruptVector(int number) const { return vectors_[static_cast<std::size_t>(number & 0xFF)]; }
     void setInterruptVector(int number, InterruptHandler handler)
@@ -92,12 +116,35 @@ public:
     // Ports already taken (the interrupt controller's among them) are refused: false.
     bool attach(std::unique_ptr<PortDevice> device, std::uint16_t first, int count, int irq);
 
-    // The interrupt point: every device serviced, then every interrupt that is due run
-    // through its vector. True when a handler ran.
+    // The interrupt point of a wait: every device serviced, then every interrupt that is
+    // due run through its vector. True when a handler ran.
     bool poll();
+    // An interrupt point in the program's work: the same, except that devices look at
+    // the host only when it is due (see PortDevice::serviceIfDue). Cheap enough for every
+    // burst of output.
+    bool interruptPoint()
+    {
+        if (devices_.empty()) return false;
+        bool asking = false;
+        for (auto& d : devices_) {
+            d.device->serviceIfDue();
+            asking = asking || d.device->interruptAsserted();
+        }
+        // Nearly every point in the work finds no device asking: that answer is quick.
+        if (!asking) {
+            pic_.noRequests();
+            return false;
+        }
+        return runDueInterrupts();
+    }
 
     // The first descriptor a device waits on, or -1 (for the platform's waiter).
     int inputFd() const;
+    // What the device at the port says of its host side; empty when none is there.
+    std::string describeDevice(std::uint16_t port)
+    {
+        return port < kDecoded && slots_[port] ? slots_[port]->describe() : std::string();
+    }
 
     // How serial ports are fitted: the program's main gives the host lines, a test its
     // scripted one. Without wiring every serial slot stays empty.
@@ -113,6 +160,7 @@ public:
     InterruptController& controller() { return pic_; }
 
 private:
+    bool runDueInterrupts();
     static constexpr std::uint16_t kDecoded = 0x400;  // the PC decodes ten address lines
     struct Fitted {
         std::unique_ptr<PortDevice> device;

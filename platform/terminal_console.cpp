@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -76,6 +77,7 @@ void TerminalConsole::release()
     if (active_) leave();
     released_ = true;
     pendingStart_ = false;
+    teletype().setUnseen(true);
 }
 
 TerminalConsole::~TerminalConsole()
@@ -255,10 +257,22 @@ void TerminalConsole::pump()
     if (broken_) decoder_.flush();
 }
 
+bool TerminalConsole::lookDue()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    const std::int64_t now = static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+    if (!lookNow_ && now - lastLookMs_ < kLookIntervalMs) return false;
+    lookNow_ = false;
+    lastLookMs_ = now;
+    return true;
+}
+
 std::optional<PcKey> TerminalConsole::peekKey()
 {
     if (!started()) return std::nullopt;
-    if (!decoder_.hasKey()) pump();
+    // A key half decoded (a lone ESC) has its own deadline, which pump() keeps.
+    if (!decoder_.hasKey() && (decoder_.deadline() || lookDue())) pump();
     const auto k = decoder_.peek();
     return k ? std::optional(withCapsLock(*k, capsLock())) : std::nullopt;
 }

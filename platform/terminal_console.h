@@ -44,6 +44,10 @@ public:
     PcKey readKey() override;
     void refresh() override;
     int inputFd() const override { return broken_ || released_ ? -1 : fd_.get(); }
+    void inputMayBeWaiting() override { lookNow_ = true; }
+    // While the program works (shows a screen) the keyboard is looked at this often at
+    // most: each look is a system call.
+    static constexpr int kLookIntervalMs = 2;
     void suspend() override;
     void resume() override;
     void bell() override;
@@ -65,6 +69,7 @@ private:
     void leave(Picture picture = Picture::Drop);
     void writeHeldNotes();
     void pump();
+    bool lookDue();
     void readAvailable();
     void reclaimForeground();
     void querySize();
@@ -79,6 +84,8 @@ private:
     bool pendingStart_ = false;
     bool released_ = false;
     unsigned seenResizes_ = 0;
+    bool lookNow_ = true;
+    std::int64_t lastLookMs_ = 0;
     TerminalRenderer renderer_;
     KeyDecoder decoder_;
     std::vector<std::string> heldNotes_;  // for standard error once the terminal is given back

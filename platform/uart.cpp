@@ -1,5 +1,7 @@
 #include "platform/uart.h"
 
+#include <algorithm>
+
 namespace hw {
 
 using namespace uart;
@@ -73,29 +75,35 @@ void Uart::handOn()
     txCount_ = 0;
 }
 
+// What the line lets the FIFO hold now, and whether everything has left.
+void Uart::lookAtLine()
+{
+    txRoom_ = std::min(kTransmitQueue, line_->room());
+    lineDrained_ = txCount_ == 0 && line_->drained();
+}
+
 void Uart::makeRoom()
 {
-    // The queue is full: hand it on as soon as the line has taken enough of what it
-    // already holds.
-    if (line_->pending() >= kTransmitQueue) line_->flush(kRoomWaitMs);
+    // The FIFO is full: everything goes to the line, which is given a little time to
+    // take some of what it holds.
+    if (msr_ & kMsrDcd) handOn();
+    line_->flush(kRoomWaitMs);
     refreshModemLines();
     if (!(msr_ & kMsrDcd)) {
         // Nobody at the other end: the bits go out into nothing.
         txCount_ = 0;
+        txRoom_ = kTransmitQueue;
         return;
     }
-    if (line_->pending() < kTransmitQueue) {
-        handOn();
-        line_->flush(0);
-    }
+    lookAtLine();
 }
 
 std::uint8_t Uart::lineStatus()
 {
-    if (txCount_ >= kTransmitQueue) makeRoom();
+    if (txCount_ >= txRoom_) makeRoom();
     std::uint8_t v = dataReady() ? kLsrDataReady : 0;
-    if (txCount_ < kTransmitQueue) v |= kLsrThre;
-    if (txCount_ == 0) v |= kLsrTemt;
+    if (txCount_ < txRoom_) v |= kLsrThre;
+    if (txCount_ == 0 && lineDrained_) v |= kLsrTemt;
     return v;
 }
 
@@ -137,8 +145,9 @@ void Uart::write(std::uint16_t port, std::uint8_t value)
         if (lcr_ & kLcrDlab) {
             dll_ = value;
             divisorChanged();
-        } else if (txCount_ < kTransmitQueue) {
+        } else if (txCount_ < txRoom_) {
             tx_[txCount_++] = static_cast<char>(value);
+            lineDrained_ = false;
         }
         // A byte written while the holding register is full overwrites it on the chip;
         // here it is lost the same way.
@@ -163,6 +172,18 @@ void Uart::write(std::uint16_t port, std::uint8_t value)
     // The status registers are read-only.
 }
 
+std::size_t Uart::writeBlock(std::uint16_t port, std::string_view bytes)
+{
+    if (port - base_ != kData || (lcr_ & kLcrDlab)) return PortDevice::writeBlock(port, bytes);
+    // The FIFO takes what fits; the program sends the rest after the next THRE.
+    const std::size_t n = txCount_ < txRoom_ ? std::min(bytes.size(), txRoom_ - txCount_) : 0;
+    if (n == 0) return 0;
+    std::copy_n(bytes.data(), n, tx_.data() + txCount_);
+    txCount_ += n;
+    lineDrained_ = false;
+    return n;
+}
+
 void Uart::service()
 {
     if (txCount_ != 0) {
@@ -176,6 +197,13 @@ void Uart::service()
         rxPos_ = 0;
     }
     refreshModemLines();
+    lookAtLine();
+}
+
+std::string Uart::describe()
+{
+    return std::to_string(txCount_) + " bytes in the UART, " + line_->describe() + ", carrier " +
+           ((msr_ & kMsrDcd) ? "on" : "off") + ", CTS " + ((msr_ & kMsrCts) ? "on" : "off");
 }
 
 bool Uart::interruptAsserted() const

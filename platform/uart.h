@@ -1,9 +1,15 @@
 // A 16550 UART on the port bus, eight registers from its base address, with a host
 // line on its serial side. What it does when the program touches a register is the
-// chip's; the only liberty is time: the transmitter takes bytes into a queue that is
-// handed to the line in one piece at an interrupt point (or when the queue fills),
-// rather than a system call per byte, and the receiver takes what the line has at an
-// interrupt point.
+// chip's; the liberties are time and depth: the transmitter's FIFO is as deep as the
+// line lets it be (the line holds about a tenth of a second of its time ahead of the
+// caller), takes a string output to the data register in one piece (as many bytes as
+// fit), and is handed to the line at an interrupt point or when it fills, rather than a
+// system call per byte; the receiver takes what the line has at an interrupt point.
+//
+// The line status register tells the program what the chip would: THRE while the FIFO
+// has room, TEMT once every byte has left (handed on and taken by the host); a read of
+// it while the FIFO is full waits a little for the line, so that a program polling for
+// THRE costs no CPU.
 #pragma once
 
 #include <array>
@@ -41,7 +47,13 @@ public:
 
     std::uint8_t read(std::uint16_t port) override;
     void write(std::uint16_t port, std::uint8_t value) override;
+    std::size_t writeBlock(std::uint16_t port, std::string_view bytes) override;
     void service() override;
+    void serviceIfDue() override
+    {
+        if (line_->lookDue()) service();
+    }
+    std::string describe() override;
     bool interruptAsserted() const override;
     int inputFd() const override { return line_->inputFd(); }
 
@@ -49,8 +61,8 @@ public:
     // The line speed the divisor latch sets, 0 while it holds 0.
     long speed() const;
 
-    // Bytes the transmitter queues before it waits for the line.
-    static constexpr std::size_t kTransmitQueue = 16384;
+    // The most bytes the transmitter queues before it waits for the line.
+    static constexpr std::size_t kTransmitQueue = 65536;
     // Bytes taken from the line at one interrupt point.
     static constexpr std::size_t kReceiveChunk = 4096;
 
@@ -61,6 +73,7 @@ private:
     void refreshModemLines();
     void makeRoom();
     void handOn();
+    void lookAtLine();
     void divisorChanged();
 
     std::uint16_t base_;
@@ -73,6 +86,8 @@ private:
     std::size_t rxPos_ = 0;
     std::array<char, kTransmitQueue> tx_;  // transmitted and not yet handed to the line
     std::size_t txCount_ = 0;
+    std::size_t txRoom_ = kTransmitQueue;  // what the FIFO may hold as the line stands
+    bool lineDrained_ = true;              // the line and the host had sent everything
 };
 
 }  // namespace hw

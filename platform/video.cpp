@@ -44,6 +44,15 @@ void VideoMemory::fill(int top, int left, int bottom, int right, Cell c)
     ++generation_;
 }
 
+void VideoMemory::writeRun(int row, int col, std::string_view chars, std::uint8_t attr)
+{
+    if (!onScreen(row, col)) return;
+    const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(kScreenCols - col + 1));
+    Cell* at = &cells_[idx(row, col)];
+    for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(chars[i]), attr};
+    ++generation_;
+}
+
 void VideoMemory::scrollUp(int top, int bottom, Cell blank)
 {
     top = std::max(top, 1);
@@ -98,19 +107,76 @@ void Teletype::recomputeAttribute()
     attr_ = static_cast<std::uint8_t>((blink_ ? 0x80 : 0) | (back << 4) | fore | (bold_ ? 8 : 0));
 }
 
+namespace {
+// Bytes the console shows as their glyphs, with nothing else to do: all but the
+// controls it acts on.
+constexpr bool shownAsGlyph(char c)
+{
+    switch (static_cast<unsigned char>(c)) {
+    case 7: case 8: case 9: case 10: case 13: case 27: return false;
+    default: return true;
+    }
+}
+}  // namespace
+
+// Runs of glyphs go in a row's piece at a time and a whole escape sequence in one step;
+// the rest, and a sequence that the next write finishes, byte by byte through put().
+// The screen comes out exactly as put() alone makes it.
 void Teletype::write(std::string_view bytes)
 {
     if (tap_) tap_(bytes);
-    for (char b : bytes) put(static_cast<std::uint8_t>(b));
+    if (unseen_) return;
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = bytes[i];
+        if (esc_ == Esc::None && shownAsGlyph(c)) {
+            std::size_t end = i + 1;
+            while (end < n && shownAsGlyph(bytes[end])) ++end;
+            printableRun(bytes.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (esc_ == Esc::None && c == 27 && i + 1 < n && bytes[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < n && end - (i + 2) < kMaxParameterBytes && isParameterByte(static_cast<std::uint8_t>(bytes[end])))
+                ++end;
+            if (end < n && !isParameterByte(static_cast<std::uint8_t>(bytes[end]))) {
+                holdToWindow();
+                runSequence(bytes.substr(i + 2, end - (i + 2)), static_cast<std::uint8_t>(bytes[end]));
+                i = end + 1;
+                continue;
+            }
+        }
+        put(static_cast<std::uint8_t>(c));
+        ++i;
+    }
     holdToWindow();
 }
 
-void Teletype::holdToWindow()
+// What put() does with each of the characters, a row's piece at a time.
+void Teletype::printableRun(std::string_view run)
 {
-    if (hold_ && video_.cursorRow() > bottom_) {
-        video_.scrollUp(top_, bottom_, Cell{' ', 0x07});
-        video_.setCursor(bottom_, 1);
+    while (!run.empty()) {
+        holdToWindow();
+        const int row = video_.cursorRow(), col = video_.cursorCol();
+        const std::size_t n = std::min(run.size(), static_cast<std::size_t>(kScreenCols - col + 1));
+        video_.writeRun(row, col, run.substr(0, n), attr_);
+        run.remove_prefix(n);
+        const int last = col + static_cast<int>(n) - 1;
+        if (last < kScreenCols) {
+            video_.setCursor(row, last + 1);
+        } else {
+            video_.setCursor(row, 1);
+            lineFeed();
+        }
     }
+}
+
+void Teletype::scrollIntoWindow()
+{
+    video_.scrollUp(top_, bottom_, Cell{' ', 0x07});
+    video_.setCursor(bottom_, 1);
 }
 
 void Teletype::put(std::uint8_t byte)
@@ -176,23 +242,22 @@ void Teletype::escape(std::uint8_t byte)
         put(byte);
         return;
     }
-    const bool paramByte = (byte >= '0' && byte <= '9') || byte == ';' || byte == '?' || byte == '=';
-    if (paramByte) {
-        if (params_.size() < 64) params_.push_back(static_cast<char>(byte));
+    if (isParameterByte(byte)) {
+        if (params_.size() < kMaxParameterBytes) params_.push_back(static_cast<char>(byte));
         return;
     }
     esc_ = Esc::None;
-    runSequence(byte);
+    runSequence(params_, byte);
 }
 
-void Teletype::runSequence(std::uint8_t final)
+void Teletype::runSequence(std::string_view params, std::uint8_t final)
 {
     // Split the parameters; an empty one is a default.
     int values[16];
     int count = 0;
     {
         int current = -1;
-        for (char c : params_) {
+        for (char c : params) {
             if (c == ';') {
                 if (count < 16) values[count++] = current;
                 current = -1;

@@ -28,6 +28,9 @@ public:
     Cell cell(int row, int col) const;
     void setCell(int row, int col, Cell c);
     void fill(int top, int left, int bottom, int right, Cell c);
+    // Characters into one row from (row, col) on, all with `attr`; what runs past the
+    // row's end is not written.
+    void writeRun(int row, int col, std::string_view chars, std::uint8_t attr);
     // Rows top..bottom move up by one; the freed bottom row is filled with `blank`.
     void scrollUp(int top, int bottom, Cell blank);
 
@@ -71,6 +74,10 @@ public:
     void write(std::string_view bytes);
     void put(std::uint8_t byte);
 
+    // Nobody will ever see this screen (a console without a terminal): what is written
+    // goes to the tap and no further, so a call nobody watches does not pay for drawing.
+    void setUnseen(bool on) { unseen_ = on; }
+    bool unseen() const { return unseen_; }
     void setWindow(int top, int bottom);
     // With this set, a character about to be written while the cursor stands below the
     // window first scrolls the window up one line and puts the cursor at the start of
@@ -89,17 +96,29 @@ public:
 
 private:
     void printable(std::uint8_t byte);
+    void printableRun(std::string_view run);
     void lineFeed();
     void escape(std::uint8_t byte);
-    void runSequence(std::uint8_t final);
+    void runSequence(std::string_view params, std::uint8_t final);
+    static constexpr bool isParameterByte(std::uint8_t b)
+    {
+        return (b >= '0' && b <= '9') || b == ';' || b == '?' || b == '=';
+    }
+    // A sequence's parameters beyond this many bytes are dropped.
+    static constexpr std::size_t kMaxParameterBytes = 64;
     void sgr(int code);
     void recomputeAttribute();
 
     VideoMemory& video_;
-    void holdToWindow();
+    void holdToWindow()
+    {
+        if (hold_ && video_.cursorRow() > bottom_) scrollIntoWindow();
+    }
+    void scrollIntoWindow();
 
     int top_ = 1, bottom_ = kScreenRows;
     bool hold_ = false;
+    bool unseen_ = false;
     std::uint8_t attr_ = 0x07;
     // ANSI state: colours are kept as ANSI numbers so that bold and reverse combine.
     int fg_ = 7, bg_ = 0;

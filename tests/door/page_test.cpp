@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/line_filters.h"
 #include "platform/pc_keys.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
@@ -105,6 +106,78 @@ TEST_F(PageCommand, AnUnansweredPageSaysSoAndWaitsTwice)
     rig.expect("Press [Any Key] To Continue ").send("x").expect("Command? ");
     quit();
     EXPECT_EQ(rig.run(), 0);
+}
+
+// The caller's end of the line, noting when each page dot arrives (from "Paging Sysop"
+// on, until the next line end).
+class DotTimes final : public FilterLine {
+public:
+    DotTimes(std::unique_ptr<Line> inner, Clock& clock, std::vector<long long>& at)
+        : FilterLine(std::move(inner)), clock_(clock), at_(at)
+    {
+    }
+    std::size_t receive(char* into, std::size_t size) override { return inner().receive(into, size); }
+    void send(std::string_view bytes) override
+    {
+        for (const char c : bytes) {
+            seen_.push_back(c);
+            if (seen_.ends_with("Paging Sysop ")) paging_ = true;
+            else if (c == '\n') paging_ = false;
+            else if (paging_ && c == '.') at_.push_back(clock_.millis());
+        }
+        inner().send(bytes);
+    }
+
+private:
+    std::string seen_;
+    bool paging_ = false;
+    Clock& clock_;
+    std::vector<long long>& at_;
+};
+
+class RemotePage : public PageCommand {
+protected:
+    void SetUp() override
+    {
+        DropFile drop;
+        drop.line(1) = "COM1:";
+        rig.writeDoor({}, drop);
+        seedMember(rig);
+        rig.setLineFilter([this](std::unique_ptr<Line> l) {
+            return std::make_unique<DotTimes>(std::move(l), rig.clock(), dots);
+        });
+        rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ");
+        rig.expectCaller("Command? ").callerSend("H\r").expectCaller("Reason For Page: ").callerSend("\r");
+    }
+    std::vector<long long> dots;  // when each dot of "Paging Sysop ." and the rounds arrived
+};
+
+// Each round's dot reaches the caller as the round starts its wait, never two together:
+// after the tones the round's WAIT(1) lasts only to the next whole second, so the dots
+// come at most one round's time apart and at least the key poll's short wait.
+TEST_F(RemotePage, TheDotsArriveOneARound)
+{
+    rig.expectCaller("is not in at the moment.").expectCaller("Press [Any Key] To Continue ").callerSend("x");
+    rig.expectCaller("Press [Any Key] To Continue ").callerSend("x").expectCaller("Command? ").callerSend("J\r");
+    rig.expectCaller("Returning to Testing BBS.");
+    EXPECT_EQ(rig.run(), 0);
+    ASSERT_EQ(dots.size(), 31u);
+    for (std::size_t i = 2; i < dots.size(); ++i) {
+        EXPECT_GE(dots[i] - dots[i - 1], 100) << "dot " << i;
+        EXPECT_LE(dots[i] - dots[i - 1], 1900) << "dot " << i;
+    }
+}
+
+// A Ctrl-K that comes while round 2's tones ring is taken at round 3's key check: the
+// page ends before round 3 sends its dot.
+TEST_F(RemotePage, ACtrlKDuringTheTonesEndsThePageAtTheNextRound)
+{
+    rig.expectCaller("Paging Sysop ..\a.\a").idle(1).callerSend("\x0b");
+    rig.expectCaller("Press [Any Key] To Continue ").callerSend("x").expectCaller("Command? ").callerSend("J\r");
+    rig.expectCaller("Returning to Testing BBS.");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_NE(rig.callerTranscript().find("Paging Sysop ..\a.\a\r\n\r\n"), std::string::npos)
+        << rig.callerTranscript().substr(rig.callerTranscript().find("Paging"), 40);
 }
 
 }  // namespace

@@ -120,6 +120,39 @@ TEST_F(RemoteCall, HangingUpWhileOutputRunsEndsAtTheNextSend)
     EXPECT_NE(rig.transcript().find("Lost Carrier!"), std::string::npos);
 }
 
+// A continuous screen (no page prompts) stops within a line of the abort key, whether
+// the caller types it on the line during the screen or the sysop at the keyboard.
+TEST(ContinuousScreen, StopsWithinALineOfAnAbortKey)
+{
+    std::string screen = "{";
+    for (int i = 1; i <= 20000; ++i) screen += "row " + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* what;
+        bool remote;
+        const char* key;
+    };
+    for (const Case& c : {Case{"the caller's Ctrl-K", true, "\x0b"}, Case{"the caller's Ctrl-X", true, "\x18"},
+                          Case{"the sysop's Ctrl-K in a local call", false, "\x0b"}}) {
+        DoorRig rig;
+        DropFile drop;
+        drop.line(1) = c.remote ? "COM1:" : "COM0:";
+        rig.writeDoor({}, drop);
+        seedMember(rig);
+        rig.writeFile("WELCOME", screen);
+        rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ");
+        if (c.remote)
+            rig.expectCaller("row 100\r\n").callerSend(c.key).expectCaller("Press [Any Key] To Continue ").callerSend("x");
+        else
+            rig.expect("row 100\r\n").send(c.key).expect("Press [Any Key] To Continue ").send("x");
+        rig.expect("Command? ").send("J\r");
+        rig.expect("Returning to Testing BBS.");
+        EXPECT_EQ(rig.run(), 0) << c.what;
+        const std::string& seen = c.remote ? rig.callerTranscript() : rig.transcript();
+        EXPECT_EQ(seen.find("row 102\r\n"), std::string::npos) << c.what << ": the screen ran on";
+        EXPECT_EQ(rig.transcript().find("row 102\r\n"), std::string::npos) << c.what << ": the local copy ran on";
+    }
+}
+
 TEST_F(RemoteCall, BytesTypedAheadArriveInOrder)
 {
     start();

@@ -2,6 +2,9 @@
 // of a page, a chat and a screen file, and what stays on the sysop's side.
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include "platform/line_filters.h"
 #include "platform/pc_keys.h"
 #include "tests/rig/door_rig.h"
 #include "tests/rig/member_fixture.h"
@@ -66,6 +69,44 @@ TEST_F(RemoteConsole, AScreenFileReachesTheCallerByteForByte)
     rig.expectCaller("Press [Any Key]").callerSend("x").expectCaller("Command? ");
     quit();
     EXPECT_EQ(rig.run(), 0);
+}
+
+// A host that sends what it was given 50 ms later (on the door's clock): output sits
+// in the host for a while, as on a real line.
+class LaggingHost final : public FilterLine {
+public:
+    LaggingHost(std::unique_ptr<Line> inner, Clock& clock) : FilterLine(std::move(inner)), clock_(clock) {}
+    std::size_t receive(char* into, std::size_t size) override { return inner().receive(into, size); }
+    void send(std::string_view bytes) override { held_.emplace_back(clock_.millis() + 50, std::string(bytes)); }
+    void flush(int waitMs) override
+    {
+        while (!held_.empty() && held_.front().first <= clock_.millis()) {
+            inner().send(held_.front().second);
+            held_.pop_front();
+        }
+        FilterLine::flush(waitMs);
+    }
+    std::size_t pending() const override { return held_.size(); }
+    bool drained() override { return held_.empty(); }
+
+private:
+    Clock& clock_;
+    std::deque<std::pair<long long, std::string>> held_;
+};
+
+// The caller reads that the sysop went to the shell while the shell runs, not after.
+TEST_F(RemoteConsole, TheShellNoticeIsOnTheCallersLineBeforeTheShellRuns)
+{
+    rig.setLineFilter([this](std::unique_ptr<Line> l) { return std::make_unique<LaggingHost>(std::move(l), rig.clock()); });
+    logOn();
+    std::string seenInShell;
+    rig.processes().duringShell = [&] { seenInShell = rig.callerTranscript(); };
+    rig.key(scan::F5).expect("I'm Back!");
+    quit();
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.processes().shells, 1);
+    EXPECT_NE(seenInShell.find("Sam Sysop Has Exited To Dos, Please Wait ..."), std::string::npos)
+        << seenInShell.substr(seenInShell.size() > 80 ? seenInShell.size() - 80 : 0);
 }
 
 }  // namespace

@@ -41,8 +41,10 @@ public:
     void resume() override { suspended = false; }
     void bell() override { ++bells; }
     bool headless() const override { return headlessConsole; }
+    void tellSysop(std::string_view line) override { notes.emplace_back(line); }
 
     std::deque<PcKey> keys;
+    std::vector<std::string> notes;  // the lines for the sysop's standard error
     std::string written;
     std::vector<std::string> writes;  // each write to the local screen, as it came
     bool suspended = false;

@@ -16,6 +16,9 @@ struct MemoryLineState {
     long speed = 0;
     int ctsRaisedAfter = -1;  // refreshes before a low CTS comes up again
     int dcdDroppedAfter = -1; // refreshes before the carrier goes
+    std::size_t room = Line::kAnyAmount;  // what the line lets be queued ahead
+    bool takesNothing = false;            // a far end that stopped reading
+    Clock* clock = nullptr;               // the waits of a line that takes nothing pass on it
 };
 
 class MemoryLine final : public Line {
@@ -29,15 +32,25 @@ public:
         return n;
     }
     void send(std::string_view bytes) override { queued_.append(bytes); }
-    void flush(int) override
+    void flush(int waitMs) override
     {
+        if (s_.takesNothing) {
+            if (s_.clock) s_.clock->sleepFor(waitMs);
+            return;
+        }
         s_.sent += queued_;
         queued_.clear();
     }
     std::size_t pending() const override { return queued_.size(); }
-    ModemLines modemLines() override { return {s_.dcd, s_.cts, true, false}; }
-    void refreshModemLines(int) override
+    std::size_t room() override
     {
+        if (s_.takesNothing) return 0;
+        return s_.room == kAnyAmount ? kAnyAmount : s_.room - std::min(s_.room, queued_.size());
+    }
+    ModemLines modemLines() override { return {s_.dcd, s_.cts, true, false}; }
+    void refreshModemLines(int waitMs) override
+    {
+        if (s_.clock && !s_.cts) s_.clock->sleepFor(waitMs);
         if (s_.ctsRaisedAfter > 0 && --s_.ctsRaisedAfter == 0) s_.cts = true;
         if (s_.dcdDroppedAfter > 0 && --s_.dcdDroppedAfter == 0) s_.dcd = false;
     }
@@ -244,13 +257,12 @@ TEST_F(SerialDriverTest, TwoThousandThreeHundredNinetyNineUnreadBytesAreKept)
     EXPECT_EQ(got, bytes.substr(0, 2399));
 }
 
-TEST_F(SerialDriverTest, SentBytesReachTheLineUnchangedAtTheNextInterruptPoint)
+TEST_F(SerialDriverTest, SentBytesReachTheLineUnchangedAtTheInterruptPointAfterEachBurst)
 {
     open();
     COMSENDSTR(f.kit, std::string("Hi\0\xff\r\n", 6));
+    EXPECT_EQ(line.sent, std::string("Hi\0\xff\r\n", 6));
     COMSEND(f.kit, 7);
-    EXPECT_EQ(line.sent, "");
-    f.ports.poll();
     EXPECT_EQ(line.sent, std::string("Hi\0\xff\r\n\a", 7));
 }
 
@@ -319,6 +331,94 @@ TEST_F(SerialDriverTest, CarrierLostWhileHeldByCtsEndsTheCall)
     line.dcdDroppedAfter = 3;  // after the carrier test, during the wait for CTS
     EXPECT_EQ(endOf([&] { COMSEND(f.kit, 'x'); }), ExitCode::LostCarrier);
     EXPECT_EQ(line.dcdDroppedAfter, 0);
+}
+
+// The bursts of COMSENDSTR are an implementation of the byte-at-a-time COMSEND loop:
+// the line gets the same bytes in the same order, whatever room the line leaves and
+// however often the modem holds CTS low.
+TEST(SerialDriverBursts, PutTheSameBytesOnTheLineAsOneByteAtATime)
+{
+    std::string allBytes, ansiArt;
+    for (int i = 0; i < 256; ++i) allBytes.push_back(static_cast<char>(i));
+    for (int i = 0; ansiArt.size() < 100000; ++i)
+        ansiArt += "\x1b[0;1;3" + std::to_string(i % 8) + "m\xdb\xb1 line " + std::to_string(i) + " \xff\xff\r\n";
+    const std::vector<std::string> screens = {"x", std::string(16, 'a'), std::string(17, 'b'), allBytes, ansiArt};
+    struct LineCase {
+        const char* what;
+        std::size_t room;
+        int ctsLowFor;  // refreshes before a low CTS comes up, -1 for a CTS that stays up
+    };
+    const LineCase lines[] = {{"any room", Line::kAnyAmount, -1}, {"a FIFO", 16, -1}, {"7 bytes", 7, -1},
+                          {"1 byte", 1, -1}, {"CTS low at first", 16, 5}};
+    for (const LineCase& l : lines) {
+        for (const std::string& screen : screens) {
+            std::string got[2];
+            for (int path = 0; path < 2; ++path) {
+                KitFixture g;
+                MemoryLineState state;
+                state.room = l.room;
+                state.clock = &g.clock;
+                ASSERT_TRUE(g.ports.attach(std::make_unique<Uart>(0x3F8, std::make_unique<MemoryLine>(state)), 0x3F8,
+                                           8, 4));
+                ASSERT_EQ(COMINIT(g.kit, 0, 38400, 0, 0), 0);
+                g.kit.session.localMode = 0;
+                if (l.ctsLowFor > 0) {
+                    state.cts = false;
+                    state.ctsRaisedAfter = l.ctsLowFor;
+                    g.ports.poll();
+                }
+                if (path == 0) COMSENDSTR(g.kit, screen);
+                else
+                    for (const char c : screen) COMSEND(g.kit, static_cast<std::uint8_t>(c));
+                g.ports.poll();
+                got[path] = state.sent;
+            }
+            EXPECT_EQ(got[0], screen) << l.what << ", " << screen.size() << " bytes";
+            EXPECT_EQ(got[0], got[1]) << l.what << ", " << screen.size() << " bytes";
+        }
+    }
+}
+
+// A caller whose line takes nothing does not hold the node: the transmitter's wait
+// ends as a lost carrier once the line took nothing for the inactivity limit, or
+// soon after the call's time ran out, and the sysop reads why on standard error.
+TEST(SerialDriverStall, TheTransmitWaitEndsAsALostCarrier)
+{
+    struct Case {
+        const char* what;
+        bool ctsLow;     // else a far end that stops reading
+        int minutes;     // the call's time
+        long long waitedMs, withinMs;
+        const char* said;
+    };
+    for (const Case& c : {Case{"a line that takes nothing", false, 60, 240'000, 1'000, "took nothing for 240 seconds"},
+                          Case{"CTS held low", true, 60, 240'000, 1'000, "took nothing for 240 seconds"},
+                          Case{"time up", false, 0, 1'000, 1'000, "while the call's time ran out"}}) {
+        KitFixture g;
+        MemoryLineState state;
+        state.clock = &g.clock;
+        ASSERT_TRUE(g.ports.attach(std::make_unique<Uart>(0x3F8, std::make_unique<MemoryLine>(state)), 0x3F8, 8, 4));
+        ASSERT_EQ(COMINIT(g.kit, 0, 38400, 0, 0), 0);
+        g.kit.session.localMode = 0;
+        g.kit.session.minutesRemaining = c.minutes;
+        if (c.ctsLow) state.cts = false;
+        else state.takesNothing = true;
+        g.ports.poll();
+        const long long start = g.clock.millis();
+        try {
+            COMSENDSTR(g.kit, std::string(100000, 'x'));
+            ADD_FAILURE() << c.what << ": the call went on";
+        } catch (const CallEnd& e) {
+            EXPECT_EQ(e.code, ExitCode::LostCarrier) << c.what;
+        }
+        const long long waited = g.clock.millis() - start;
+        EXPECT_GE(waited, c.waitedMs) << c.what;
+        EXPECT_LE(waited, c.waitedMs + c.withinMs) << c.what;
+        ASSERT_EQ(g.console.notes.size(), 1u) << c.what;
+        EXPECT_NE(g.console.notes[0].find(c.said), std::string::npos) << g.console.notes[0];
+        EXPECT_NE(g.console.notes[0].find("carrier on"), std::string::npos) << g.console.notes[0];
+        EXPECT_NE(g.console.written.find("Lost Carrier!"), std::string::npos) << c.what;
+    }
 }
 
 }  // namespace

@@ -108,24 +108,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 // Runs the program with no terminal at all, as a BBS may; gives the exit code.
-int runWithoutTerminal(const std::vector<std::string>& args, const std::string& dir, std::string& err)
+// With `holdUntil`, standard input is a caller's line that stays open until every file it
+// names exists in `dir` (or ten seconds pass), and then hangs up; without, it is /dev/null.
+int runWithoutTerminal(const std::vector<std::string>& args, const std::string& dir, std::string& err,
+                       const std::vector<std::string>& holdUntil = {})
 {
-    int errPipe[2];
-    if (::pipe(errPipe) != 0) return -1;
+    int errPipe[2], linePipe[2];
+    if (::pipe(errPipe) != 0 || ::pipe(linePipe) != 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();  // no controlling terminal
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         const int devnull = ::open("/dev/null", O_RDWR);
-        ::dup2(devnull, 0);
+        ::dup2(holdUntil.empty() ? devnull : linePipe[0], 0);
         ::dup2(devnull, 1);
         ::dup2(errPipe[1], 2);
+        ::close(linePipe[0]);
+        ::close(linePipe[1]);
         std::vector<char*> argv{const_cast<char*>(HW_DOOR_BINARY)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(HW_DOOR_BINARY, argv.data());
         ::_exit(127);
     }
+    ::close(linePipe[0]);
+    const auto allThere = [&] {
+        for (const std::string& f : holdUntil)
+            if (!std::filesystem::exists(dir + "/" + f)) return false;
+        return true;
+    };
+    for (int waited = 0; !allThere() && waited < 1000; ++waited) ::usleep(10'000);
+    ::close(linePipe[1]);
     ::close(errPipe[1]);
     char buf[4096];
     for (ssize_t n; (n = ::read(errPipe[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
@@ -187,11 +200,12 @@ TEST(DoorProgramOptions, DataFilesAreMadeForTheOwnerAndGroupUnlessAModeIsGiven)
         DropFile drop;
         drop.line(1) = "COM1:";
         rig.writeDoor({}, drop);
-        // The caller's line ends at once: the call is counted, the caller is not found, and
-        // the line is gone at the first key.
+        // The caller's line stays until the call is counted and the caller looked for, then
+        // hangs up.
+        const std::vector<std::string> files{"USERS.DAT", "USERS.IDX", "MATCH.DAT", "USER.LOG"};
         std::string err;
-        EXPECT_EQ(runWithoutTerminal(c.args, rig.dir(), err), 4) << err;
-        for (const char* name : {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "USER.LOG"}) {
+        EXPECT_EQ(runWithoutTerminal(c.args, rig.dir(), err, files), 4) << err;
+        for (const std::string& name : files) {
             struct stat st;
             ASSERT_EQ(::stat((rig.dir() + "/" + name).c_str(), &st), 0) << name;
             EXPECT_EQ(st.st_mode & 0777, c.mode) << name;

@@ -1,0 +1,204 @@
+#include "bench/bench_support.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace hw::bench {
+
+double nowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+Process::Process(const std::vector<std::string>& argv, const std::string& workDir,
+                 const std::vector<std::pair<int, int>>& fds)
+{
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    for (int std : {0, 1, 2}) {
+        const bool given = std::any_of(fds.begin(), fds.end(), [std](const auto& p) { return p.first == std; });
+        if (!given) posix_spawn_file_actions_addopen(&fa, std, "/dev/null", std == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
+    for (const auto& [child, parent] : fds) {
+        if (child == parent) {
+            // dup2 onto itself does not clear close-on-exec: the descriptor is made
+            // inheritable by the caller instead.
+            continue;
+        }
+        posix_spawn_file_actions_adddup2(&fa, parent, child);
+    }
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, workDir.c_str());
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const int rc = ::posix_spawn(&pid_, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) throw std::runtime_error("starting " + argv[0] + ": " + std::strerror(rc));
+}
+
+Process::~Process()
+{
+    if (pid_ > 0 && !reaped_) {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+}
+
+int Process::wait()
+{
+    if (!reaped_) {
+        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {}
+        reaped_ = true;
+    }
+    if (WIFEXITED(status_)) return WEXITSTATUS(status_);
+    return 128 + WTERMSIG(status_);
+}
+
+bool CallerEnd::take(int waitMs)
+{
+    pollfd p[2] = {{fd_, POLLIN, 0}, {drain_, POLLIN, 0}};
+    const int n = drain_ >= 0 ? 2 : 1;
+    if (::poll(p, static_cast<nfds_t>(n), waitMs) <= 0) return false;
+    static char buf[1 << 16];
+    if (n == 2 && (p[1].revents & (POLLIN | POLLHUP))) {
+        if (::read(drain_, buf, sizeof buf) <= 0) drain_ = -1;
+    }
+    if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    const ssize_t got = ::read(fd_, buf, sizeof buf);
+    if (got <= 0) {
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+        closed_ = true;
+        return false;
+    }
+    got_.append(buf, static_cast<std::size_t>(got));
+    return true;
+}
+
+bool CallerEnd::waitFor(std::string_view text, double timeoutMs)
+{
+    const double until = nowMs() + timeoutMs;
+    std::size_t searchedTo = matched_;
+    for (;;) {
+        const std::size_t from = std::max(matched_, searchedTo >= text.size() ? searchedTo - text.size() : 0);
+        if (const auto at = got_.find(text, from); at != std::string::npos) {
+            matched_ = at + text.size();
+            return true;
+        }
+        searchedTo = got_.size();
+        if (closed_ || nowMs() > until) return false;
+        take(20);
+    }
+}
+
+void CallerEnd::readToEnd(double timeoutMs)
+{
+    const double until = nowMs() + timeoutMs;
+    while (!closed_ && nowMs() < until) take(20);
+}
+
+void CallerEnd::send(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+TcpPair::TcpPair()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        throw std::runtime_error("listening on loopback");
+    fd[1] = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd[1], reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("connecting");
+    fd[0] = ::accept4(listener, nullptr, nullptr, 0);
+    ::close(listener);
+    if (fd[0] < 0) throw std::runtime_error("accepting");
+}
+
+TcpPair::~TcpPair()
+{
+    for (int f : fd)
+        if (f >= 0) ::close(f);
+}
+
+UnixPair::UnixPair()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fd) != 0) throw std::runtime_error("socketpair");
+    ::fcntl(fd[0], F_SETFD, FD_CLOEXEC);
+}
+
+UnixPair::~UnixPair()
+{
+    for (int f : fd)
+        if (f >= 0) ::close(f);
+}
+
+void UnixPair::closeEnd(int i)
+{
+    if (fd[i] >= 0) ::close(fd[i]);
+    fd[i] = -1;
+}
+
+int portFromLine(const std::string& text)
+{
+    const auto at = text.rfind("port ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(text.c_str() + at + 5);
+}
+
+std::vector<double> alternate(int runs, const std::vector<std::function<double()>>& variants)
+{
+    std::vector<std::vector<double>> times(variants.size());
+    for (int round = 0; round <= runs; ++round)
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            const double t = variants[v]();
+            if (round > 0) times[v].push_back(t);
+        }
+    std::vector<double> medians;
+    for (auto& t : times) medians.push_back(median(t));
+    return medians;
+}
+
+void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal)
+{
+    const double ratio = limit > 0 ? door / limit : 0;
+    std::printf("| %-44s | %9.3f ms | %9.3f ms (%s) | %6.2fx | <= %.1fx %s |\n", what.c_str(), door, limit,
+                limitName.c_str(), ratio, goal, ratio <= goal ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
+}  // namespace hw::bench

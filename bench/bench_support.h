@@ -1,0 +1,99 @@
+// What the process benchmarks share: starting the built door (or cat) with chosen
+// descriptors, playing the caller's end of its line, and turning runs into figures.
+//
+// Times are wall-clock milliseconds on the steady clock. A figure is the median of
+// several runs taken in turn with the runs it is compared against, so that a slow
+// moment of the machine falls on both.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hw::bench {
+
+double nowMs();
+double median(std::vector<double> values);
+
+// A program started with posix_spawn: `fds` puts parent descriptors at child numbers
+// (every other descriptor of the parent that is not close-on-exec is inherited too);
+// standard input, output and error not given go to /dev/null.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::string& workDir,
+            const std::vector<std::pair<int, int>>& fds);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    pid_t pid() const { return pid_; }
+    // The exit code (128 + signal when a signal ended it).
+    int wait();
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int status_ = 0;
+};
+
+// The caller's end of a line: reads in large blocks and finds texts in what came.
+class CallerEnd {
+public:
+    explicit CallerEnd(int fd) : fd_(fd) {}
+    // Also keeps a second descriptor read (a terminal the program draws on), so that
+    // the program never waits for a reader of it.
+    void alsoDrain(int fd) { drain_ = fd; }
+    // True once `text` came after what the last wait found; false at the timeout or
+    // when the line closed without it.
+    bool waitFor(std::string_view text, double timeoutMs = 60000);
+    // Until the other end closes.
+    void readToEnd(double timeoutMs = 60000);
+    void send(std::string_view bytes);
+    std::size_t received() const { return got_.size(); }
+    const std::string& text() const { return got_; }
+    void forget()
+    {
+        got_.clear();
+        matched_ = 0;
+    }
+
+private:
+    bool take(int waitMs);
+    int fd_;
+    int drain_ = -1;
+    bool closed_ = false;
+    std::string got_;
+    std::size_t matched_ = 0;
+};
+
+// A connected pair of TCP sockets on the loopback interface: [0] accepted, [1] the
+// client that connected.
+struct TcpPair {
+    TcpPair();
+    ~TcpPair();
+    int fd[2];
+};
+
+// A pair of connected Unix stream sockets; [1] is inheritable.
+struct UnixPair {
+    UnixPair();
+    ~UnixPair();
+    void closeEnd(int i);
+    int fd[2];
+};
+
+// A listening loopback TCP socket's port, read from a program's standard error line
+// "... port N".
+int portFromLine(const std::string& text);
+
+// Runs every variant in turn, `runs` rounds after one warm-up round, and gives each
+// variant's median.
+std::vector<double> alternate(int runs, const std::vector<std::function<double()>>& variants);
+
+// One row of a results table: what was measured, the two figures and their ratio.
+void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal);
+
+}  // namespace hw::bench

@@ -1,0 +1,131 @@
+// How far the host lines run ahead of the caller, and how TCP caller lines are set up.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/descriptor_line.h"
+#include "platform/host_lines.h"
+
+namespace hw {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Everything the far end can read now.
+std::size_t readAll(int fd)
+{
+    std::size_t n = 0;
+    char buf[65536];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return n;
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got <= 0) return n;
+        n += static_cast<std::size_t>(got);
+    }
+}
+
+// A pseudo-terminal as the serial port at 2400 bits a second: the host says nothing of
+// its queue, so the line reckons what has gone out at its speed. A tenth of a second
+// is 24 bytes; over half a second of flushing, the far end gets what the speed lets
+// through and no more, and nothing is lost.
+TEST(LinePacing, ASlowPtyLineRunsATenthOfASecondAhead)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    std::string error;
+    auto line = SerialDeviceLine::open(::ptsname(master), true, error);
+    ASSERT_TRUE(line) << error;
+    line->setSpeed(2400);
+    const std::size_t total = 200;
+    line->send(std::string(total, 'x'));
+    line->flush(0);
+    std::size_t got = readAll(master);
+    EXPECT_LE(got, 24u);
+    EXPECT_EQ(line->room(), 0u);
+
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(500)) {
+        line->flush(20);
+        got += readAll(master);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LE(static_cast<double>(got), 24 + 240 * seconds + 24) << "ran ahead of the line's speed";
+    EXPECT_GE(static_cast<double>(got), 240 * 0.5 * 0.5) << "held back more than the speed asks";
+    EXPECT_EQ(got + line->pending(), total);
+    line.reset();
+    ::close(master);
+}
+
+// A caller on a Unix socket who stops reading: what the socket holds for it stays
+// within a tenth of a second at the drop file's speed, however much the door has.
+TEST(LinePacing, ASocketWhoseCallerStopsReadingHoldsATenthOfASecond)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    int sp[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sp), 0);
+    {
+        DescriptorLine line(sp[0], sp[0], false);
+        line.setSpeed(9600);
+        line.send(std::string(1 << 20, 'y'));
+        for (int i = 0; i < 5; ++i) line.flush(10);
+        const std::size_t got = readAll(sp[1]);
+        EXPECT_GT(got, 0u);
+        EXPECT_LE(got, 96u);
+        EXPECT_EQ(got + line.pending(), std::size_t(1) << 20);
+        ::close(sp[1]);  // the caller hangs up, so the end of the line does not wait for them
+    }
+    ::close(sp[0]);
+}
+
+int tcpOption(int fd, int level, int name)
+{
+    int v = -1;
+    socklen_t len = sizeof v;
+    ::getsockopt(fd, level, name, &v, &len);
+    return v;
+}
+
+// A TCP caller named by descriptor (as on standard input and output, or a `listen:`
+// caller) is sent each write at once and probed when it goes quiet.
+TEST(TcpCallerLine, SendsAtOnceAndProbesAQuietPeer)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const int door = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(door, 0);
+    EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_NODELAY), 0) << "set before the line was opened";
+    {
+        OpenedLine o = openHostLine(*parseLineSpec("fd:" + std::to_string(door)), {});
+        ASSERT_TRUE(o.line) << o.error;
+        EXPECT_NE(tcpOption(door, IPPROTO_TCP, TCP_NODELAY), 0);
+        EXPECT_NE(tcpOption(door, SOL_SOCKET, SO_KEEPALIVE), 0);
+        EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_KEEPIDLE), DescriptorLine::kKeepAliveIdleSeconds);
+        EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_KEEPCNT), DescriptorLine::kKeepAliveProbes);
+    }  // the line owns a socket it was given, and closed it
+    ::close(client);
+    ::close(listener);
+}
+
+}  // namespace
+}  // namespace hw
