@@ -27,10 +27,11 @@ bool allZero(std::string_view bytes)
 }
 
 // Where the last message's text ends in MSGS.DAT (the record after its last line), or 0
-// when there is no message to tell.
+// when the last message does not tell. With no message at all the text of the first goes
+// to record 2: lines there are what a store killed before its message existed left.
 long endOfLastText(const RecordFile& msgsDat, const RecordFile& msgsIdx, long idxNextFree)
 {
-    if (idxNextFree <= 2) return 0;
+    if (idxNextFree <= 2) return 2;
     const MessageIndexRecord last = readMessage(msgsIdx, idxNextFree - 1);
     const auto first = mailNumber(last.firstLine);
     if (!first || *first < 2) return 0;

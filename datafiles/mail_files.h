@@ -12,7 +12,8 @@
 // MSGS.DAT's next free and before MSGS.IDX's, the new lines lie after the last message's
 // text with no message naming them; the next store finds the end of the last message's
 // text itself and writes there, so the texts stay in the order of their messages without
-// a gap, as the utility's message display reads them.
+// a gap, as the utility's message display reads them; the first message's text starts at
+// record 2, whatever an earlier store killed midway left there.
 #pragma once
 
 #include <functional>

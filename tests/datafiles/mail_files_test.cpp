@@ -122,51 +122,61 @@ long changesOfAStore()
 }
 
 // A store that fails or is killed at any of its writes leaves the message out entirely, and
-// the next store puts its own text right after the last message's.
+// the next store puts its own text right after the last message's, or at record 2 when
+// the stopped store was to be the first message.
 TEST(MailFiles, AStoreStoppedAtAnyWriteLeavesTheFilesAsBeforeOrAfter)
 {
     const long steps = changesOfAStore();
     ASSERT_GE(steps, 4);
-    for (int kill = 0; kill < 2; ++kill) {
-        for (long step = 1; step <= steps; ++step) {
-            SCOPED_TRACE((kill ? "kill at " : "failure at ") + std::to_string(step));
-            test::TempDir d;
-            {
-                MailPair mail(d);
-                storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "a"));
-            }
-            if (kill) {
-                const pid_t pid = ::fork();
-                ASSERT_GE(pid, 0);
-                if (pid == 0) {
+    for (int before = 0; before < 2; ++before) {
+        const std::vector<std::string> kept = before ? std::vector<std::string>{"a"} : std::vector<std::string>{};
+        const auto with = [&](const std::string& tag) {
+            std::vector<std::string> tags = kept;
+            tags.push_back(tag);
+            return tags;
+        };
+        for (int kill = 0; kill < 2; ++kill) {
+            for (long step = 1; step <= steps; ++step) {
+                SCOPED_TRACE(std::to_string(before) + " before, " + (kill ? "kill at " : "failure at ") +
+                             std::to_string(step));
+                test::TempDir d;
+                {
                     MailPair mail(d);
-                    planFileFault({step, FaultKind::Exit, 0, 42});
-                    storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "b"));
-                    ::_exit(0);
+                    if (before) storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "a"));
                 }
-                int status = 0;
-                ::waitpid(pid, &status, 0);
-                ASSERT_TRUE(WIFEXITED(status));
-            } else {
-                MailPair mail(d);
-                planFileFault({step, FaultKind::ShortWrite, 28});
-                EXPECT_THROW(storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "b")), Failure);
-                clearFileFault();
-            }
-            {
-                RecordFile idx(d.file("MSGS.IDX"), kMsgsIdxLength);
-                const bool stored = readMailNextFree(idx) == 4;
-                if (stored) {
-                    expectConsistent(d, {"a", "b"});
-                    continue;
+                if (kill) {
+                    const pid_t pid = ::fork();
+                    ASSERT_GE(pid, 0);
+                    if (pid == 0) {
+                        MailPair mail(d);
+                        planFileFault({step, FaultKind::Exit, 0, 42});
+                        storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "b"));
+                        ::_exit(0);
+                    }
+                    int status = 0;
+                    ::waitpid(pid, &status, 0);
+                    ASSERT_TRUE(WIFEXITED(status));
+                } else {
+                    MailPair mail(d);
+                    planFileFault({step, FaultKind::ShortWrite, 28});
+                    EXPECT_THROW(storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "b")), Failure);
+                    clearFileFault();
                 }
+                {
+                    RecordFile idx(d.file("MSGS.IDX"), kMsgsIdxLength);
+                    const bool stored = readMailNextFree(idx) == static_cast<long>(kept.size()) + 3;
+                    if (stored) {
+                        expectConsistent(d, with("b"));
+                        continue;
+                    }
+                }
+                expectConsistent(d, kept);
+                {
+                    MailPair mail(d);
+                    storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "c"));
+                }
+                expectConsistent(d, with("c"));
             }
-            expectConsistent(d, {"a"});
-            {
-                MailPair mail(d);
-                storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "c"));
-            }
-            expectConsistent(d, {"a", "c"});
         }
     }
 }

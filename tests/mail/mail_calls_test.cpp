@@ -175,7 +175,10 @@ TEST_F(MailCalls, AFullMessageBaseTakesNoMore)
     sendMail(b, "MARY JONES", "Last one", {"Fits."});
     b.expect("To Continue").send(" ").expect("Command? ").send("J\r");
     ASSERT_EQ(b.run(), 0);
-    EXPECT_EQ(recordOf(setup.readFile("MSGS.DAT"), 104, 1), datHeader(99951));
+    // No message names the lines below that next free, so the first message's text goes
+    // to record 2, where the utility's message display reads the first text.
+    EXPECT_EQ(recordOf(setup.readFile("MSGS.DAT"), 104, 1), datHeader(3));
+    EXPECT_EQ(recordOf(setup.readFile("MSGS.IDX"), 136, 1), idxHeader(3));
 }
 
 TEST_F(MailCalls, BrowseByNameOrListAndCountEachView)
