@@ -179,10 +179,18 @@ std::string describe(const MemberFiles& m)
     return s;
 }
 
-std::vector<std::string> checkDoorDirectory(const std::string& dir)
+std::vector<std::string> checkDoorDirectory(const std::string& dir, const std::vector<SentMessage>* sent)
 {
-    std::vector<std::string> problems = checkMemberFiles(dir).problems;
-    // The mail files' check joins here.
+    const MemberFiles members = checkMemberFiles(dir);
+    std::vector<std::string> problems = members.problems;
+    std::set<std::string> names = {"SYSOP"};
+    for (const Member& m : members.members) names.insert(m.name);
+    const MailFiles mail = checkMailFiles(dir, names);
+    problems.insert(problems.end(), mail.problems.begin(), mail.problems.end());
+    if (sent) {
+        const std::vector<std::string> more = checkSentMail(mail, *sent);
+        problems.insert(problems.end(), more.begin(), more.end());
+    }
     return problems;
 }
 

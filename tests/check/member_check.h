@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/check/mail_check.h"
+
 namespace hw::check {
 
 struct Member {
@@ -48,8 +50,9 @@ MemberFiles checkMemberFiles(const std::string& dir);
 // Record 1 of USERS.IDX and MATCH.DAT is left out: only the utility reads it.
 std::string describe(const MemberFiles& m);
 
-// Every file a door call writes, checked. The mail files (MSGS.DAT, MSGS.IDX) get a check
-// of their own beside the member files' when the door writes them; this is the one list.
-std::vector<std::string> checkDoorDirectory(const std::string& dir);
+// Every file a door call writes, checked: the member files, and the mail files with the
+// members (or the sysop) as the only senders and recipients. Given the messages the
+// callers sent, the mail files must hold those and no others (checkSentMail).
+std::vector<std::string> checkDoorDirectory(const std::string& dir, const std::vector<SentMessage>* sent = nullptr);
 
 }  // namespace hw::check

@@ -6,6 +6,11 @@
 // Every door copy plays callers of its own (caller w, w + doors, w + 2 doors ...), so two
 // nodes never sign the same caller up at the same moment: what the check finds is what
 // the kills and the sharing of the files did, not two people who typed the same name.
+//
+// Once in, a caller sends private mail to other soak callers (D) and reads its own (C),
+// taking the next message, keeping it or killing it, before leaving (J). Every message
+// sent is written down, as saved for certain or as saved perhaps (killed between the
+// save key and the door's word), and the check of the mail files holds them to that.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -46,6 +52,7 @@ struct Settings {
 // What one door copy saw.
 struct Tally {
     long calls = 0, signUps = 0, logOns = 0, killed = 0, odd = 0;
+    long sent = 0, sentPerhaps = 0, noRecipient = 0, messagesRead = 0, messagesKilled = 0;
 };
 
 constexpr const char* kQuest =
@@ -57,29 +64,34 @@ constexpr const char* kQuest =
 // first of them to appear in what the door sent after the last one answered.
 struct Answer {
     std::string_view prompt;
-    enum Kind { Keys, Password, Bio, Quit, Joined, LoggedOn, WrongPassword } kind;
+    enum Kind {
+        Keys, Password, Bio, Command, Joined, LoggedOn, WrongPassword,
+        Recipient, NoSuchMember, Subject, EditorCommand, Saved, ReadMail
+    } kind;
     std::string_view keys;
 };
 
 // The keys of a call, whatever the door asks. The questionnaires take A for every
-// question; the password is the caller's own.
-//
-// Mail goes here once the door has it: after "Command? " a caller may choose D, send a
-// message to another soak caller, and read its own with C, before J; the check of
-// MSGS.DAT and MSGS.IDX joins the member files' in tests/check.
+// question; the password is the caller's own. The editor takes a biography or a
+// message's text, whichever the caller is writing.
 constexpr Answer kAnswers[] = {
     {"[Any Key] To Continue", Answer::Keys, " "},
     {"Do You Wish To Continue? ", Answer::Joined, "\r"},
     {"12 letters max.", Answer::Password, ""},
     {"Is This Correct?", Answer::Keys, "\r"},
     {"on a vacant line to terminate text entry.", Answer::Bio, ""},
-    {"Editor Command? ", Answer::Keys, "S"},
+    {"Editor Command? ", Answer::EditorCommand, "S"},  // the biography's editor takes a key
     {"     \x03\x03> ", Answer::Keys, "A\r"},  // a question about oneself
     {"or ABC)  \x03\x03> ", Answer::Keys, "A\r"},  // one about the partner
     {"Enter your PASSWORD: ", Answer::Password, ""},
     {"Enter your Heartwynder Password:", Answer::LoggedOn, ""},
     {"Incorrect Password!", Answer::WrongPassword, ""},
-    {"Heartwynder Command? ", Answer::Quit, "J\r"},
+    {"Heartwynder Command? ", Answer::Command, ""},
+    {"Send Message TO: ", Answer::Recipient, ""},
+    {" is not a user yet!", Answer::NoSuchMember, ""},
+    {"(45 letters max.) ", Answer::Subject, ""},
+    {"Saving Your Message ......... Saved!", Answer::Saved, ""},
+    {"]ill  [B]rowse ", Answer::ReadMail, ""},
 };
 
 class DoorCall {
@@ -192,9 +204,30 @@ void complain(int node, const std::string& caller, const std::string& what)
     std::fprintf(stderr, "node %d, %s: %s\n", node, caller.c_str(), what.c_str());
 }
 
+// A message of the soak's: its subject names the node, the caller and a number of the
+// node's, so that no two are alike; its text, one to twelve lines, comes from the subject.
+hw::check::SentMessage soakMessage(int node, int caller, int recipient, long number, std::mt19937& random)
+{
+    hw::check::SentMessage m;
+    m.from = callerName(caller);
+    m.to = callerName(recipient);
+    m.subject = "Soak mail " + std::to_string(node) + "." + std::to_string(caller) + "." + std::to_string(number);
+    const int lines = 1 + static_cast<int>(random() % 12);
+    for (int i = 1; i <= lines; ++i)
+        m.lines.push_back("Line " + std::to_string(i) + " of " + m.subject + ", written to " + m.to + ".");
+    m.certain = false;
+    return m;
+}
+
+// What a node's callers did with the mail: the messages sent, for the check.
+struct NodeMail {
+    std::vector<hw::check::SentMessage> sent;
+    long number = 0;
+};
+
 // One call of `caller` on `node`; killed after `killAfter` answers (or never, when -1),
 // a few hundred microseconds after the answer went out.
-void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt19937& random, Tally& t)
+void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt19937& random, Tally& t, NodeMail& mail)
 {
     const std::string nodeDir = "node" + std::to_string(node);
     const std::string name = callerName(caller);
@@ -204,16 +237,37 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
     drop.line(10) = name;
     std::ofstream(s.dir + "/" + nodeDir + "/DOOR.SYS", std::ios::binary) << drop.text();
 
+    // What the caller will do at the main menu: up to two sends and a reading, in some
+    // order, then leave.
+    std::string plan;
+    for (int i = static_cast<int>(random() % 3); i > 0; --i) plan += 'D';
+    if (random() % 3 != 0) plan.insert(random() % (plan.size() + 1), 1, 'C');
+    plan += 'J';
+    std::size_t step = 0;
+    // The message being sent, when the caller is sending one; its index in mail.sent once
+    // the caller has pressed S.
+    std::optional<hw::check::SentMessage> sending;
+    std::size_t saving = 0;
+    bool saveAsked = false, noSuchMember = false;
+    const int callers = s.doors * s.callersEach;
+
     DoorCall call(s, "NODE" + std::to_string(node) + ".CFG");
     ++t.calls;
     const std::string password = "PW" + std::to_string(caller);
     int answered = 0;
-    bool joined = false;
+    bool joined = false, leaving = false;
     for (const Answer* a; (a = call.next(30s)) != nullptr;) {
         switch (a->kind) {
         case Answer::Keys: call.send(a->keys); break;
         case Answer::Password: call.send(password + "\r"); break;
-        case Answer::Bio: call.send("Soaking.\r\r"); break;
+        case Answer::Bio:
+            if (!sending) {
+                call.send("Soaking.\r\r");
+                break;
+            }
+            for (const std::string& line : sending->lines) call.send(line + "\r");
+            call.send("\r");
+            break;
         case Answer::Joined:
             joined = true;
             call.send(a->keys);
@@ -223,7 +277,57 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
             ++t.odd;
             complain(node, name, "the password it chose was refused");
             break;
-        case Answer::Quit: call.send(a->keys); break;
+        case Answer::Command: {
+            // Back at the menu: whatever was being sent is sent or given up.
+            sending.reset();
+            saveAsked = false;
+            noSuchMember = false;
+            const char c = step < plan.size() ? plan[step++] : 'J';
+            if (c == 'D') {
+                int to = static_cast<int>(random() % static_cast<unsigned>(callers - 1));
+                if (to >= caller) ++to;
+                sending = soakMessage(node, caller, to, ++mail.number, random);
+            }
+            leaving = c == 'J';
+            call.send(std::string(1, c) + "\r");
+            break;
+        }
+        case Answer::Recipient:
+            // A soak caller who has not signed up yet gets no mail: back to the menu.
+            call.send(sending && !noSuchMember ? sending->to + "\r" : "\r");
+            break;
+        case Answer::NoSuchMember:
+            noSuchMember = true;
+            ++t.noRecipient;
+            break;
+        case Answer::Subject: call.send(sending ? sending->subject + "\r" : "\r"); break;
+        case Answer::EditorCommand:
+            if (sending && !saveAsked) {
+                // From the S on the message may be stored, whatever happens to the call.
+                saveAsked = true;
+                saving = mail.sent.size();
+                mail.sent.push_back(*sending);
+                ++t.sentPerhaps;
+            }
+            // The message's editor takes a line.
+            call.send(sending ? "S\r" : a->keys);
+            break;
+        case Answer::Saved:
+            if (saveAsked && !mail.sent[saving].certain) {
+                mail.sent[saving].certain = true;
+                --t.sentPerhaps;
+                ++t.sent;
+            }
+            break;
+        case Answer::ReadMail: {
+            // Mostly the next message, sometimes killed, now and then the end of reading.
+            const unsigned r = random() % 10;
+            const char key = r < 5 ? 'N' : r < 9 ? 'K' : 'Q';
+            ++t.messagesRead;
+            if (key == 'K') ++t.messagesKilled;
+            call.send(std::string(1, key));
+            break;
+        }
         }
         if (answered++ == killAfter) {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
@@ -231,7 +335,7 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
             ++t.killed;
             return;
         }
-        if (a->kind == Answer::Quit) break;
+        if (leaving) break;
     }
     const int code = call.wait(30s);
     if (code != 0) {
@@ -244,20 +348,65 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
     ++(joined ? t.signUps : t.logOns);
 }
 
+// The messages a node sent, one a line: certain or perhaps, then from, to, subject and the
+// text's lines, between tabs.
+std::string sentFile(const Settings& s, int node) { return s.dir + "/soak/sent" + std::to_string(node); }
+
+void writeSent(const Settings& s, int node, const NodeMail& mail)
+{
+    std::ofstream out(sentFile(s, node), std::ios::binary);
+    for (const hw::check::SentMessage& m : mail.sent) {
+        out << (m.certain ? "certain" : "perhaps") << '\t' << m.from << '\t' << m.to << '\t' << m.subject;
+        for (const std::string& line : m.lines) out << '\t' << line;
+        out << '\n';
+    }
+}
+
+std::vector<hw::check::SentMessage> readSent(const Settings& s)
+{
+    std::vector<hw::check::SentMessage> sent;
+    for (int node = 0; node < s.doors; ++node) {
+        std::ifstream in(sentFile(s, node), std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> f;
+            for (std::size_t at = 0;;) {
+                const std::size_t tab = line.find('\t', at);
+                f.push_back(line.substr(at, tab - at));
+                if (tab == std::string::npos) break;
+                at = tab + 1;
+            }
+            if (f.size() < 5) continue;
+            hw::check::SentMessage m;
+            m.certain = f[0] == "certain";
+            m.from = f[1];
+            m.to = f[2];
+            m.subject = f[3];
+            m.lines.assign(f.begin() + 4, f.end());
+            sent.push_back(std::move(m));
+        }
+    }
+    return sent;
+}
+
 [[noreturn]] void runNode(const Settings& s, int node, int reportFd)
 {
     std::mt19937 random(s.seed * 7919u + static_cast<unsigned>(node));
     Tally t;
+    NodeMail mail;
     const auto until = Clock::now() + std::chrono::seconds(s.seconds);
     // A node whose calls keep going wrong has said what there is to say.
     while (Clock::now() < until && t.odd < 10) {
         const int caller = node + s.doors * static_cast<int>(random() % static_cast<unsigned>(s.callersEach));
-        // A sign-up answers about twenty prompts, a log-on four or five.
-        const int killAfter = static_cast<int>(random() % 100) < s.killPercent ? static_cast<int>(random() % 24) : -1;
-        oneCall(s, node, caller, killAfter, random, t);
+        // A sign-up answers about twenty prompts, a log-on four or five, and the mail up to
+        // twenty more.
+        const int killAfter = static_cast<int>(random() % 100) < s.killPercent ? static_cast<int>(random() % 40) : -1;
+        oneCall(s, node, caller, killAfter, random, t, mail);
     }
-    const std::string report = std::to_string(t.calls) + " " + std::to_string(t.signUps) + " " +
-                               std::to_string(t.logOns) + " " + std::to_string(t.killed) + " " + std::to_string(t.odd);
+    writeSent(s, node, mail);
+    std::string report;
+    for (long n : {t.calls, t.signUps, t.logOns, t.killed, t.odd, t.sent, t.sentPerhaps, t.noRecipient, t.messagesRead,
+                   t.messagesKilled})
+        report += std::to_string(n) + " ";
     if (::write(reportFd, report.data(), report.size()) < 0) {}
     ::_exit(0);
 }
@@ -270,10 +419,20 @@ void prepare(const Settings& s)
     // Short screens, so that no call waits on the notice for a missing one.
     std::ofstream(s.dir + "/WELCOME", std::ios::binary) << "Welcome to the soak.\r\n";
     std::ofstream(s.dir + "/NEWS", std::ios::binary) << "No news.\r\n";
+    fs::create_directories(s.dir + "/soak");
+    // The BBS's utility that gives the highest message number answers with none, so that
+    // the notice of a message sent ends at once, on the door's word that the BBS was not
+    // told, rather than on the seconds a missing utility's notice or a notice sent waits.
+    fs::create_directories(s.dir + "/utils");
+    const std::string high = s.dir + "/utils/utihigh";
+    std::ofstream(high, std::ios::binary) << "#!/bin/sh\necho -1 > \"$2\"\n";
+    ::chmod(high.c_str(), 0755);
     for (int node = 0; node < s.doors; ++node) {
         fs::create_directories(s.dir + "/node" + std::to_string(node));
         hw::ConfigFile config;
         config.line(1) = "node" + std::to_string(node);
+        config.line(8) = "utils";
+        config.line(9) = "node" + std::to_string(node);
         std::ofstream(s.dir + "/NODE" + std::to_string(node) + ".CFG", std::ios::binary) << config.text();
     }
 }
@@ -343,7 +502,9 @@ int main(int argc, char** argv)
         ::close(fd);
         ::waitpid(pid, nullptr, 0);
         Tally t;
-        if (n <= 0 || std::sscanf(buf, "%ld %ld %ld %ld %ld", &t.calls, &t.signUps, &t.logOns, &t.killed, &t.odd) != 5) {
+        if (n <= 0 || std::sscanf(buf, "%ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", &t.calls, &t.signUps, &t.logOns,
+                                  &t.killed, &t.odd, &t.sent, &t.sentPerhaps, &t.noRecipient, &t.messagesRead,
+                                  &t.messagesKilled) != 10) {
             ++all.odd;
             continue;
         }
@@ -352,14 +513,25 @@ int main(int argc, char** argv)
         all.logOns += t.logOns;
         all.killed += t.killed;
         all.odd += t.odd;
+        all.sent += t.sent;
+        all.sentPerhaps += t.sentPerhaps;
+        all.noRecipient += t.noRecipient;
+        all.messagesRead += t.messagesRead;
+        all.messagesKilled += t.messagesKilled;
     }
     std::printf("%d door copies for %d s: %ld calls, %ld sign-ups and %ld log-ons finished, %ld killed, %ld odd\n",
                 s.doors, s.seconds, all.calls, all.signUps, all.logOns, all.killed, all.odd);
+    std::printf("mail: %ld messages saved, %ld perhaps (killed at the save), %ld sends to callers not signed up yet; "
+                "%ld messages read, %ld of them killed\n",
+                all.sent, all.sentPerhaps, all.noRecipient, all.messagesRead, all.messagesKilled);
 
     const hw::check::MemberFiles files = hw::check::checkMemberFiles(s.dir);
-    const std::vector<std::string> problems = hw::check::checkDoorDirectory(s.dir);
-    std::printf("%s: %zu members, %zu calls logged, %ld counted\n", s.dir.c_str(), files.members.size(),
-                files.calls.size(), files.totalCalls);
+    const std::vector<hw::check::SentMessage> sent = readSent(s);
+    const std::vector<std::string> problems = hw::check::checkDoorDirectory(s.dir, &sent);
+    const hw::check::MailFiles mailFiles = hw::check::checkMailFiles(s.dir, {});
+    std::printf("%s: %zu members, %zu calls logged, %ld counted; %zu messages in %ld lines of text\n", s.dir.c_str(),
+                files.members.size(), files.calls.size(), files.totalCalls, mailFiles.messages.size(),
+                mailFiles.datNextFree - 2);
     for (const std::string& p : problems) std::printf("  %s\n", p.c_str());
     if (problems.empty()) std::printf("  every file agrees with the others\n");
     const bool good = problems.empty() && all.odd == 0;
