@@ -139,6 +139,7 @@ public:
                 }
             }
             if (first) {
+                before_ = seen_;
                 seen_ = at + first->prompt.size();
                 return first;
             }
@@ -160,6 +161,8 @@ public:
             keys.remove_prefix(static_cast<std::size_t>(n));
         }
     }
+    // What the door sent from the answer before the last prompt up to the end of it.
+    std::string_view sinceLastAnswer() const { return std::string_view(got_).substr(before_, seen_ - before_); }
     // The end of what the door sent, printable, for a report of a call that went wrong.
     std::string lastWords() const
     {
@@ -193,7 +196,7 @@ private:
     pid_t pid_ = -1;
     int toDoor_ = -1, fromDoor_ = -1;
     std::string got_;
-    std::size_t seen_ = 0;
+    std::size_t seen_ = 0, before_ = 0;
     bool closed_ = false, ended_ = false;
 };
 
@@ -320,6 +323,19 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
             }
             break;
         case Answer::ReadMail: {
+            // The caller reads its own mail only, and the lines shown are those its sender
+            // wrote to it.
+            const std::string_view screen = call.sinceLastAnswer();
+            const bool mine = screen.find("SUBJECT: ") == std::string_view::npos ||
+                              screen.find("TO: " + name + " ") != std::string_view::npos;
+            bool linesMine = true;
+            for (std::size_t at = screen.find(", written to "); at != std::string_view::npos;
+                 at = screen.find(", written to ", at + 1))
+                linesMine = linesMine && screen.substr(at + 13, name.size() + 1) == name + ".";
+            if (!mine || !linesMine) {
+                ++t.odd;
+                complain(node, name, "it was shown mail that is not its own: \"" + call.lastWords() + "\"");
+            }
             // Mostly the next message, sometimes killed, now and then the end of reading.
             const unsigned r = random() % 10;
             const char key = r < 5 ? 'N' : r < 9 ? 'K' : 'Q';
