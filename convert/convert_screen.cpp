@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kRefreshMs = 40;
 
-// Where step 1.3 shows a member's fields, and how wide each place is blanked first.
+// Where the member frame shows a member's fields, and how wide each place is blanked first.
 struct Place {
     int row, col;
     std::size_t width;
