@@ -1,16 +1,16 @@
 // What the converter shows on the local console while it works: the member frame with the
 // record being copied, a line for each file made, the message being converted, "DONE!".
 //
-// It prints the way the old BASIC program did: COLOR sets the foreground and keeps the
-// background unless it names one, LOCATE moves the cursor, PRINT writes at the cursor and
-// goes to the start of the next row, CLS clears to the background. Texts from the files
-// go straight into the cells, so a control byte in a name is shown, never obeyed.
+// It prints with the BASIC text statements, as the old program did. Texts from the files
+// go straight into the cells, so a control byte in a name is shown, never obeyed. No
+// screen here reaches the last row or column 80, so nothing scrolls or wraps.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "convert/old_records.h"
+#include "platform/print_screen.h"
 
 namespace hw {
 
@@ -19,7 +19,7 @@ class Console;
 
 class ConvertScreen {
 public:
-    ConvertScreen(Console& console, Clock& clock) : console_(console), clock_(clock) {}
+    ConvertScreen(Console& console, Clock& clock);
 
     void memberFrame();
     void member(const OldMemberRecord& m);
@@ -33,15 +33,11 @@ public:
     void show(bool now = false);
 
 private:
-    void color(int foreground);
-    void color(int foreground, int background);
-    void locate(int row, int col);
-    void print(std::string_view text, bool newline = true);
     void cls();
 
     Console& console_;
     Clock& clock_;
-    std::uint8_t attribute_ = 0x07;
+    PrintScreen screen_;
     bool firstStep_ = true;
     std::int64_t shownAt_ = -1;
 };

@@ -14,7 +14,7 @@ void PrintScreen::print(std::string_view text)
     if (tap_) tap_(video_.cursorRow(), video_.cursorCol(), text);
     for (char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
-        if (byte == 7) {
+        if (byte == 7 && !bellGlyph_) {
             if (bell_) bell_();
             continue;
         }

@@ -31,9 +31,15 @@ public:
     // Rows and columns from 1. A place outside the screen is taken to its nearest edge.
     void locate(int row, int col);
     void color(int foreground, int background = pc::black) { attr_ = pc::attribute(foreground, background); }
+    // COLOR with the foreground alone: the background stays the one set before.
+    void foreground(int fg) { attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | pc::attribute(fg)); }
     std::uint8_t attribute() const { return attr_; }
-    // Characters at the cursor in the current colour (every byte its glyph, BEL a beep).
+    // Characters at the cursor in the current colour (every byte its glyph, BEL a beep
+    // unless BELs are shown as glyphs).
     void print(std::string_view text);
+    // For texts taken from files, whose bytes are shown and never obeyed: a BEL then goes
+    // into its cell like any other byte and rings nothing.
+    void setBellShownAsGlyph(bool on) { bellGlyph_ = on; }
     // PRINT's new line: column 1 of the next row; on the last row of the view the view
     // scrolls up one line instead.
     void newLine();
@@ -64,6 +70,7 @@ private:
     VideoMemory& video_;
     int top_ = 1, bottom_ = kScreenRows;
     std::uint8_t attr_ = pc::attribute(pc::lightGrey);
+    bool bellGlyph_ = false;
     std::function<void()> bell_;
     std::function<void(int, int, std::string_view)> tap_;
 };
