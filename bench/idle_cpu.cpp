@@ -38,6 +38,8 @@ double callCpu(const std::string& dir, int seconds)
         e2e::PtySession call(o);
         if (!call.waitForScreen("Password:")) return -1;
         call.send("PW\r");
+        if (!call.waitForScreen("since your last log-on.")) return -1;
+        call.send(" ");
         if (!call.waitForScreen("Command?")) return -1;
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         call.send("J\r");

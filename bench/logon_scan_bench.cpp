@@ -52,7 +52,7 @@ void BM_LogOnScanOf32000Members(benchmark::State& state)
     rig.writeDoor({}, drop);
     writeMembers(rig);
     for (auto _ : state) {
-        rig.expect("Password:").send("PW\r").expect("Command? ").send("J\r");
+        rig.expect("Password:").send("PW\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
         if (rig.run() != 0) state.SkipWithError("the call did not end normally");
     }
     state.SetLabel("a whole call; the scan is nearly all of it");

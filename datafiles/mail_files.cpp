@@ -72,14 +72,19 @@ MessageIndexRecord readMessage(const RecordFile& msgsIdx, long k)
     return MessageIndexRecord::decode(msgsIdx.read(k), k);
 }
 
-void scanMessages(const RecordFile& msgsIdx, long first, long last,
-                  const std::function<void(long, const MessageIndexRecord&)>& visit)
+namespace {
+
+// Reads index records first..last in blocks and hands each block's bytes to `visit` with
+// the number of its first record and how many it holds.
+void readBlocks(const RecordFile& msgsIdx, long first, long last,
+                const std::function<void(long, std::string_view, long)>& visit)
 {
     const auto length = static_cast<std::size_t>(msgsIdx.recordLength());
     std::string block;
     for (long k = std::max(first, 1L); k <= last; k += kScanBlock) {
         const long count = std::min(kScanBlock, last - k + 1);
-        block.assign(static_cast<std::size_t>(count) * length, '\0');
+        // The block's bytes are all read over; only a short read leaves some to clear.
+        block.resize(static_cast<std::size_t>(count) * length);
         std::size_t got = 0;
         const auto at = static_cast<off_t>(k - 1) * static_cast<off_t>(length);
         while (got < block.size()) {
@@ -89,9 +94,21 @@ void scanMessages(const RecordFile& msgsIdx, long first, long last,
             if (n == 0) break;  // past the end: the rest reads as zeros
             got += static_cast<std::size_t>(n);
         }
-        for (long i = 0; i < count; ++i)
-            visit(k + i, MessageIndexRecord::decode(std::string_view(block).substr(static_cast<std::size_t>(i) * length, length), k + i));
+        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), '\0');
+        visit(k, block, count);
     }
+}
+
+}  // namespace
+
+void scanMessages(const RecordFile& msgsIdx, long first, long last,
+                  const std::function<void(long, const MessageIndexRecord&)>& visit)
+{
+    const auto length = static_cast<std::size_t>(msgsIdx.recordLength());
+    readBlocks(msgsIdx, first, last, [&](long k, std::string_view block, long count) {
+        for (long i = 0; i < count; ++i)
+            visit(k + i, MessageIndexRecord::decode(block.substr(static_cast<std::size_t>(i) * length, length), k + i));
+    });
 }
 
 std::vector<std::string> readMessageText(const RecordFile& msgsDat, const MessageIndexRecord& message)
@@ -113,14 +130,21 @@ bool addressedTo(const MessageIndexRecord& message, std::string_view nameCapital
     return message.to == nameCapitals;
 }
 
-MailCounts countMail(const RecordFile& msgsIdx, std::string_view nameCapitals)
+MailCounts countMail(const RecordFile& msgsIdx, std::string_view nameCapitals,
+                     const std::function<void(long records)>& progress)
 {
     MailCounts counts;
-    scanMessages(msgsIdx, 2, lastMessageRecord(msgsIdx), [&](long, const MessageIndexRecord& m) {
-        if (!addressedTo(m, nameCapitals)) return;
-        if (m.state == kStateNew) ++counts.fresh;
-        if (m.state == kStateRead) ++counts.saved;
-        if (m.state != kStateKilled) ++counts.pending;
+    const auto length = static_cast<std::size_t>(msgsIdx.recordLength());
+    readBlocks(msgsIdx, 2, lastMessageRecord(msgsIdx), [&](long, std::string_view block, long count) {
+        for (long i = 0; i < count; ++i) {
+            const std::string_view record = block.substr(static_cast<std::size_t>(i) * length, length);
+            if (!recordAddressedTo(record, nameCapitals)) continue;
+            const float state = recordState(record);
+            if (state == kStateNew) ++counts.fresh;
+            if (state == kStateRead) ++counts.saved;
+            if (state != kStateKilled) ++counts.pending;
+        }
+        if (progress) progress(count);
     });
     return counts;
 }

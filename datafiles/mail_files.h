@@ -70,7 +70,11 @@ struct MailCounts {
     long pending = 0;  // any state but 3
 };
 bool addressedTo(const MessageIndexRecord& message, std::string_view nameCapitals);
-MailCounts countMail(const RecordFile& msgsIdx, std::string_view nameCapitals);
+// Over records 2 to lastMessageRecord. `progress`, when given, hears after each block read
+// how many more records have been looked at, so that a screen can show the scan going
+// without a call for every record.
+MailCounts countMail(const RecordFile& msgsIdx, std::string_view nameCapitals,
+                     const std::function<void(long records)>& progress = {});
 
 // Stores the message as described above; returns its MSGS.IDX record number. A message
 // with no line, or more than kMaxMessageLines, fails with IllegalFunctionCall; headers

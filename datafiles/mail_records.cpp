@@ -74,6 +74,16 @@ std::string MessageLineRecord::encode() const
     return r;
 }
 
+bool recordAddressedTo(std::string_view record, std::string_view nameCapitals)
+{
+    if (nameCapitals.size() > kNameWidth || record.size() < kToAt + kNameWidth) return false;
+    const std::string_view field = record.substr(kToAt, kNameWidth);
+    return field.substr(0, nameCapitals.size()) == nameCapitals &&
+           field.find_first_not_of(' ', nameCapitals.size()) == std::string_view::npos;
+}
+
+float recordState(std::string_view record) { return getSingle(record, kStateAt); }
+
 std::optional<long> mailNumber(float value)
 {
     if (!std::isfinite(value) || value < 0.0f || value > 16777215.0f || std::floor(value) != value)

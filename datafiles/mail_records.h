@@ -63,6 +63,12 @@ struct MessageLineRecord {
     std::string encode() const;
 };
 
+// Two fields read straight off the bytes of a message record, for scans over the whole
+// index that would spend most of their time decoding fields they never look at: whether
+// the to field, trailing blanks removed, is this name, and the state.
+bool recordAddressedTo(std::string_view record, std::string_view nameCapitals);
+float recordState(std::string_view record);
+
 // A single as a record number or count: its value when it is a whole number from 0 to
 // 16777215 (the record numbers a random file takes), nothing when it is NaN, infinite,
 // negative, fractional or larger.

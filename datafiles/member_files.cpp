@@ -5,7 +5,98 @@
 #include "datafiles/text_number.h"
 #include "platform/failure.h"
 
+// How an update survives a kill or a failed write
+// ------------------------------------------------
+//
+// Nothing an update writes is seen by anyone until one last write, the commit, makes it
+// count: the records go first where no reader looks, the header that makes them visible
+// goes last. Before the first write every file is checked writable and room is made on
+// the disk for every record, so a read-only file or a full disk stops the update with
+// the files as they were. A write that fails even so undoes itself (RecordFile::write),
+// so a record is never left torn and a file never ends in part of a record. A killed
+// door leaves the files in one of the states listed below, and the next update of the
+// same kind, under the same lock, simply writes the same records again.
+//
+// What readers look at:
+//   the log-on scan       USERS.IDX 2 to highestRec; a hit counts only when the USERS.DAT
+//                         record of that number holds the same name
+//   searches, profiles    USERS.DAT 2 to highestRec
+//   the count line        memberCount and totalCalls of the USERS.DAT header
+//   recent callers        USER.LOG from its last downward
+//   the utility           USERS.DAT 2 to highestRec (rebuilds, editor) or nextFree - 1
+//                         (pack, export); MATCH.DAT 2 to its last (pack); USERS.IDX 2 to
+//                         its highest (message pack)
+//   the next sign-up      nextFree, and the free list of an older file
+//
+// A new member appended (r = nextFree > highestRec, the only way in files this system
+// keeps), in the order written:
+//   1. MATCH.DAT record r, 2. USERS.IDX record r, 3. USERS.DAT record r
+//        They lie past highestRec, past nextFree - 1 and past both other headers: no
+//        reader reaches them. A kill here leaves the state before; the next sign-up gets r
+//        again and writes over them.
+//   4. USERS.IDX record 1 (highest = r)
+//        The message pack searches one index record more, holding a name no kept member
+//        has: it can only keep a message, never lose one. Every other reader is as
+//        before.
+//   5. MATCH.DAT record 1 (last = r)
+//        The user pack copies one match record more than it copies members; it lands past
+//        the packed files' highestRec, where the next sign-up writes over it. Had these
+//        two headers come after the commit, a pack in between would drop the new member's
+//        match answers and the message pack the new member's mail.
+//   6. USERS.DAT record 1 (nextFree r + 1, memberCount + 1, highestRec r): the commit.
+//        The state after, for every reader.
+//
+// A new member in a deleted record of an older file's free list (r = nextFree <=
+// highestRec):
+//   1. USERS.DAT record 1 with nextFree = the next record of the free list
+//        Record r leaves the free list still marked deleted, so every reader skips it as
+//        before; a kill here costs a deleted record the next pack removes. Taking r off
+//        the list first keeps the list whole: the link to the next free record is in r's
+//        name field, which the member's name is about to replace.
+//   2. MATCH.DAT record r: read only for the member of record r, who is not there yet.
+//   3. USERS.IDX record 1, 4. MATCH.DAT record 1: as for an append.
+//   5. USERS.IDX record r: the index names the caller, but the USERS.DAT record still
+//        holds the deleted member, so the log-on scan passes it by: the caller is still
+//        new. (A second sign-up of that caller gets another record; this index record
+//        stays a stale one that the scan passes by.)
+//   6. USERS.DAT record r: the member is there for every reader: found at log-on, listed
+//        by searches. Only memberCount is still one short.
+//   7. USERS.DAT record 1 (memberCount + 1, updated): the state after.
+//
+// A call counted: one write of USERS.DAT record 1. A log-on's, a save's or a profile
+// view's change of a member: one write of that record, read again under the lock first.
+// A call logged: USER.LOG record k = last + 1 first, which the recent-callers list does
+// not reach, then record 1 with last = k, the commit. A log already at the last record
+// number writes its newest call over that record, in one write.
+
 namespace hw {
+
+namespace {
+
+// The member files a call writes. The mail files join them once the door writes those.
+constexpr struct {
+    std::string_view name;
+    int length;
+} kWrittenByACall[] = {
+    {kUsersDatName, kUsersDatLength},
+    {kUsersIdxName, kUsersIdxLength},
+    {kMatchDatName, kMatchDatLength},
+    {kUserLogName, kUserLogLength},
+};
+
+void requireRecord(long n, const RecordFile& file, const char* what)
+{
+    // Record 1 is the file's header; a member is never stored there.
+    if (n < 2)
+        fail(ErrorCode::BadRecordNumber, std::string(what) + " record " + std::to_string(n) + " of", file.name());
+}
+
+}  // namespace
+
+void requireMemberFilesWritable()
+{
+    for (const auto& f : kWrittenByACall) RecordFile(f.name, f.length).requireWritable();
+}
 
 UsersHeader readUsersHeader(const RecordFile& usersDat)
 {
@@ -42,13 +133,38 @@ CallerLogRecord readCallerLog(const RecordFile& userLog, long n)
     return CallerLogRecord::decode(userLog.read(n), n);
 }
 
+namespace {
+
+// A member update of its own, so that a view from another node meanwhile is kept.
+long changeProfileReads(RecordFile& usersDat, long n, long change)
+{
+    long now = 0;
+    updateMember(usersDat, n, [&](MemberRecord& member) {
+        const long largest = largestTextNumber(static_cast<int>(kReadCountWidth));
+        now = std::clamp(std::max(0L, readTextNumber(member.readCount)) + change, 0L, largest);
+        member.readCount = textNumber(now, static_cast<int>(kReadCountWidth));
+    });
+    return now;
+}
+
+}  // namespace
+
+long countProfileRead(RecordFile& usersDat, long n) { return changeProfileReads(usersDat, n, 1); }
+
+void resetProfileReads(RecordFile& usersDat, long n, long reported)
+{
+    changeProfileReads(usersDat, n, -std::max(0L, reported));
+}
+
 UsersHeader countCall(RecordFile& usersDat, const std::string& today)
 {
     RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
+    usersDat.requireWritable();
     UsersHeader header = readUsersHeader(usersDat);
     header.totalCalls = std::min(header.totalCalls + 1, largestTextNumber(kHeaderNumberWidth));
     header.updated = today;
     const std::string written = header.encode();
+    usersDat.reserve(1);
     usersDat.write(1, written);
     return UsersHeader::decode(written);
 }
@@ -57,6 +173,7 @@ int appendCall(RecordFile& userLog, std::string_view nameCapitals, std::string_v
                const std::string& time)
 {
     RangeLock lock(userLog.fd(), 0, kUserLogLength, userLog.name());
+    userLog.requireWritable();
     CallerLogRecord top = readCallerLog(userLog, 1);
     if (top.last < 1)
         fail(ErrorCode::BadRecordNumber, "logging a call after record " + std::to_string(top.last) + " of",
@@ -65,17 +182,32 @@ int appendCall(RecordFile& userLog, std::string_view nameCapitals, std::string_v
     // takes that last record again: the recent-callers display starts from the last record,
     // so it still shows the latest call rather than one from long ago.
     const int k = static_cast<int>(std::min<long>(top.last + 1L, kLargestRecNo));
-    top.last = k;
-    userLog.write(1, top.encode());
-
     CallerLogRecord call = readCallerLog(userLog, k);
     call.name = std::string(nameCapitals);
     call.city = std::string(city);
     call.date = date;
     call.time = time;
+    top.last = k;
+
+    userLog.reserve(k);
     userLog.write(k, call.encode());
+    userLog.write(1, top.encode());
     return k;
 }
+
+namespace {
+
+// The record of a member stored under this key, looked up in the index and confirmed in
+// USERS.DAT as the log-on does; 0 for none.
+long storedMember(const RecordFile& usersDat, const RecordFile& usersIdx, const std::string& key, long highest)
+{
+    for (long n = 2; n <= highest; ++n)
+        if (nameMatches(readNameIndex(usersIdx, n).name, key) && nameMatches(readMember(usersDat, n).name, key))
+            return n;
+    return 0;
+}
+
+}  // namespace
 
 int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const NewMemberRecord& m,
                    const std::string& today)
@@ -83,7 +215,16 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     // Held until the member stands in all three files, so the index and match headers
     // change in the same order as the member headers.
     RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
-    UsersHeader header = readUsersHeader(usersDat);
+    for (const RecordFile* f : {&usersDat, &usersIdx, &matchDat}) f->requireWritable();
+    const UsersHeader before = readUsersHeader(usersDat);
+    UsersHeader header = before;
+
+    // The same caller signing up on two nodes at once: both found no member at log-on,
+    // and the one that takes the lock second becomes the member the first one stored
+    // rather than a second copy of the name.
+    const std::string key = memberKey(m.callerName);
+    if (const long stored = storedMember(usersDat, usersIdx, key, before.highestRec))
+        return static_cast<int>(stored);
 
     // Every way of allocating gives the member the record nextFree names.
     const long r = header.nextFree;
@@ -111,7 +252,6 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     MatchRecord matchTop = readMatch(matchDat, 1);
     MatchRecord match = readMatch(matchDat, r);
 
-    const std::string key = memberKey(m.callerName);
     member.name = key;
     member.city = m.city;
     member.password = m.password;
@@ -128,13 +268,53 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     match.name = key;
     match.answers = m.matchAnswers;
 
+    usersDat.reserve(r);
+    usersIdx.reserve(r);
+    matchDat.reserve(r);
+    if (r > before.highestRec) {
+        writeMatch(matchDat, r, match);
+        usersIdx.write(r, index.encode());
+        writeMember(usersDat, r, member);
+        usersIdx.write(1, indexTop.encode());
+        writeMatch(matchDat, 1, matchTop);
+    } else {
+        UsersHeader taken = before;
+        taken.nextFree = header.nextFree;
+        usersDat.write(1, taken.encode());
+        writeMatch(matchDat, r, match);
+        usersIdx.write(1, indexTop.encode());
+        writeMatch(matchDat, 1, matchTop);
+        usersIdx.write(r, index.encode());
+        writeMember(usersDat, r, member);
+    }
     usersDat.write(1, header.encode());
-    writeMember(usersDat, r, member);
-    usersIdx.write(1, indexTop.encode());
-    usersIdx.write(r, index.encode());
-    writeMatch(matchDat, 1, matchTop);
-    writeMatch(matchDat, r, match);
     return static_cast<int>(r);
+}
+
+MemberRecord updateMember(RecordFile& usersDat, long n, const std::function<void(MemberRecord&)>& change)
+{
+    requireRecord(n, usersDat, "updating");
+    RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
+    usersDat.requireWritable();
+    const MemberRecord before = readMember(usersDat, n);
+    MemberRecord after = before;
+    change(after);
+    usersDat.reserve(n);
+    writeMember(usersDat, n, after);
+    return before;
+}
+
+MatchRecord updateMatch(RecordFile& matchDat, long n, const std::function<void(MatchRecord&)>& change)
+{
+    requireRecord(n, matchDat, "updating");
+    RangeLock lock(matchDat.fd(), 0, kMatchDatLength, matchDat.name());
+    matchDat.requireWritable();
+    const MatchRecord before = readMatch(matchDat, n);
+    MatchRecord after = before;
+    change(after);
+    matchDat.reserve(n);
+    writeMatch(matchDat, n, after);
+    return before;
 }
 
 }  // namespace hw

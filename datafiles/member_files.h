@@ -6,9 +6,14 @@
 // under an exclusive lock on the byte range of that header, so no two of them interleave:
 // no call goes uncounted, no two new members share a record, no two calls share a log
 // record. The lock is advisory; a program that writes without it is not held back.
+//
+// Each update also survives a kill, or a write that fails, at any moment: whoever reads
+// the files afterwards finds them as they were before it or as they are after it. How,
+// and which states in between there can be, is told in member_files.cpp.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +38,11 @@ struct NewMemberRecord {
     std::array<std::string, kBioLineCount> bio;
 };
 
+// Opens every member file a call writes (creating those that are missing) and fails with
+// PermissionDenied (70) naming the first one that cannot be written, so that a call stops
+// before it has changed anything rather than at its third write.
+void requireMemberFilesWritable();
+
 // One more call in the USERS.DAT header: totalCalls + 1 (held at 99999, the most its field
 // shows) and updated = today. Returns the header as written.
 UsersHeader countCall(RecordFile& usersDat, const std::string& today);
@@ -44,19 +54,42 @@ int appendCall(RecordFile& userLog, std::string_view nameCapitals, std::string_v
                const std::string& time);
 
 // Allocates a record for a new member from the USERS.DAT header and writes the member to
-// all three files: the header, the member record, USERS.IDX record 1 and the member's
-// index record, MATCH.DAT record 1 and the member's match record, in that order. Returns
-// the record number. A header that would give a record below 2 or above 32767 is damaged:
-// it fails with BadRecordNumber naming USERS.DAT and nothing is written.
+// all three files: the member record, the member's USERS.IDX and MATCH.DAT records, and
+// the three headers. Returns the record number. A header that would give a record below 2
+// or above 32767 is damaged: it fails with BadRecordNumber naming USERS.DAT and nothing is
+// written; so does a file that cannot be written (PermissionDenied) or a disk without room
+// for the records (DiskFull).
 int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const NewMemberRecord& m,
                    const std::string& today);
 
+// The profile-read counter of member record n, changed under the USERS.DAT header lock
+// with the record read again inside it, so that only readCount changes and two callers
+// viewing one profile at once add 2. The count is held at 99, the most its field shows.
+//
+// One more view; returns the count now stored.
+long countProfileRead(RecordFile& usersDat, long n);
+// The member has been told of `reported` views: those are taken off, and views that came
+// after they were read stay for the next log-on (none: the field holds " 0 ").
+void resetProfileReads(RecordFile& usersDat, long n, long reported);
+
+// A door's change of some fields of member record n: the record is read again and
+// `change` applied to it under the USERS.DAT header lock, and only then written, so that
+// a field another node changed meanwhile (a profile-read count raised by a view, say)
+// is kept. Every door that rewrites a member record goes through here. Returns the record
+// as it stood before the change. Record 1 is the header: n below 2 fails with
+// BadRecordNumber and nothing is written.
+MemberRecord updateMember(RecordFile& usersDat, long n, const std::function<void(MemberRecord&)>& change);
+// The same for MATCH.DAT record n, under the MATCH.DAT header lock.
+MatchRecord updateMatch(RecordFile& matchDat, long n, const std::function<void(MatchRecord&)>& change);
+
 UsersHeader readUsersHeader(const RecordFile& usersDat);
 MemberRecord readMember(const RecordFile& usersDat, long n);
-void writeMember(RecordFile& usersDat, long n, const MemberRecord& member);
 NameIndexRecord readNameIndex(const RecordFile& usersIdx, long n);
 MatchRecord readMatch(const RecordFile& matchDat, long n);
-void writeMatch(RecordFile& matchDat, long n, const MatchRecord& match);
 CallerLogRecord readCallerLog(const RecordFile& userLog, long n);
+// Whole-record writes, for a program that holds the file alone (the utility's editor and
+// packs) and for the updates above. A door that shares the file uses updateMember.
+void writeMember(RecordFile& usersDat, long n, const MemberRecord& member);
+void writeMatch(RecordFile& matchDat, long n, const MatchRecord& match);
 
 }  // namespace hw

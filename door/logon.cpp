@@ -21,8 +21,19 @@ constexpr int kPasswordTries = 4;
 std::string today(DoorContext& d) { return formatDate(d.kit.os.clock.now()); }
 std::string hoursMinutes(DoorContext& d) { return formatHoursMinutes(d.kit.os.clock.now()); }
 
+bool memberHolds(long n, const std::string& key)
+{
+    return nameMatches(readMember(RecordFile(kUsersDatName, kUsersDatLength), n).name, key);
+}
+
 // The record number of the first index record that holds the caller, or 0. A dot per
 // record shows the scan going, one to five dots and round again.
+//
+// An index record counts only when the member record of the same number holds the same
+// name. The two can disagree for a moment while a new member takes a deleted record (see
+// datafiles/member_files.cpp), and for good after the utility's editor deleted a member,
+// which leaves the index as it was: in both cases the record holds nobody of that name,
+// and taking it would give the caller someone else's record.
 int findCaller(DoorContext& d)
 {
     DoorKit& k = d.kit;
@@ -39,7 +50,7 @@ int findCaller(DoorContext& d)
         PUTANSI(k, colour::brightWhite);
         PUTSTR(k, ".");
         ++dots;
-        if (nameMatches(name, key)) return static_cast<int>(n);
+        if (nameMatches(name, key) && memberHolds(n, key)) return static_cast<int>(n);
     }
     return 0;
 }
@@ -68,7 +79,10 @@ void readMemberForLogOn(DoorContext& d)
     CallerProfile& c = d.caller;
     RecordFile usersDat(kUsersDatName, kUsersDatLength);
     RecordFile matchDat(kMatchDatName, kMatchDatLength);
-    MemberRecord m = readMember(usersDat, c.recNo);
+    const MemberRecord m = updateMember(usersDat, c.recNo, [&](MemberRecord& r) {
+        r.lastDate = today(d);
+        r.lastTime = hoursMinutes(d);
+    });
     c.city = m.city;
     c.password = m.password;
     c.lastDate = m.lastDate;
@@ -76,9 +90,6 @@ void readMemberForLogOn(DoorContext& d)
     c.readCount = static_cast<int>(readTextNumber(m.readCount));
     c.answers = m.answers;
     c.bio = m.bio;
-    m.lastDate = today(d);
-    m.lastTime = hoursMinutes(d);
-    writeMember(usersDat, c.recNo, m);
     const MatchRecord match = readMatch(matchDat, c.recNo);
     c.matchAnswers = match.answers;
     TRIMBOTH(c.city);

@@ -14,7 +14,11 @@
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
 #include "doorlayer/utilities.h"
+#include "mail/browse.h"
+#include "mail/open_mail.h"
 #include "mail/prompt_timer.h"
+#include "mail/read_mail.h"
+#include "mail/send_mail.h"
 #include "match/match_search.h"
 #include "match/redo_menu.h"
 
@@ -120,8 +124,31 @@ void callTheHeartwynder(DoorContext& d)
     MATCHSEARCH(d, usersDat, usersIdx, matchDat);
 }
 
-// The commands that come with later screens answer with a notice for now.
-void notYet(DoorContext& d) { flashNotice(d, "Sorry, that command is not available yet.", 3); }
+void browseQuestionnaires(DoorContext& d)
+{
+    CLRSCR(d.kit);
+    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    Browse(d, usersDat, usersIdx);
+}
+
+void readPrivateMail(DoorContext& d)
+{
+    CLRSCR(d.kit);
+    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    MailFiles mail;
+    ReadMail(d, usersDat, usersIdx, mail);
+}
+
+void sendPrivateMail(DoorContext& d)
+{
+    CLRSCR(d.kit);
+    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    MailFiles mail;
+    SendMail(d, usersDat, usersIdx, mail);
+}
 
 struct MenuCommand {
     char key;
@@ -129,7 +156,7 @@ struct MenuCommand {
 };
 
 const MenuCommand kCommands[] = {
-    {'A', redoQuestionnaires}, {'B', notYet},       {'C', notYet}, {'D', notYet}, {'E', userLog},
+    {'A', redoQuestionnaires}, {'B', browseQuestionnaires}, {'C', readPrivateMail}, {'D', sendPrivateMail}, {'E', userLog},
     {'F', callTheHeartwynder}, {'G', toggleExpert}, {'H', PAGE},   {'I', help},
 };
 

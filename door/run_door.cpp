@@ -17,6 +17,7 @@
 #include "doorlayer/start_up.h"
 #include "doorlayer/sysop_notes.h"
 #include "doorlayer/utilities.h"
+#include "mail/mail_check.h"
 
 namespace hw {
 
@@ -62,8 +63,7 @@ void logOnSequence(DoorContext& d)
     showCountLine(d);
     LOGON(d);
     showWelcomeLine(d);
-    // Here come the new-mail check (MAILCHECK) and the reset of the profile-read
-    // counter, with the private mail.
+    checkMailAndProfileReads(d);
     showWelcomeAndNews(d);
     BIOREMINDER(d);
 }

@@ -82,7 +82,10 @@ int GETKEY(DoorKit& k)
     }
 }
 
-void GETLINE(DoorKit& k, std::string& buffer)
+namespace {
+
+// GETLINE's loop; returns how many characters the buffer's start holds as typed.
+std::size_t readTypedLine(DoorKit& k, std::string& buffer)
 {
     PUTANSI(k, colour::brightWhite);
     const std::size_t maximum = buffer.size();
@@ -115,8 +118,23 @@ void GETLINE(DoorKit& k, std::string& buffer)
             ++count;
         }
     }
-    buffer = TRIMSTR(buffer);
     NEWLINES(k, 1);
+    return count;
+}
+
+}  // namespace
+
+void GETLINE(DoorKit& k, std::string& buffer)
+{
+    readTypedLine(k, buffer);
+    buffer = TRIMSTR(buffer);
+}
+
+std::string getLineAsTyped(DoorKit& k, int maxLength)
+{
+    std::string buffer(static_cast<std::size_t>(maxLength < 0 ? 0 : maxLength), ' ');
+    buffer.resize(readTypedLine(k, buffer));
+    return buffer;
 }
 
 std::string GETLINE(DoorKit& k, int maxLength)

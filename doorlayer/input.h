@@ -18,6 +18,9 @@ int GETKEY(DoorKit& k);
 // the buffer held. On return it holds what was typed, trailing blanks removed.
 void GETLINE(DoorKit& k, std::string& buffer);
 std::string GETLINE(DoorKit& k, int maxLength);  // on a buffer of blanks
+// GETLINE on a buffer of blanks, giving back the text as typed: blanks typed at its end
+// stay (an editor's replacement text " and" keeps its blank).
+std::string getLineAsTyped(DoorKit& k, int maxLength);
 void PRESSKEY(DoorKit& k);
 void NORESPONSE(DoorKit& k);
 void MORECHECK(DoorKit& k);

@@ -19,19 +19,14 @@ void updateRecord(const CallerProfile& c, Saved what, RecordFile& file)
     const int expected = what == Saved::MatchAnswers ? kMatchDatLength : kUsersDatLength;
     if (file.recordLength() != expected)
         fail(ErrorCode::BadFileMode, "saving answers into", file.name());
-    // Record 1 is the file's header; a member is never stored there.
-    if (c.recNo < 2) fail(ErrorCode::BadRecordNumber, "saving answers into record " + std::to_string(c.recNo) + " of",
-                          file.name());
     if (what == Saved::MatchAnswers) {
-        MatchRecord m = readMatch(file, c.recNo);
-        m.answers = c.matchAnswers;
-        writeMatch(file, c.recNo, m);
+        updateMatch(file, c.recNo, [&](MatchRecord& m) { m.answers = c.matchAnswers; });
         return;
     }
-    MemberRecord m = readMember(file, c.recNo);
-    if (what == Saved::ProfileAnswers) m.answers = c.answers;
-    else m.bio = c.bio;
-    writeMember(file, c.recNo, m);
+    updateMember(file, c.recNo, [&](MemberRecord& m) {
+        if (what == Saved::ProfileAnswers) m.answers = c.answers;
+        else m.bio = c.bio;
+    });
 }
 
 }  // namespace

@@ -39,6 +39,17 @@ public:
     // The terminal turned out to be the caller's own line: let go of it for good; the
     // console is headless from now on.
     virtual void release() {}
+    // The rows and columns the terminal behind the console shows (the PC's own 25 x 80
+    // where nothing says otherwise). A smaller one cannot show the whole screen.
+    virtual int terminalRows() const { return kScreenRows; }
+    virtual int terminalCols() const { return kScreenCols; }
+
+    // The keyboard's Caps Lock, as the BIOS kept it in its keyboard flags. A terminal's own
+    // can be neither read nor set, so the console keeps one of its own, off at the start;
+    // while it is on, the consoles deliver the letters a to z as capitals.
+    bool capsLock() const { return capsLock_; }
+    void setCapsLock(bool on) { capsLock_ = on; }
+
     // One line for the sysop on standard error (the newline is added): why the program
     // stopped, or what it made of a file it could not take as it stood. A console that
     // shows its picture on a terminal while standard error is a terminal holds the
@@ -52,6 +63,7 @@ protected:
 private:
     VideoMemory video_;
     Teletype teletype_;
+    bool capsLock_ = false;
 };
 
 class HeadlessConsole final : public Console {

@@ -13,7 +13,7 @@
 
 namespace hw {
 
-enum class FileChange { Write, Create, Remove, Rename, Link, Resize, Sync };
+enum class FileChange { Write, Create, Remove, Rename, Link, Resize, Sync, Mode };
 
 enum class FaultKind {
     Error,       // the change is not made; it fails with `error`

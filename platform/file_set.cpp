@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 
 namespace hw {
@@ -50,6 +52,17 @@ void keepBackup(const FileReplacement& r)
     }
     ReadOnlyFile old(r.to);
     writeNewFile(r.backup, old.readAt(0, static_cast<std::size_t>(old.size())));
+}
+
+// A new file takes the permissions of the one it replaces: the sysop's choice for a data
+// file outlives every pack and conversion.
+void keepMode(const FileReplacement& r)
+{
+    struct stat old;
+    if (::stat(resolveDosPath(r.to).c_str(), &old) != 0) return;
+    if (const int err = fileFaultPoint(FileChange::Mode)) fail(errorForErrno(err), "setting the mode of", r.from);
+    if (::chmod(resolveDosPath(r.from).c_str(), old.st_mode & 07777) != 0)
+        fail(errorForErrno(errno), "setting the mode of", r.from);
 }
 
 // The renames themselves. An entry whose new file is gone has been renamed already.
@@ -98,14 +111,25 @@ void replaceFiles(const std::vector<FileReplacement>& set)
     if (set.empty()) return;
     const std::string dir = directoryOf(set.front().to);
     const std::string journal = inDirectory(dir, kReplaceJournalName), draft = inDirectory(dir, kJournalDraftName);
-    for (const FileReplacement& r : set) syncFile(r.from);
+    for (const FileReplacement& r : set) {
+        keepMode(r);
+        syncFile(r.from);
+    }
     // The journal is locked before it exists under its name and until it is gone, so a
     // program that finds it while the renames go on waits for them instead of joining in.
-    writeNewFile(draft, journalText(set));
-    FileHandle held(::open(resolveDosPath(draft).c_str(), O_RDWR | O_CLOEXEC));
-    if (!held) fail(errorForErrno(errno), "opening", draft);
-    RangeLock lock(held.get(), 0, 1, draft);
-    renameFile(draft, journal);
+    FileHandle held;
+    std::optional<RangeLock> lock;
+    try {
+        writeNewFile(draft, journalText(set));
+        held = FileHandle(::open(resolveDosPath(draft).c_str(), O_RDWR | O_CLOEXEC));
+        if (!held) fail(errorForErrno(errno), "opening", draft);
+        lock.emplace(held.get(), 0, 1, draft);
+        renameFile(draft, journal);
+    } catch (const Failure&) {
+        // Nothing was replaced: the old files stand, and so should no trace of the attempt.
+        ::unlink(resolveDosPath(draft).c_str());
+        throw;
+    }
     syncDirectoryOf(journal);
     perform(set);
     deleteFile(journal);
@@ -131,6 +155,11 @@ bool finishInterruptedReplacement(const std::string& directory)
     std::vector<FileReplacement> set;
     if (!readJournal(journalName, set))
         fail(ErrorCode::BadFileMode, "completing the file replacement recorded in", journalName);
+    // A name recorded without its directory lies beside the journal, wherever the program
+    // completing it runs.
+    for (FileReplacement& r : set)
+        for (std::string* name : {&r.from, &r.to, &r.backup})
+            if (!name->empty() && directoryOf(*name).empty()) *name = inDirectory(directory, name->c_str());
     perform(set);
     deleteFile(journalName);
     syncDirectoryOf(journalName);

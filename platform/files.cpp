@@ -37,6 +37,35 @@ ErrorCode openError(int err, const std::string& path)
     return errorForErrno(err);
 }
 
+// The directory a file's path lies in, as the sysop would find it.
+std::string directoryOfPath(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (dir[0] != '/') {
+        char here[4096];
+        if (::getcwd(here, sizeof here)) dir = dir == "." ? std::string(here) : std::string(here) + "/" + dir;
+    }
+    return dir;
+}
+
+// A file that could not be made. When permissions refuse it, the sysop is told which
+// directory (or, when the file is there after all, which file) they have to change.
+[[noreturn]] void failCreating(int err, const std::string& path, const std::string& name)
+{
+    if (err == EACCES || err == EPERM || err == EROFS) {
+        if (::access(path.c_str(), F_OK) == 0) fail(ErrorCode::PermissionDenied, "opening", name);
+        fail(ErrorCode::PermissionDenied, "creating " + name + " in the directory", directoryOfPath(path));
+    }
+    fail(openError(err, path), "creating", name);
+}
+
+unsigned& newFileModeSetting()
+{
+    static unsigned mode = kDefaultNewFileMode;
+    return mode;
+}
+
 void writeAll(int fd, const char* data, std::size_t size, std::int64_t offset, const std::string& op,
               const std::string& name)
 {
@@ -51,8 +80,12 @@ void writeAll(int fd, const char* data, std::size_t size, std::int64_t offset, c
         }
         failErrno(err, op, name);
     }
+    // A whole file in one call is many times slower than the same bytes in pieces of a
+    // megabyte: the kernel throttles one huge dirtying write instead of streaming it.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     while (size > 0) {
-        ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
+        const std::size_t piece = std::min(size, kPiece);
+        ssize_t n = offset >= 0 ? ::pwrite(fd, data, piece, offset) : ::write(fd, data, piece);
         if (n < 0) {
             if (errno == EINTR) continue;
             failErrno(errno, op, name);
@@ -64,7 +97,40 @@ void writeAll(int fd, const char* data, std::size_t size, std::int64_t offset, c
     }
 }
 
+// Puts back what a failed record write replaced: the bytes it overwrote, and the file's
+// length when the write had grown it (unless a writer beyond it has grown it further
+// meanwhile). It is part of the change that failed, so it passes no fault point of its
+// own; when the disk refuses even this, the error already on its way says so.
+void undoWrite(int fd, std::int64_t offset, const std::string& replaced, std::int64_t sizeBefore,
+               std::size_t length)
+{
+    if (!replaced.empty()) {
+        [[maybe_unused]] ssize_t n = ::pwrite(fd, replaced.data(), replaced.size(), offset);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > sizeBefore &&
+        st.st_size <= offset + static_cast<std::int64_t>(length)) {
+        [[maybe_unused]] int rc = ::ftruncate(fd, sizeBefore);
+    }
+}
+
 }  // namespace
+
+void setNewFileMode(unsigned mode) { newFileModeSetting() = mode & 0666; }
+
+unsigned newFileMode() { return newFileModeSetting(); }
+
+std::optional<unsigned> parseFileMode(std::string_view text)
+{
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    unsigned mode = 0;
+    for (char c : text) {
+        if (c < '0' || c > '7') return std::nullopt;
+        mode = mode * 8 + static_cast<unsigned>(c - '0');
+    }
+    if (mode > 0777) return std::nullopt;
+    return mode;
+}
 
 FileHandle& FileHandle::operator=(FileHandle&& o) noexcept
 {
@@ -146,9 +212,9 @@ void syncDirectoryOf(std::string_view dosName)
 void writeNewFile(std::string_view dosName, std::string_view data)
 {
     const std::string path = resolveDosPath(dosName), name(dosName);
-    if (const int err = fileFaultPoint(FileChange::Create)) fail(openError(err, path), "creating", name);
-    FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd) fail(openError(errno, path), "creating", name);
+    if (const int err = fileFaultPoint(FileChange::Create)) failCreating(err, path, name);
+    FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode()));
+    if (!fd) failCreating(errno, path, name);
     writeAll(fd.get(), data.data(), data.size(), 0, "writing", name);
     if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", name);
     if (::fsync(fd.get()) != 0) failErrno(errno, "flushing", name);
@@ -156,12 +222,17 @@ void writeNewFile(std::string_view dosName, std::string_view data)
 
 int RecordFile::openFile(const std::string& path)
 {
+    writable_ = true;
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        if (const int err = fileFaultPoint(FileChange::Create)) fail(openError(err, path), "creating", name_);
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (const int err = fileFaultPoint(FileChange::Create)) failCreating(err, path, name_);
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, newFileMode());
+        if (fd < 0) failCreating(errno, path, name_);
     }
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        writable_ = false;
+    }
     if (fd < 0) fail(openError(errno, path), "opening", name_);
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -251,19 +322,30 @@ std::int64_t RecordFile::offsetOf(std::int64_t recNo, const char* op) const
     return (recNo - 1) * length_;
 }
 
-std::size_t RecordFile::readBytes(char* into, std::size_t length, std::int64_t offset, std::int64_t recNo) const
+std::size_t RecordFile::readBytes(char* into, std::size_t length, std::int64_t offset, std::int64_t first) const
 {
     std::size_t got = 0;
     while (got < length) {
         ssize_t n = ::pread(fd_.get(), into + got, length - got, offset + static_cast<std::int64_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
-            failErrno(errno, "reading record " + std::to_string(recNo) + " of", name_);
+            failErrno(errno, "reading record " + std::to_string(first + static_cast<std::int64_t>(got) / length_) + " of",
+                      name_);
         }
         if (n == 0) break;  // past the end
         got += static_cast<std::size_t>(n);
     }
     return got;
+}
+
+std::string RecordFile::readRecords(std::int64_t first, std::int64_t count) const
+{
+    const std::int64_t offset = offsetOf(first, "reading");
+    if (count < 1) return {};
+    offsetOf(first + count - 1, "reading");
+    std::string rec(static_cast<std::size_t>(count * length_), '\0');
+    readBytes(rec.data(), rec.size(), offset, first);  // past the end the rest stays zero
+    return rec;
 }
 
 std::string RecordFile::read(std::int64_t recNo) const { return std::string(view(recNo)); }
@@ -305,9 +387,38 @@ void RecordFile::write(std::int64_t recNo, std::string_view record)
 {
     const std::int64_t offset = offsetOf(recNo, "writing");
     aheadLength_ = 0;  // what was read ahead may be what this write changes
+    const std::string op = "writing record " + std::to_string(recNo) + " of";
+    if (!writable_) fail(ErrorCode::PermissionDenied, op, name_);
     std::string rec(record.substr(0, static_cast<std::size_t>(length_)));
     rec.resize(static_cast<std::size_t>(length_), '\0');
-    writeAll(fd_.get(), rec.data(), rec.size(), offset, "writing record " + std::to_string(recNo) + " of", name_);
+    // What the write replaces, kept so that a write the disk cuts short is taken back.
+    struct stat st;
+    if (::fstat(fd_.get(), &st) != 0) failErrno(errno, op, name_);
+    const std::int64_t sizeBefore = st.st_size;
+    std::string replaced;
+    if (sizeBefore > offset)
+        replaced = readRecords(recNo, 1).substr(0, static_cast<std::size_t>(std::min<std::int64_t>(length_, sizeBefore - offset)));
+    try {
+        writeAll(fd_.get(), rec.data(), rec.size(), offset, op, name_);
+    } catch (const Failure&) {
+        undoWrite(fd_.get(), offset, replaced, sizeBefore, rec.size());
+        throw;
+    }
+}
+
+void RecordFile::requireWritable() const
+{
+    if (!writable_) fail(ErrorCode::PermissionDenied, "writing", name_);
+}
+
+void RecordFile::reserve(std::int64_t records)
+{
+    requireWritable();
+    if (records < 1) return;
+    if (const int err = fileFaultPoint(FileChange::Resize)) failErrno(err, "making room in", name_);
+    int rc;
+    while ((rc = ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, records * length_)) != 0 && errno == EINTR) {}
+    if (rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) failErrno(errno, "making room in", name_);
 }
 
 void RecordFile::sync()
@@ -412,8 +523,8 @@ std::string TextReader::requireLine()
 TextAppender::TextAppender(std::string_view dosName) : name_(dosName)
 {
     const std::string path = resolveDosPath(dosName);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) fail(openError(errno, path), "opening", name_);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, newFileMode());
+    if (fd < 0) failCreating(errno, path, name_);
     fd_ = FileHandle(fd);
 }
 

@@ -39,6 +39,17 @@ void syncDirectoryOf(std::string_view dosName);
 // Creates the file, or empties the one there, writes `data` and flushes it to the disk.
 void writeNewFile(std::string_view dosName, std::string_view data);
 
+// The permissions every file the programs create gets, before the umask takes its share:
+// 0660 unless the program's main was told otherwise. USERS.DAT holds the members'
+// passwords as the format has them, in clear, so other local users get no access at all.
+// The mode belongs to the process as the umask does: main sets it once, before any file
+// is made. Files that exist keep the mode they have.
+inline constexpr unsigned kDefaultNewFileMode = 0660;
+void setNewFileMode(unsigned mode);  // only the read and write bits count
+unsigned newFileMode();
+// An octal mode as a sysop writes it ("0664", "640"), or nothing when it is not one.
+std::optional<unsigned> parseFileMode(std::string_view text);
+
 // How a program shares a data file with the others that use it at the same time.
 //
 // Door copies open the data files Shared: any number of them at once. The utility's packs
@@ -53,14 +64,21 @@ void writeNewFile(std::string_view dosName, std::string_view data);
 // never stands in the way of the header locks a door takes for its updates.
 enum class Sharing { Shared, Exclusive, Unguarded };
 
-// A random-access file of fixed-length records, numbered from 1. Opening a file that
-// does not exist creates it empty. Opening Exclusive while another program has the file
-// open fails at once with PermissionDenied (70), the error DOS gave for a file in use; the
-// utility shows it and tries again. A program must not open a file it holds Exclusive a
-// second time: the two opens would wait for each other.
 // What a scan of a record file reads ahead at once.
 inline constexpr std::size_t kScanReadAhead = 64 * 1024;
 
+// A random-access file of fixed-length records, numbered from 1. Opening a file that
+// does not exist creates it empty; a directory where it cannot be created fails with
+// PermissionDenied (70) naming the directory. A file the program may read but not write
+// is opened for reading: it fails with PermissionDenied at requireWritable() or at the
+// first write. Opening Exclusive while another program has the file open fails at once
+// with PermissionDenied (70), the error DOS gave for a file in use; the utility shows it
+// and tries again. A program must not open a file it holds Exclusive a second time: the
+// two opens would wait for each other.
+//
+// A record write that fails part-way (a disk that fills) puts back what it replaced: the
+// bytes it overwrote, and the file's length when it had grown the file. So a failed
+// write leaves no torn record behind, and a file stays a whole number of records.
 class RecordFile {
 public:
     RecordFile(std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
@@ -80,9 +98,22 @@ public:
     // before it waits for the caller (another program may write meanwhile). 0 turns it off.
     void setReadAhead(std::size_t bytes);
     void dropReadAhead() const { aheadLength_ = 0; }
+    // Records first .. first + count - 1 in one piece, zeros past the end: for the scans
+    // over a whole file, which would otherwise cost a system call per record.
+    std::string readRecords(std::int64_t first, std::int64_t count) const;
     void write(std::int64_t recNo, std::string_view record);  // padded or cut to the length
     void sync();  // everything written so far is on the disk
     int fd() const { return fd_.get(); }
+
+    bool writable() const { return writable_; }
+    // Fails with PermissionDenied (70) naming the file when it is open for reading only:
+    // an update asks this of every file it will write before it writes any.
+    void requireWritable() const;
+    // Makes room on the disk for records 1 to `records` (holes included) without changing
+    // the file's length, so that a full disk fails here, before an update has written
+    // anything, rather than half-way through it. A file system that keeps no such reserve
+    // is left to the writes themselves (which undo themselves when they fail).
+    void reserve(std::int64_t records);
 
 private:
     std::int64_t offsetOf(std::int64_t recNo, const char* op) const;
@@ -99,6 +130,7 @@ private:
     mutable std::size_t aheadLength_ = 0;
     mutable std::int64_t lastViewed_ = 0;
     mutable std::string record_;  // a record that view() pads with zeros
+    bool writable_ = true;
 };
 
 // A file opened for reading only, read in pieces at any offset (the screen files the

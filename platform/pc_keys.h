@@ -28,5 +28,12 @@ inline constexpr std::uint8_t Esc = 1, Backspace = 14, Tab = 15, Enter = 28;
 std::uint8_t scanForChar(std::uint8_t ch);
 inline PcKey charKey(std::uint8_t ch) { return {ch, scanForChar(ch)}; }
 inline PcKey extendedKey(std::uint8_t scanCode) { return {0, scanCode}; }
+// The key as Caps Lock makes it: a to z become capitals while it is on. (A terminal does
+// not tell Shift from its own Caps Lock, so a capital stays a capital.)
+inline PcKey withCapsLock(PcKey k, bool capsLock)
+{
+    if (capsLock && k.ch >= 'a' && k.ch <= 'z') k.ch = static_cast<std::uint8_t>(k.ch - 'a' + 'A');
+    return k;
+}
 
 }  // namespace hw

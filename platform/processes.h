@@ -1,18 +1,35 @@
 // Running other programs: one named by an argument vector, waited for (no shell in
-// between, so nothing in an argument is ever read as a command), and the sysop's own
-// interactive shell on the local terminal.
+// between, so nothing in an argument is ever read as a command) but never longer than a
+// time limit, and the sysop's own interactive shell on the local terminal.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace hw {
 
+// How a program run ended.
+struct ProgramRun {
+    enum class End {
+        Exited,      // it ended by itself; exitCode holds its code
+        Signalled,   // a signal ended it
+        NotStarted,  // there was no program to start (missing, not executable)
+        TimedOut,    // it was still running at the time limit and has been stopped
+    };
+    End end = End::Exited;
+    int exitCode = -1;
+
+    bool ran() const { return end == End::Exited || end == End::Signalled; }
+};
+
 class Processes {
 public:
     virtual ~Processes() = default;
-    // Runs the program and waits for it; the exit code, or -1 when it could not start.
-    virtual int run(const std::vector<std::string>& argv) = 0;
+    // Runs the program and waits for it, at most `limit`; a program still running then is
+    // stopped, with everything it started. It has no terminal and no input, and none of
+    // the door's descriptors but its standard output and error.
+    virtual ProgramRun run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) = 0;
     // The sysop's login shell, interactively on the local terminal.
     virtual int runShell() = 0;
 };

@@ -273,14 +273,15 @@ std::optional<PcKey> TerminalConsole::peekKey()
     if (!started()) return std::nullopt;
     // A key half decoded (a lone ESC) has its own deadline, which pump() keeps.
     if (!decoder_.hasKey() && (decoder_.deadline() || lookDue())) pump();
-    return decoder_.peek();
+    const auto k = decoder_.peek();
+    return k ? std::optional(withCapsLock(*k, capsLock())) : std::nullopt;
 }
 
 PcKey TerminalConsole::readKey()
 {
     if (!started()) return PcKey{};
     if (!decoder_.hasKey()) pump();
-    return decoder_.next().value_or(PcKey{});
+    return withCapsLock(decoder_.next().value_or(PcKey{}), capsLock());
 }
 
 }  // namespace hw

@@ -53,6 +53,8 @@ public:
     void bell() override;
     bool headless() const override { return released_; }
     void release() override;
+    int terminalRows() const override { return renderer_.rows(); }
+    int terminalCols() const override { return renderer_.cols(); }
     void tellSysop(std::string_view line) override;
 
     // For fatal-signal handlers: puts the terminal of the console that is active back

@@ -1,13 +1,122 @@
-// The sysop's maintenance utility.
+// The sysop's maintenance utility, full screen in the terminal it is started from, in the
+// door's directory, with the door's configuration file.
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/host_processes.h"
+#include "platform/local_console.h"
+#include "platform/port_bus.h"
+#include "platform/speaker.h"
+#include "platform/terminal_console.h"
+#include "platform/waiting.h"
+#include "util/hw_util.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: HW-UTIL CONFIG-FILE\n"
+    "The Heartwynder maintenance utility: creates, packs, exports, edits and rebuilds the\n"
+    "door's data files in the current directory, full screen in this terminal (80 x 25 or\n"
+    "larger). CONFIG-FILE is the door's configuration file.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the sysop left the menu\n"
+    "  1  no configuration file given or found, or one of fewer than five lines\n"
+    "  2  an option the program does not know\n"
+    "  3  a file operation failed (the reason is on standard error; every file stands\n"
+    "     as the message said)\n"
+    "  4  Unsupported Video Mode: no terminal, or one smaller than 80 x 25\n";
+
+void restoreAndDie(int sig)
+{
+    hw::TerminalConsole::emergencyRestore();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// A pack holds whole files in memory, several copies at once, and mapping that memory in
+// page by page costs more than reading and writing the files. So large blocks come from
+// the heap and stay there when given back, and the heap's first stretch is grown at once
+// and marked for huge pages: the kernel then maps it two megabytes at a time, as the
+// blocks are first touched. Only address space is taken here, no memory.
+void prepareMemoryForWholeFiles()
+{
+    constexpr std::size_t kStretch = std::size_t{256} << 20, kHuge = std::size_t{2} << 20;
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 16 << 20);
+    void* block = std::malloc(kStretch);
+    if (!block) return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + kStretch) & ~(kHuge - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    std::free(block);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("HW-UTIL 2.2");
-        return 0;
+    std::string config;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(a, "--version") == 0) {
+            std::puts("HW-UTIL 2.2");
+            return 0;
+        }
+        if (std::strcmp(a, "--") == 0) {
+            ++i;
+            break;
+        }
+        if (a[0] == '-' && a[1] == '-') {
+            std::fprintf(stderr, "HW-UTIL: unknown option %s\n%s", a, kUsage);
+            return static_cast<int>(hw::UtilExit::Usage);
+        }
+        break;
     }
-    std::fputs("HW-UTIL: the maintenance utility is not built yet.\n", stderr);
-    return 1;
+    // The rest of the command line names the configuration file, as a DOS command tail would.
+    for (; i < argc; ++i) {
+        if (!config.empty()) config += ' ';
+        config += argv[i];
+    }
+
+    // The files are safe at any moment (every replacement is journalled); the terminal is
+    // put back as it was.
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restoreAndDie);
+
+    prepareMemoryForWholeFiles();
+
+    int code;
+    std::string report;
+    {
+        hw::RealClock clock;
+        auto console = hw::openLocalConsole(false);
+        hw::PollWaiter waiter;
+        waiter.watch([&console] { return console->inputFd(); });
+        hw::PortBus ports;
+        hw::HostProcesses processes;
+        hw::SilentSpeaker speaker(clock);
+        hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+        hw::UtilContext u(platform);
+        code = hw::HWUTIL(u, config);
+        report = u.report;
+    }
+    if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+    return code;
 }

@@ -16,6 +16,7 @@
 #include "door/run_door.h"
 #include "doorlayer/call_end.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/host_lines.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
@@ -44,6 +45,11 @@ constexpr const char* kUsage =
     "  --ignore-dcd a serial cable without carrier detect: the call has carrier\n"
     "               while the device is open\n"
     "  --headless   run without the local console even when a terminal is there\n"
+    "  --file-mode=MODE\n"
+    "               the permissions, in octal, of the data files the door creates,\n"
+    "               before the umask (HEARTWYNDER_FILE_MODE says the same; this\n"
+    "               wins). The default 0660 keeps USERS.DAT, which holds the\n"
+    "               passwords, from other local users; files that exist keep theirs\n"
     "  --speaker=bell|silent\n"
     "               how the sysop's page rings: the local terminal's bell (the\n"
     "               default) or silence; the page lasts as long either way\n"
@@ -98,6 +104,8 @@ int main(int argc, char** argv)
     std::string lineText;
     hw::LineOptions lineOptions;
     if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) lineText = env;
+    std::string fileModeText;
+    if (const char* env = std::getenv("HEARTWYNDER_FILE_MODE"); env && *env) fileModeText = env;
     int i = 1;
     for (; i < argc; ++i) {
         const char* a = argv[i];
@@ -115,6 +123,10 @@ int main(int argc, char** argv)
         }
         if (std::strcmp(a, "--speaker=bell") == 0 || std::strcmp(a, "--speaker=silent") == 0) {
             silent = std::strcmp(a, "--speaker=silent") == 0;
+            continue;
+        }
+        if (std::strncmp(a, "--file-mode=", 12) == 0) {
+            fileModeText = a + 12;
             continue;
         }
         if (std::strncmp(a, "--line=", 7) == 0) {
@@ -153,6 +165,11 @@ int main(int argc, char** argv)
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGQUIT, SIG_IGN);
 
+    if (!fileModeText.empty()) {
+        const std::optional<unsigned> mode = hw::parseFileMode(fileModeText);
+        if (!mode) return usageError("not a file mode: " + fileModeText);
+        hw::setNewFileMode(*mode);
+    }
     if (!lineText.empty()) {
         line = hw::parseLineSpec(lineText);
         if (!line) return usageError("not a line: " + lineText);

@@ -23,6 +23,9 @@ TEST(ConvertedClub, AMemberLogsOnAndIsAskedForABio)
 
     rig.writeDoor();
     rig.expect("Password:").send("SECRET\r").expect("Welcome John.  You last called on 12-20-2026 at 21:07.");
+    // The old files' mail and profile views reach the member.
+    rig.expect("You have 1 piece of saved mail in your mailbox.").expect("Sorry, you don't have any new mail today!");
+    rig.expect("Your Heartwynder Profile has been read 3 times since your last log-on.").send(" ");
     rig.expect("You have not yet filled out a Bio for yourself!").expect("Press [Any Key]").send(" ");
     rig.expect(" 1> ").send("\r").expect("Editor Command? ").send("Q").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);

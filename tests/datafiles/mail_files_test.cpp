@@ -210,5 +210,33 @@ TEST(MailFiles, ScansAndChainsStopAtTheEndOfWhatTheFilesHold)
     EXPECT_TRUE(readMessageText(datFile, m).empty());
 }
 
+// Hundreds of messages span several of the scan's blocks: every record is looked at once,
+// the progress hears of each, and a to field that only begins with the name is not it.
+TEST(MailFiles, TheCountLooksAtEveryRecordOnceAcrossItsBlocks)
+{
+    test::TempDir d;
+    constexpr long kMessages = 1300;
+    std::string idx = single(kMessages + 2) + zeros(132);
+    for (long n = 0; n < kMessages; ++n) {
+        MessageIndexRecord m;
+        m.to = n % 100 == 0 ? "SAM SPADE" : n % 100 == 1 ? "SAM SPADES" : "ROSE RED";
+        m.state = n % 300 == 0 ? kStateRead : kStateNew;
+        idx += m.encode();
+    }
+    d.put("MSGS.IDX", idx);
+    RecordFile file(d.file("MSGS.IDX"), kMsgsIdxLength);
+    long seen = 0, calls = 0;
+    const MailCounts sam = countMail(file, "SAM SPADE", [&](long records) {
+        seen += records;
+        ++calls;
+    });
+    EXPECT_EQ(seen, kMessages);
+    EXPECT_GT(calls, 1);
+    EXPECT_LT(calls, kMessages / 100);
+    EXPECT_EQ(sam.fresh, 8);
+    EXPECT_EQ(sam.saved, 5);
+    EXPECT_EQ(sam.pending, 13);
+}
+
 }  // namespace
 }  // namespace hw

@@ -162,5 +162,20 @@ TEST_F(NewMemberTest, NameLongerThanTheFieldIsFoundAgain)
     EXPECT_EQ(memberName(3), "BARTHOLOMEW FEATHERSTONEHAUGH-CH");
 }
 
+// Two nodes where the same caller found no member at log-on both come to store them: the
+// second store finds the first one's member and changes nothing.
+TEST_F(NewMemberTest, TheSameCallerStoredOnTwoNodesIsOneMember)
+{
+    ASSERT_EQ(store(), 2);
+    const std::string users = dir.bytes("USERS.DAT"), index = dir.bytes("USERS.IDX"), match = dir.bytes("MATCH.DAT");
+    NewMemberRecord again = johnSmith();
+    again.callerName = "john smith";
+    again.password = "OTHER";
+    EXPECT_EQ(store(again), 2);
+    EXPECT_EQ(dir.bytes("USERS.DAT"), users);
+    EXPECT_EQ(dir.bytes("USERS.IDX"), index);
+    EXPECT_EQ(dir.bytes("MATCH.DAT"), match);
+}
+
 }  // namespace
 }  // namespace hw

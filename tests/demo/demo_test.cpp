@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/host_processes.h"
 #include "tests/demo/demo_members.h"
 #include "tests/match/sign_up_script.h"
 #include "tests/rig/door_rig.h"
@@ -98,6 +99,43 @@ TEST(Demo, TheFirstTimeCallerSignsUpSeesTheScreensAndFindsBothMembers)
     rig.expect("To Continue").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
     EXPECT_EQ(rig.transcript().find("not found"), std::string::npos);
+}
+
+// The mail walk of the README: the new member writes to Rose; the demo's stand-ins for
+// the BBS's utilities put the notice into their forum file; Rose finds the mail.
+TEST(Demo, MailToRoseReachesTheStandInForumAndRose)
+{
+    DoorRig rig;
+    for (const auto& entry : std::filesystem::directory_iterator(HW_DEMO_DIR))
+        std::filesystem::copy_file(entry.path(), rig.dir() + "/" + entry.path().filename().string());
+    HostProcesses host;
+    rig.processes().program = [&host](const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+        return host.run(argv, limit);
+    };
+    test::SignUpKeys keys;
+    keys.profile = "ACC" + std::string(10, 'A');
+    keys.match.assign(8, "ABC");
+    test::scriptSignUp(rig, keys);
+    rig.expect("Two members are waiting").expect("To Continue").send(" ");
+    rig.expect("Heartwynder News").expect("To Continue").send(" ");
+    rig.expect("Command? ").send("D\r").expect("Send Message TO: ").send("rose marlow\r");
+    rig.expect("45 letters max.").send("Hello Rose\r").expect("terminate text entry.").send("Coffee sometime?\r\r");
+    rig.expect("Editor Command? ").send("S\r").expect(" Saved!").expect("Sent!").expect("Command? ").send("J\r");
+    ASSERT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.readFile("FORUM1.TXT"),
+              "Msg #1  12/20/26 21:07  (private)\nFrom: THE HEARTWYNDER\nTo: ROSE MARLOW\nSubject: NEW MAIL\n"
+              "You have new mail waiting for you in the Heartwynder Door.\n \n"
+              "Don't forget to visit before you leave today, Sugar!\n\n");
+
+    DoorRig rose(rig.dir());
+    DropFile drop;
+    drop.line(10) = "ROSE MARLOW";
+    rose.writeFile("DOOR.SYS", drop.text());
+    rose.expect("Password:").send("ROSES\r").expect("You have 1 new piece of mail in your mailbox!");
+    rose.expect("since your last log-on.").send(" ").expect("Two members are waiting").expect("To Continue").send(" ");
+    rose.expect("Heartwynder News").expect("To Continue").send(" ");
+    rose.expect("Command? ").send("C\r").expect("Coffee sometime?").send("Q").expect("Command? ").send("J\r");
+    ASSERT_EQ(rose.run(), 0);
 }
 
 }  // namespace

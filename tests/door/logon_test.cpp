@@ -22,7 +22,7 @@ TEST_F(LogOn, ReturningMemberIsLoggedAndHisLastCallMovesToNow)
     seedMember(rig);
     rig.expect("Hi John Smith!").expect("Looking up your stats...just a sec").expect(".");
     rig.expect("...Found 'em!          \r\n").expect("Enter your Heartwynder Password:\r\n\x03\x03> ");
-    rig.send("secret\r").expect("Heartwynder Command? ").send("J\r").expect("Returning to Testing BBS.");
+    rig.send("secret\r").expect("since your last log-on.").send(" ").expect("Heartwynder Command? ").send("J\r").expect("Returning to Testing BBS.");
     EXPECT_EQ(rig.run(), 0);
 
     // USER.LOG: record 1 says 2, record 2 holds the call.
@@ -56,7 +56,7 @@ TEST_F(LogOn, ThreeWrongPasswordsStillAllowAFourth)
     seedMember(rig);
     rig.expect("Password:");
     for (int i = 0; i < 3; ++i) rig.send("nope\r").expect("Incorrect Password!");
-    rig.send("SECRET\r").expect("Command? ").send("J\r");
+    rig.send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
     EXPECT_EQ(rig.readFile("USER.LOG").size(), 2u * 79);
 }
@@ -65,7 +65,7 @@ TEST_F(LogOn, PasswordKeysShowHeartsAndSkipBlanksAndBackspace)
 {
     seedMember(rig);
     // "s e c" with blanks, an X taken back, then "ret": the comparison sees SECRET.
-    rig.expect("Password:").send("s e cX\bret\r").expect("Command? ").send("J\r");
+    rig.expect("Password:").send("s e cX\bret\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
     EXPECT_NE(rig.transcript().find("\x03\x03\x03\x03\b \b\x03\x03\x03"), std::string::npos);
 }
@@ -75,7 +75,7 @@ TEST_F(LogOn, AnEmptyPasswordIsComparedAsEmpty)
     SeedMember m;
     m.password = "";
     seedMember(rig, m);
-    rig.expect("Password:").send("\b\r").expect("Command? ").send("J\r");
+    rig.expect("Password:").send("\b\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
 }
 
@@ -112,7 +112,7 @@ TEST_F(LogOn, TheLowerOfTwoRecordsWithTheSameNameWins)
     SeedMember second;
     second.password = "TWO";
     seedMember(rig, second);
-    rig.expect("Password:").send("TWO\r").expect("Incorrect Password!").send("ONE\r").expect("Command? ");
+    rig.expect("Password:").send("TWO\r").expect("Incorrect Password!").send("ONE\r").expect("since your last log-on.").send(" ").expect("Command? ");
     rig.send("J\r");
     EXPECT_EQ(rig.run(), 0);
 }
@@ -125,7 +125,7 @@ TEST_F(LogOn, ANameLongerThanItsFieldIsFoundAgain)
     SeedMember m;
     m.name = "Bartholomew Montgomery-fitzwilliamson";
     seedMember(rig, m);
-    rig.expect("...Found 'em!").expect("Password:").send("SECRET\r").expect("Command? ").send("J\r");
+    rig.expect("...Found 'em!").expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
 }
 
@@ -137,7 +137,7 @@ TEST_F(LogOn, AHeaderThatClaimsMoreMembersThanTheIndexHoldsIsScannedSafely)
     users.replace(12, 6, " 1x3  ");  // garbage in the member count
     rig.writeFile("USERS.DAT", users);
     rig.expect("<\x03\x03> 1 Members").expect("...Found 'em!").expect("Password:").send("SECRET\r");
-    rig.expect("Command? ").send("J\r");
+    rig.expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
 }
 

@@ -36,7 +36,7 @@ std::string memberName(int node) { return "NODE " + std::to_string(node) + " CAL
     rig.writeFile("node" + std::to_string(node) + "/DOOR.SYS", drop.text());
     bool ok = true;
     for (int call = 0; call < kCallsEach && ok; ++call) {
-        rig.expect("Password:").send("PW\r").expect("Command? ").send("J\r");
+        rig.expect("Password:").send("PW\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
         ok = rig.run(config) == 0 && !::testing::Test::HasFailure();
     }
     ::_exit(ok ? 0 : 1);

@@ -14,7 +14,7 @@ protected:
     {
         rig.writeDoor({}, drop);
         seedMember(rig);
-        rig.expect("Password:").send("SECRET\r").expect("Command? ");
+        rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ");
     }
     void quit() { rig.send("J\r").expect("Returning to Testing BBS."); }
     DoorRig rig;
@@ -71,7 +71,7 @@ TEST(MenuStart, ExpertModeIsOffAtEveryStartWhateverTheDropFileSays)
     drop.line(22) = "Y";
     rig.writeDoor({}, drop);
     seedMember(rig);
-    rig.expect("Password:").send("SECRET\r").expect("Main Menu").expect("Command? ").send("J\r");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Main Menu").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(Menu, AnsiCallersGetTheColourForms)
     drop.line(20) = "GR";
     ansi.writeDoor({}, drop);
     seedMember(ansi);
-    ansi.expect("Password").send("SECRET\r").expect("Command? ").send("G\r").expect("Expert Mode On");
+    ansi.expect("Password").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("G\r").expect("Expert Mode On");
     ansi.expect("\x1b[0;1;32mThe \x1b[0;1;31mH\x1b[0;1;35meartwynder  \x1b[0;1;32m- Expert Mode");
     ansi.expect("\x1b[0;1;33m[\x1b[0;1;31m0\x1b[0;1;33m used, \x1b[0;1;31m60\x1b[0;1;33m left]  ");
     ansi.send("J\r");

@@ -24,7 +24,7 @@ protected:
     {
         rig.writeDoor(config, {});
         seedMember(rig);
-        rig.expect("Password:").send("SECRET\r").expect("Command? ");
+        rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ");
     }
     // Pages with `reason`, aborts the ring with Ctrl-K and is back at the menu.
     void pageAndAbort(const std::string& reason)
@@ -146,8 +146,8 @@ protected:
         rig.setLineFilter([this](std::unique_ptr<Line> l) {
             return std::make_unique<DotTimes>(std::move(l), rig.clock(), dots);
         });
-        rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("Command? ");
-        rig.callerSend("H\r").expectCaller("Reason For Page: ").callerSend("\r");
+        rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ");
+        rig.expectCaller("Command? ").callerSend("H\r").expectCaller("Reason For Page: ").callerSend("\r");
     }
     std::vector<long long> dots;  // when each dot of "Paging Sysop ." and the rounds arrived
 };

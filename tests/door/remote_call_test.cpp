@@ -38,7 +38,7 @@ protected:
 TEST_F(RemoteCall, TheCallerLogsOnAndQuitsWithTheirOwnKeys)
 {
     start();
-    rig.expectCaller("Password:").callerSend("secret\r").expectCaller("Command? ");
+    rig.expectCaller("Password:").callerSend("secret\r").expectCaller("since your last log-on.").callerSend(" ").expectCaller("Command? ");
     rig.callerSend("J\r").expectCaller("Returning to Testing BBS.\r\n");
     EXPECT_EQ(rig.run(), 0);
     EXPECT_EQ(rig.fittedPort().base, 0x3F8);
@@ -50,7 +50,7 @@ TEST_F(RemoteCall, TheCallerLogsOnAndQuitsWithTheirOwnKeys)
 TEST_F(RemoteCall, APlainCallerGetsCursorPositionsAndClearsButNoColour)
 {
     start("NG");
-    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("Command? ").callerSend("J\r");
+    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ").expectCaller("Command? ").callerSend("J\r");
     EXPECT_EQ(rig.run(), 0);
     const std::string& got = rig.callerTranscript();
     EXPECT_EQ(otherSequences(got), std::vector<std::string>{});
@@ -61,7 +61,7 @@ TEST_F(RemoteCall, APlainCallerGetsCursorPositionsAndClearsButNoColour)
 TEST_F(RemoteCall, AnAnsiCallerGetsTheColoursToo)
 {
     start("GR");
-    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("Command? ").callerSend("J\r");
+    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ").expectCaller("Command? ").callerSend("J\r");
     EXPECT_EQ(rig.run(), 0);
     const std::string& got = rig.callerTranscript();
     EXPECT_NE(got.find("\x1b[0;1;32mEnter your "), std::string::npos);
@@ -78,7 +78,7 @@ TEST_F(RemoteCall, ABeepGoesToTheCallerOnly)
 {
     start();
     rig.expectCaller("Password:").callerSend("WRONG\r").expectCaller("Incorrect Password!");
-    rig.callerSend("SECRET\r").expectCaller("Command? ").callerSend("J\r");
+    rig.callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ").expectCaller("Command? ").callerSend("J\r");
     EXPECT_EQ(rig.run(), 0);
     EXPECT_NE(rig.callerTranscript().find("Incorrect Password!\x07"), std::string::npos);
     EXPECT_EQ(rig.transcript().find("Incorrect Password!\x07"), std::string::npos);
@@ -89,7 +89,7 @@ TEST_F(RemoteCall, FiveMinutesLeftWarnsTheCallerOnce)
     drop.line(19) = "5";
     start();
     rig.expectCaller("Password:").expectCaller("\r\nYou Have Less Than 5 Minutes Left!\r\n\r\n");
-    rig.callerSend("SECRET\r").expectCaller("Command? ").callerSend("J\r");
+    rig.callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ").expectCaller("Command? ").callerSend("J\r");
     EXPECT_EQ(rig.run(), 0);
     const std::string& got = rig.callerTranscript();
     EXPECT_EQ(got.find("Less Than 5", got.find("Less Than 5") + 1), std::string::npos);
@@ -98,7 +98,7 @@ TEST_F(RemoteCall, FiveMinutesLeftWarnsTheCallerOnce)
 TEST_F(RemoteCall, HangingUpAtAPromptEndsTheCallAtOnceWithTheFilesWhole)
 {
     start();
-    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("Command? ").hangUp();
+    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ").expectCaller("Command? ").hangUp();
     rig.expect("\r\n\r\nLost Carrier!\r\n\r\n");
     const long long before = rig.clock().millis();
     EXPECT_EQ(rig.run(), 4);
@@ -139,10 +139,14 @@ TEST(ContinuousScreen, StopsWithinALineOfAnAbortKey)
         rig.writeDoor({}, drop);
         seedMember(rig);
         rig.writeFile("WELCOME", screen);
-        rig.expect("Password:").send("SECRET\r");
-        if (c.remote) rig.expectCaller("row 100\r\n").callerSend(c.key);
-        else rig.expect("row 100\r\n").send(c.key);
-        rig.expect("Press [Any Key] To Continue ").send("x").expect("Command? ").send("J\r");
+        rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ");
+        if (c.remote) {
+            rig.expectCaller("row 100\r\n").callerSend(c.key).expectCaller("Press [Any Key] To Continue ").callerSend("x");
+            rig.expectCaller("Command? ").callerSend("J\r");
+        } else {
+            rig.expect("row 100\r\n").send(c.key).expect("Press [Any Key] To Continue ").send("x");
+            rig.expect("Command? ").send("J\r");
+        }
         rig.expect("Returning to Testing BBS.");
         EXPECT_EQ(rig.run(), 0) << c.what;
         const std::string& seen = c.remote ? rig.callerTranscript() : rig.transcript();
@@ -164,7 +168,7 @@ TEST_F(RemoteCall, TelnetNegotiationNeverReachesAPrompt)
     rig.setLineFilter([](std::unique_ptr<Line> l) { return std::make_unique<TelnetLine>(std::move(l), true); });
     // The client's answers and a NOP come in the middle of the password, its Enter as CR LF.
     rig.expectCaller("Password:").callerSend("SEC\xff\xfd\x01\xff\xfb\x03RE\xff\xf1T\r\n");
-    rig.expectCaller("Command? ").callerSend(std::string("J\r\0", 3));
+    rig.expectCaller("since your last log-on.").callerSend(" ").expectCaller("Command? ").callerSend(std::string("J\r\0", 3));
     EXPECT_EQ(rig.run(), 0);
     const std::string& got = rig.callerTranscript();
     // The door's offer comes first; the client's DO ECHO and WILL SGA were agreed already.
@@ -177,7 +181,7 @@ TEST_F(RemoteCall, AUtf8CallerGetsHeartsAndLineDrawingAsUtf8)
 {
     start("GR");
     rig.setLineFilter([](std::unique_ptr<Line> l) { return std::make_unique<Utf8Line>(std::move(l)); });
-    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("Command? ").callerSend("J\r");
+    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ").expectCaller("Command? ").callerSend("J\r");
     EXPECT_EQ(rig.run(), 0);
     const std::string& got = rig.callerTranscript();
     EXPECT_NE(got.find("\xe2\x99\xa5\xe2\x99\xa5"), std::string::npos);  // HEARTS

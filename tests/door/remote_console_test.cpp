@@ -21,7 +21,7 @@ protected:
         drop.line(20) = graphics;
         rig.writeDoor({}, drop);
         seedMember(rig);
-        rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("Command? ");
+        rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ").expectCaller("Command? ");
     }
     void quit() { rig.callerSend("J\r").expectCaller("Returning to Testing BBS."); }
     DoorRig rig;
@@ -62,7 +62,7 @@ TEST_F(RemoteConsole, AScreenFileReachesTheCallerByteForByte)
     drop.line(1) = "COM1:";
     rig.writeDoor({}, drop);
     seedMember(rig);
-    rig.expectCaller("Password:").callerSend("SECRET\r");
+    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ");
     // The marker goes out as a NUL, the clear screen unchanged.
     rig.expectCaller(std::string("\0\x1b[2JWelcome to the club\r\nline two\r\n", 35));
     rig.expectCaller("Press [Any Key]").callerSend("x").expectCaller("Nothing new.\r\n");

@@ -173,7 +173,7 @@ TEST_F(StartUp, TheTimeLimitEndsTheCall)
     drop.line(19) = "1";
     rig.writeDoor({}, drop);
     seedMember(rig);
-    rig.expect("Password:").send("SECRET\r").expect("Command? ").idle(60).expect("Your Time Has Expired!");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").idle(60).expect("Your Time Has Expired!");
     rig.expect("Returning to Testing BBS.");
     EXPECT_EQ(rig.run(), 0);
 }
@@ -182,7 +182,7 @@ TEST_F(StartUp, FourMinutesWithoutAKeyAtTheMenuEndTheCall)
 {
     rig.writeDoor();
     seedMember(rig);
-    rig.expect("Password:").send("SECRET\r").expect("Command? ").idle(240);
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").idle(240);
     rig.expect("\r\n\r\nNo Response In 4 Minutes!\r\n").expect("Returning to");
     EXPECT_EQ(rig.run(), 0);
 }

@@ -26,7 +26,7 @@ protected:
         rig.writeDoor();
         seedMember(rig);
         // The member's own log-on becomes record `last`.
-        rig.expect("Password:").send("SECRET\r").expect("Command? ").send("E\r").expect("UserLog Display");
+        rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("E\r").expect("UserLog Display");
         rig.expect("Last Date & Time On\r\n");
     }
     static std::string pad(std::string s, std::size_t n) { return s.append(n - s.size(), ' '); }
@@ -48,7 +48,8 @@ TEST_F(UserLogDisplay, ShowsTwelveAPageNewestFirst)
     rig.send("Y").expect("CALLER 18").expectRow(10, "CALLER 18");
     rig.send("n").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
-    EXPECT_EQ(rig.transcript().find("Press [Any Key]"), std::string::npos);
+    const std::string& t = rig.transcript();
+    EXPECT_EQ(t.find("Press [Any Key]", t.find("UserLog Display")), std::string::npos);
 }
 
 TEST_F(UserLogDisplay, ShowsAtMostTheLast201Calls)

@@ -18,6 +18,8 @@ protected:
         seedMember(rig, member);
         rig.expect("Password").send("SECRET\r");
     }
+    // The mail check's report waits for a key.
+    void pastMailCheck() { rig.expect("since your last log-on.").send(" "); }
     void quit() { rig.expect("Command? ").send("J\r").expect("Returning to Testing BBS."); }
     DoorRig rig;
 };
@@ -26,6 +28,7 @@ TEST_F(Welcome, TheWelcomeLineFollowsTheHeaderBarWithTheLastCall)
 {
     logOn();
     rig.expect("Welcome John.  You last called on 11-30-2026 at 19:45.");
+    pastMailCheck();
     quit();
     EXPECT_EQ(rig.run(), 0);
     EXPECT_NE(rig.transcript().find(std::string(74, '\xc4') + "\r\nWelcome John.  You last"), std::string::npos);
@@ -40,6 +43,7 @@ TEST_F(Welcome, AReturningMemberWithABlankLastCallSeesTheBlankFields)
     member.lastTime = "";
     logOn(false, member);
     rig.expect("Welcome John.  You last called on  at .");
+    pastMailCheck();
     quit();
     EXPECT_EQ(rig.run(), 0);
 }
@@ -47,11 +51,14 @@ TEST_F(Welcome, AReturningMemberWithABlankLastCallSeesTheBlankFields)
 TEST_F(Welcome, MissingFilesAreReportedAndTheCallGoesOn)
 {
     logOn();
-    rig.expect("Welcome John.").expect("WELCOME not found.  Please Notify the SysOp.");
+    rig.expect("Welcome John.");
+    pastMailCheck();
+    rig.expect("WELCOME not found.  Please Notify the SysOp.");
     rig.expect("NEWS not found.  Please Notify the SysOp.");
     quit();
     EXPECT_EQ(rig.run(), 0);
-    EXPECT_EQ(rig.transcript().find(kPressKey), std::string::npos);
+    const std::string& t = rig.transcript();
+    EXPECT_EQ(t.find(kPressKey, t.find("WELCOME not found")), std::string::npos);
 }
 
 TEST_F(Welcome, BothFilesShownEachWithAKeyPress)
@@ -59,7 +66,9 @@ TEST_F(Welcome, BothFilesShownEachWithAKeyPress)
     rig.writeFile("WELCOME", "Hello, members!\r\n");
     rig.writeFile("NEWS", "{Nothing new.\r\n");
     logOn();
-    rig.expect("Welcome John.").expect("Hello, members!\r\n").expect(kPressKey).send("x");
+    rig.expect("Welcome John.");
+    pastMailCheck();
+    rig.expect("Hello, members!\r\n").expect(kPressKey).send("x");
     rig.expect(std::string(1, '\0') + "Nothing new.\r\n").expect(kPressKey).send("x");
     quit();
     EXPECT_EQ(rig.run(), 0);
@@ -72,6 +81,7 @@ TEST_F(Welcome, AnAnsiCallerGetsTheGraphicsTwinButOnlyWhenThePlainFileIsThere)
     rig.writeFile("WELCOMEG", "ansi welcome\r\n");
     rig.writeFile("NEWSG", "ansi news\r\n");
     logOn(true);
+    pastMailCheck();
     rig.expect("ansi welcome\r\n").expect("Any Key\x1b[33m] To Continue").send("x");
     rig.expect("NEWS");
     rig.expect(" not found.  Please Notify the SysOp.");

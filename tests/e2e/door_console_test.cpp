@@ -59,6 +59,8 @@ protected:
     {
         ASSERT_TRUE(s.waitForScreen("Password:")) << s.screen().text();
         s.send("SECRET\r");
+        ASSERT_TRUE(s.waitForScreen("since your last log-on.")) << s.screen().text();
+        s.send(" ");
         ASSERT_TRUE(s.waitForScreen("The welcome file")) << s.screen().text();
         s.send("x");
         ASSERT_TRUE(s.waitForScreen("The news file")) << s.screen().text();

@@ -1,6 +1,7 @@
 // The built door program, run for real in a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ TEST_F(DoorProgram, ALocalCallFromLogOnToTheMenuAndBack)
     ASSERT_TRUE(call.waitForScreen("Enter your Heartwynder Password:"));
     EXPECT_TRUE(call.screen().alternateScreen());
     call.send("secret\r");
+    ASSERT_TRUE(call.waitForScreen("since your last log-on."));
+    call.send(" ");
     ASSERT_TRUE(call.waitForScreen("Heartwynder Command?"));
     // The sysop's status line, and the heart glyphs of the menu title.
     EXPECT_NE(call.screen().rowText(24).find(" 1 (Local) JOHN SMITH"), std::string::npos);
@@ -104,19 +107,24 @@ INSTANTIATE_TEST_SUITE_P(
              "Could Not Initialize Communications Port: COM1: /nonexistent"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// Runs the program with no terminal at all, as a BBS may; gives the exit code.
-int runWithoutTerminal(const std::vector<std::string>& args, const std::string& dir, std::string& err)
+// Runs the program with no terminal at all, as a BBS may; gives the exit code. Standard
+// input and output are /dev/null, or, with `hangUpOnceMade`, standard input is a pipe
+// that ends (the caller hangs up) once the program made that file in `dir`.
+int runWithoutTerminal(const std::vector<std::string>& args, const std::string& dir, std::string& err,
+                       const std::string& hangUpOnceMade = "")
 {
-    int errPipe[2];
+    int errPipe[2], inPipe[2] = {-1, -1};
     if (::pipe(errPipe) != 0) return -1;
+    if (!hangUpOnceMade.empty() && ::pipe(inPipe) != 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();  // no controlling terminal
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         const int devnull = ::open("/dev/null", O_RDWR);
-        ::dup2(devnull, 0);
+        ::dup2(inPipe[0] >= 0 ? inPipe[0] : devnull, 0);
         ::dup2(devnull, 1);
         ::dup2(errPipe[1], 2);
+        if (inPipe[1] >= 0) ::close(inPipe[1]);
         std::vector<char*> argv{const_cast<char*>(HW_DOOR_BINARY)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -124,6 +132,11 @@ int runWithoutTerminal(const std::vector<std::string>& args, const std::string& 
         ::_exit(127);
     }
     ::close(errPipe[1]);
+    if (inPipe[1] >= 0) {
+        ::close(inPipe[0]);
+        for (int i = 0; i < 1000 && !std::filesystem::exists(dir + "/" + hangUpOnceMade); ++i) ::usleep(10'000);
+        ::close(inPipe[1]);
+    }
     char buf[4096];
     for (ssize_t n; (n = ::read(errPipe[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
     ::close(errPipe[0]);
@@ -167,6 +180,38 @@ TEST(DoorProgramOptions, AUsageErrorSaysWhatAndWhereToLook)
         EXPECT_EQ(runWithoutTerminal(args, empty.dir(), err), 2) << reason;
         EXPECT_EQ(err, "heartwynder: " + reason + "\nTry 'heartwynder --help'\n");
     }
+}
+
+TEST(DoorProgramOptions, DataFilesAreMadeForTheOwnerAndGroupUnlessAModeIsGiven)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const struct {
+        std::vector<std::string> args;
+        mode_t mode;
+    } cases[] = {
+        {{"--line=stdio", "HEARTWYN.CFG"}, 0640},
+        {{"--line=stdio", "--file-mode=0664", "HEARTWYN.CFG"}, 0644},
+    };
+    for (const auto& c : cases) {
+        DoorRig rig;
+        DropFile drop;
+        drop.line(1) = "COM1:";
+        rig.writeDoor({}, drop);
+        // The caller hangs up once the call is counted and logged: the caller is not found,
+        // and the line is gone at the next output.
+        std::string err;
+        EXPECT_EQ(runWithoutTerminal(c.args, rig.dir(), err, "USER.LOG"), 4) << err;
+        for (const char* name : {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "USER.LOG"}) {
+            struct stat st;
+            ASSERT_EQ(::stat((rig.dir() + "/" + name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_mode & 0777, c.mode) << name;
+        }
+    }
+    ::umask(umaskBefore);
+    DoorRig empty;
+    std::string err;
+    EXPECT_EQ(runWithoutTerminal({"--file-mode=0778", "X.CFG"}, empty.dir(), err), 2);
+    EXPECT_NE(err.find("not a file mode: 0778"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ protected:
     {
         ASSERT_TRUE(c.waitFor("Password:")) << c.received();
         c.send("SECRET\r");
+        ASSERT_TRUE(c.waitFor("since your last log-on.")) << c.received();
+        c.send(" ");
         ASSERT_TRUE(c.waitFor("Command? ")) << c.received();
     }
     void quit(Caller& c)
@@ -251,6 +253,8 @@ TEST_F(RemoteLine, StdioOnTheControllingTerminalIsRawAndKeepsTheSysopScreenOff)
     const auto received = [&] { return s.output(); };
     ASSERT_TRUE(s.waitForOutput("Password:")) << received();
     s.send("SECRET\r");
+    ASSERT_TRUE(s.waitForOutput("since your last log-on.")) << received();
+    s.send(" ");
     ASSERT_TRUE(s.waitForOutput("Command? ")) << received();
     EXPECT_EQ(received().find("SECRET"), std::string::npos) << "the terminal echoed";
     EXPECT_EQ(received().find("\r\r\n"), std::string::npos) << "LF was translated";
@@ -383,6 +387,8 @@ TEST_F(RemoteLine, ListenerServesOneTelnetCaller)
     c.send("\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03");  // DO ECHO, DO SGA, WILL SGA
     ASSERT_TRUE(c.waitFor("Password:")) << c.received();
     c.send("SEC\xff\xf1RET\r\n");  // a NOP in the middle, Enter as CR LF
+    ASSERT_TRUE(c.waitFor("since your last log-on.")) << c.received();
+    c.send(" ");
     ASSERT_TRUE(c.waitFor("Command? ")) << c.received();
     c.send("J\r\n");
     EXPECT_TRUE(c.waitFor("Returning to Testing BBS.")) << c.received();
@@ -417,8 +423,14 @@ TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
     const auto listening = startListening(errors, port);
     PtySession& s = *listening;
     ASSERT_GT(port, 0);
-    s.send("\x03");
-    EXPECT_EQ(s.waitForExit(), exitedWith(1));
+    // The port is announced before the door takes the terminal, and taking it may flush a
+    // key typed in between: the sysop presses Ctrl-C again until the door goes.
+    std::optional<ExitStatus> status;
+    for (int tries = 0; tries < 50 && !status; ++tries) {
+        s.send("\x03");
+        status = s.waitForExit(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(status, exitedWith(1));
     Caller said(errors.fd[0], -1);
     said.drain();
     EXPECT_NE(said.received().find("heartwynder: Could Not Initialize Communications Port: COM1: "
@@ -440,6 +452,8 @@ TEST_F(RemoteLine, ALineForALocalCallIsNotUsedAndTheSysopIsTold)
     errors.closeWrite();
     ASSERT_TRUE(s.waitForScreen("Password:")) << s.screen().text();
     s.send("SECRET\r");
+    ASSERT_TRUE(s.waitForScreen("since your last log-on.")) << s.screen().text();
+    s.send(" ");
     ASSERT_TRUE(s.waitForScreen("Command?")) << s.screen().text();
     s.send("J\r");
     EXPECT_EQ(s.waitForExit(), exitedWith(0));

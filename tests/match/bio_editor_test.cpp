@@ -17,7 +17,7 @@ protected:
         rig.writeDoor();
         rig.writeFile("QUEST.DAT", "0\r\n0\r\n");
         seedMember(rig);
-        rig.expect("Password:").send("SECRET\r").expect("Command? ").send("A\r");
+        rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("A\r");
         rig.expect("<ENTER to quit> \x03\x03> ").send("b\r");
     }
     // Types the lines, each ended with Enter, then Enter on the next, empty one.
@@ -156,7 +156,7 @@ TEST(RedoMenu, AskesAgainUntilYMOrBAndEnterLeaves)
     DoorRig rig;
     rig.writeDoor();
     seedMember(rig);
-    rig.expect("Password:").send("SECRET\r").expect("Command? ").send("A\r");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("A\r");
     rig.expect("Redo Your Heartwynder Questionnaires").expect("<ENTER to quit> \x03\x03> ").send("X\r");
     rig.expect("Please Enter Y or M ").expect("<ENTER to quit> \x03\x03> ").send("\r").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
@@ -172,7 +172,7 @@ TEST_P(BioReminder, AsksForTheBioAfterLogOnAndSavesIt)
     SeedMember m;
     m.bio.fill(std::string(75, GetParam()));
     seedMember(rig, m);
-    rig.expect("Password:").send("SECRET\r").expect("Your Heartwynder Bio");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Your Heartwynder Bio");
     rig.expect("You have not yet filled out a Bio for yourself!\r\n").expect("kinky side of you.");
     rig.expect("Press [Any Key]").send(" ").expect(" 1> ").send("Now I have one.\r").expect(" 2> ").send("\r");
     rig.expect("Editor Command? ").send("S").expect("Saving your Bio ....");

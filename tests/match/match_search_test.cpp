@@ -52,7 +52,7 @@ protected:
     }
     void search(const std::string& ages, const std::string& percentage)
     {
-        rig.expect("Password:").send("SECRET\r").expect("Command? ").send("F\r");
+        rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("F\r");
         rig.expect("<ENTER> = All Ages\x03\x03> ").send(ages + "\r");
         rig.expect("It's best to start out around 60)").expect("\x03\x03> ").send(percentage + "\r");
     }
@@ -186,7 +186,7 @@ class RefusedAges : public Search, public ::testing::WithParamInterface<RefusedA
 TEST_P(RefusedAges, AreNamedAndAskedAgain)
 {
     caller();
-    rig.expect("Password:").send("SECRET\r").expect("Command? ").send("F\r");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("F\r");
     rig.expect("All Ages\x03\x03> ").send(std::string(GetParam().typed) + "\r");
     rig.expect(std::string(GetParam().typed) + " is not a valid response.").expect(GetParam().rule);
     rig.expect("All Ages\x03\x03> ").send("\r").expect("\x03\x03> ").send("0\r").expect("Command? ").send("J\r");
@@ -205,7 +205,7 @@ TEST_F(Search, PercentagesAreDigitsUpToAHundredAndBelowTenSearchAtTen)
     caller();
     candidate("TEN PERCENT", "BA", 'C', "ABBBBBBBBB");
     candidate("NO PERCENT", "BA", 'C', "BBBBBBBBBB");
-    rig.expect("Password:").send("SECRET\r").expect("Command? ").send("F\r");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("F\r");
     rig.expect("All Ages\x03\x03> ").send("\r");
     rig.expect("around 60)").expect("\x03\x03> ").send("6a\r").expect("6A is an invalid percentage!");
     rig.expect("around 60)").expect("\x03\x03> ").send("101\r").expect("Percentage must be 100 or less!");
@@ -237,7 +237,7 @@ TEST_F(Search, AFirstSearchAsksTheMatchQuestionnaireAndSavesIt)
     me.answers = answers("AA", 'C');
     seedMember(rig, me);
     candidate("JANE DOE", "BA", 'C', "AAAAABBBBB");
-    rig.expect("Password:").send("SECRET\r").expect("Command? ").send("F\r");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("F\r");
     rig.expect("Heartwynder Questionnaires").expect("First you need to fill out your MATCH questionnaire.");
     rig.expect("Press [Any Key]").send(" ");
     for (int i = 1; i <= 10; ++i)
@@ -276,7 +276,7 @@ TEST_P(LineTwoDisagrees, ListsWhatTheArithmeticGivesAndTellsTheSysopOnce)
     rig.writeFile("QUEST.DAT", tenQuestions(c.written));
     caller();
     candidate("JANE DOE", "BA", 'C', c.ten);
-    rig.expect("Password:").send("SECRET\r");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ");
     for (int round = 1; round <= 2; ++round) {
         rig.expect("Command? ").send("F\r").expect("All Ages\x03\x03> ").send("\r");
         rig.expect("around 60)").expect("\x03\x03> ").send("10\r").expect(listed("JANE DOE", c.percent));
@@ -301,7 +301,7 @@ TEST_F(Search, AMatchCountOfZeroIsADivisionByZero)
 {
     rig.writeFile("QUEST.DAT", tenQuestions(0));
     caller();
-    rig.expect("Password:").send("SECRET\r").expect("Command? ").send("F\r").expect("Error # =  11\r\n");
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("F\r").expect("Error # =  11\r\n");
     EXPECT_EQ(rig.run(), 3);
 }
 

@@ -20,7 +20,7 @@ protected:
         rig.writeDoor();
         rig.writeFile("QUEST.DAT", quest);
         seedMember(rig);
-        rig.expect("Password:").send("SECRET\r").expect("Command? ").send("A\r");
+        rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("A\r");
         rig.expect("<ENTER to quit> \x03\x03> ");
     }
     void builtInQuestions()

@@ -38,6 +38,7 @@ inline void scriptSignUp(DoorRig& rig, const SignUpKeys& keys)
     rig.expect(" Your PASSWORD is: ").expect("To Continue").send(" ");
     rig.expect("Enter your PASSWORD: ").send(keys.password + "\r");
     rig.expect("That's correct!").expect("To Continue").send(" ");
+    rig.expect("since your last log-on.").send(" ");
 }
 
 }  // namespace hw::test

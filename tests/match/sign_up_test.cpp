@@ -51,7 +51,7 @@ TEST_F(SignUp, AFirstTimeCallerBecomesMemberTwo)
     const std::string name = pad("JOHN SMITH", 32);
     std::string bio = pad("Hello there.", 75) + std::string(7 * 75, ' ');
     const std::string member = name + pad("Springfield, IL", 30) + pad("LOVE", 12) + "12-20-2026" + "21:07" +
-                               pad("AACBA", 75) + "0  " + bio;
+                               pad("AACBA", 75) + " 0 " + bio;  // the log-on's reset after the sign-up
     EXPECT_EQ(rig.readFile("USERS.DAT"), " 3     1     1     0    12-20-2026 2    " + zeros(727) + member);
     EXPECT_EQ(rig.readFile("USERS.IDX"), "\x02\x00"s + zeros(34) + "\0\0"s + name + "\x02\x00"s);
     std::string slots = "........." "AB ";
@@ -73,7 +73,7 @@ TEST_F(SignUp, DecliningEndsTheCallAndStoresNobody)
     EXPECT_EQ(rig.readFile("USERS.DAT").size(), 767u);
     EXPECT_EQ(rig.readFile("USERS.IDX"), "");
     EXPECT_EQ(rig.readFile("MATCH.DAT"), "");
-    EXPECT_FALSE(rig.fileExists("USER.LOG"));
+    EXPECT_EQ(rig.readFile("USER.LOG"), "");
 }
 
 // The questionnaires of a file without blocks: the three built-in questions only.
@@ -96,7 +96,7 @@ TEST_F(SignUp, AnEmptyPasswordIsAskedAgainAndOnlyCapitalsConfirm)
     rig.expect("PASSWORD: SECOND\r\n").expect("Is This Correct?").send("\r");
     shortQuestionnaires(rig);
     rig.expect(" Your PASSWORD is: SECOND").send(" ").expect("Enter your PASSWORD: ").send("SECOND\r");
-    rig.expect("That's correct!").send(" ").expect("Command? ").send("J\r");
+    rig.expect("That's correct!").send(" ").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
     EXPECT_NE(rig.transcript().find("Y/n) \x03\x03> N\b \b"), std::string::npos);
     EXPECT_EQ(rig.readFile("USERS.DAT").substr(767 + 62, 12), pad("SECOND", 12));
@@ -114,7 +114,7 @@ TEST_F(SignUp, AWrongPasswordAtTheCheckShowsThePasswordAgain)
     // blanks after it still match.
     rig.expect("finished with that.").expect(" Your PASSWORD is: KISS").send(" ");
     rig.expect("Enter your PASSWORD: ").send("kiss  \r").expect("That's correct!").send(" ");
-    rig.expect("Command? ").send("J\r");
+    rig.expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
     // The member was stored before the check; the wrong try did not undo it.
     EXPECT_EQ(rig.readFile("USERS.DAT").substr(767, 10), "JOHN SMITH");

@@ -163,11 +163,10 @@ TEST(FileSet, AJournalThatIsNotOneIsRefusedAndChangesNothing)
 TEST(FileFaults, AShortWriteLeavesHalfItsBytes)
 {
     Scratch d;
-    RecordFile f(d.file("X.DAT"), 10);
-    planFileFault({1, FaultKind::ShortWrite, 28});
-    EXPECT_THROW(f.write(1, "0123456789"), Failure);
+    planFileFault({2, FaultKind::ShortWrite, 28});  // after the creation
+    EXPECT_THROW(writeNewFile(d.file("X.TXT"), "0123456789"), Failure);
     clearFileFault();
-    EXPECT_EQ(d.get("X.DAT"), "01234");
+    EXPECT_EQ(d.get("X.TXT"), "01234");
 }
 
 }  // namespace

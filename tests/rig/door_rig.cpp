@@ -19,24 +19,6 @@ namespace {
 constexpr long long kStallMs = 600'000;      // an expect not met after ten virtual minutes
 constexpr long long kAfterScriptMs = 1'800'000;  // a door still going half an hour after the script
 
-const char* kDropDefaults[52] = {
-    "COM0:", "38400", "8", "1", "N", "Y", "Y", "Y", "Y", "JOHN SMITH",
-    "Springfield, IL", "555-555-1212", "555-555-1313", "SECRET", "100", "7", "12-01-2026", "3600", "60", "NG",
-    "24", "N", "1,2,3", "1", "12-31-2027", "1", "Z", "3", "4", "0",
-    "999999", "01-01-1990", "C:\\BBS\\", "C:\\BBS\\GEN\\", "Sam Sysop", "", "00:05", "Y", "Y", "Y",
-    "3", "0", "11-20-2026", "20:00", "19:00", "9999", "0", "0", "0", "",
-    "0", "0"};
-
-const char* kConfigDefaults[11] = {".",         "Testing BBS", "5", "3E8", "unused", "Sugar",
-                                   "Members",   "/bbs/utils",  "/bbs/work", "1",   "1"};
-
-std::string joinLines(const std::vector<std::string>& lines, int count)
-{
-    std::string s;
-    for (int i = 0; i < count && i < static_cast<int>(lines.size()); ++i) s += lines[static_cast<std::size_t>(i)] + "\r\n";
-    return s;
-}
-
 std::string printable(const std::string& s)
 {
     std::string out;
@@ -55,10 +37,6 @@ std::string printable(const std::string& s)
 
 }  // namespace
 
-DropFile::DropFile() : lines(std::begin(kDropDefaults), std::end(kDropDefaults)) {}
-std::string DropFile::text(int lineCount) const { return joinLines(lines, lineCount); }
-ConfigFile::ConfigFile() : lines(std::begin(kConfigDefaults), std::end(kConfigDefaults)) {}
-std::string ConfigFile::text(int lineCount) const { return joinLines(lines, lineCount); }
 
 // The local console of a call in the rig: video memory and a keyboard fed by the script.
 class ScriptConsole final : public Console {
@@ -71,14 +49,14 @@ public:
     {
         rig_.pump();
         if (rig_.keys_.empty()) return std::nullopt;
-        return rig_.keys_.front();
+        return withCapsLock(rig_.keys_.front(), capsLock());
     }
     PcKey readKey() override
     {
         if (rig_.keys_.empty()) return {};
         PcKey k = rig_.keys_.front();
         rig_.keys_.pop_front();
-        return k;
+        return withCapsLock(k, capsLock());
     }
     bool headless() const override { return rig_.headless_; }
     void tellSysop(std::string_view line) override { rig_.sysopNotes_.emplace_back(line); }
@@ -192,6 +170,31 @@ DoorRig& DoorRig::expectRow(int row, std::string text)
     return *this;
 }
 
+DoorRig& DoorRig::expectScreen(std::string text)
+{
+    steps_.push_back({Step::Screen, std::move(text), {}, 0, 0});
+    return *this;
+}
+
+DoorRig& DoorRig::act(std::function<void()> action)
+{
+    steps_.push_back({Step::Act, {}, {}, 0, 0, std::move(action)});
+    return *this;
+}
+
+DoorRig& DoorRig::settle()
+{
+    steps_.push_back({Step::Settle, {}, {}, 0, 0});
+    return *this;
+}
+
+bool DoorRig::screenShows(const std::string& text) const
+{
+    for (int r = 1; r <= kScreenRows; ++r)
+        if (screenRow(r).find(text) != std::string::npos) return true;
+    return false;
+}
+
 DoorRig& DoorRig::callerSend(std::string bytes)
 {
     steps_.push_back({Step::CallerBytes, std::move(bytes), {}, 0, 0});
@@ -233,6 +236,18 @@ void DoorRig::pump()
             stallSince_.reset();
             break;
         }
+        case Step::Screen:
+            if (!screenShows(s.text)) {
+                if (!stallSince_) stallSince_ = now;
+                if (now - *stallSince_ > kStallMs) fail("waiting for the screen to show \"" + printable(s.text) + "\"");
+                return;
+            }
+            stallSince_.reset();
+            break;
+        case Step::Act: s.action(); break;
+        case Step::Settle:
+            if (!keys_.empty()) return;
+            break;
         case Step::CallerBytes: callerInput_ += s.text; break;
         case Step::HangUp: hungUp_ = true; break;
         case Step::Keys:
@@ -269,6 +284,14 @@ int DoorRig::run(const std::string& configArgument)
 
 int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>& keep)
 {
+    return runProgram([&](Platform& platform) {
+        keep = std::make_unique<DoorContext>(platform);
+        return RUNDOOR(*keep, configArgument);
+    });
+}
+
+int DoorRig::runProgram(const std::function<int(Platform&)>& entry)
+{
     char here[4096];
     previousDir_ = ::getcwd(here, sizeof here) ? here : ".";
     if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("cannot enter " + dir_);
@@ -295,11 +318,10 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
         return std::make_unique<Uart>(r.base, std::move(line));
     });
     platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, *ports_, processes_, speaker_});
-    keep = std::make_unique<DoorContext>(*platform_);
 
     int code = -1;
     try {
-        code = RUNDOOR(*keep, configArgument);
+        code = entry(*platform_);
     } catch (const RigStall& stall) {
         ADD_FAILURE() << "script stalled " << stall.what << "\nscreen:\n" << screen();
     }
@@ -319,7 +341,10 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
             hungUp_ = true;
         } else if (s.kind == Step::Row) {
             checkRow(s);
-        } else if (s.kind == Step::Keys || s.kind == Step::CallerBytes) {
+        } else if (s.kind == Step::Screen) {
+            if (!screenShows(s.text)) break;
+        } else if (s.kind == Step::Keys || s.kind == Step::CallerBytes || s.kind == Step::Act ||
+                   s.kind == Step::Settle) {
             break;
         }
     }

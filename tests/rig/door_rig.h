@@ -14,6 +14,7 @@
 // the screen as it stood.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -26,26 +27,11 @@
 #include "platform/line.h"
 #include "platform/platform.h"
 #include "platform/waiting.h"
+#include "tests/rig/door_files.h"
 
 namespace hw {
 
 struct DoorContext;
-
-// The 52 lines of a DOOR.SYS, with a local caller's defaults; lines are 1-based.
-struct DropFile {
-    DropFile();
-    std::string& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
-    std::string text(int lineCount = 52) const;  // CR LF lines
-    std::vector<std::string> lines;
-};
-
-// The eleven configuration lines, with the door directory "." and paging on.
-struct ConfigFile {
-    ConfigFile();
-    std::string& line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
-    std::string text(int lineCount = 11) const;
-    std::vector<std::string> lines;
-};
 
 // Thrown when a script can go no further; it passes through the door's own handlers.
 struct RigStall {
@@ -55,13 +41,18 @@ struct RigStall {
 class ScriptConsole;
 class ScriptLine;
 
-// Programs the door runs are noted, not started.
+// Programs the door runs are noted, and stand-ins decide what each run does: by default
+// nothing, with exit code 0. A stand-in may write the files a program would, run a real
+// program on the host, or play one that hangs (advancing the virtual clock by the limit
+// and answering TimedOut).
 class RecordingProcesses final : public Processes {
 public:
-    int run(const std::vector<std::string>& argv) override
+    using Program = std::function<ProgramRun(const std::vector<std::string>& argv, std::chrono::milliseconds limit)>;
+    ProgramRun run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override
     {
         runs.push_back(argv);
-        return 0;
+        limits.push_back(limit);
+        return program ? program(argv, limit) : ProgramRun{};
     }
     int runShell() override
     {
@@ -70,6 +61,8 @@ public:
         return 0;
     }
     std::vector<std::vector<std::string>> runs;
+    std::vector<std::chrono::milliseconds> limits;
+    Program program;
     int shells = 0;
     std::function<void()> duringShell;  // what the sysop does in the shell
 };
@@ -96,6 +89,15 @@ public:
     DoorRig& key(unsigned char scanCode);  // an extended key (F5, Home ...)
     DoorRig& idle(int seconds);          // nothing happens for that long
     DoorRig& expectRow(int row, std::string text);  // a screen row starts with text, now
+    // Shown anywhere on the screen, now or later: for programs that write the video memory
+    // straight (the maintenance utility's pictures), whose text no transcript holds.
+    DoorRig& expectScreen(std::string text);
+    // Something the test does at this point of the script, between the program's polls
+    // (another program's change of a file, say).
+    DoorRig& act(std::function<void()> action);
+    // Waits until the program has taken every key sent so far and polls again: what the
+    // keys did is on the screen then.
+    DoorRig& settle();
     // The caller's side of the serial line.
     DoorRig& callerSend(std::string bytes);      // arrives from the caller
     DoorRig& expectCaller(std::string text);     // in what the caller received, after the last match
@@ -106,6 +108,9 @@ public:
     int run(const std::string& configArgument = "HEARTWYN.CFG");
     // The same, but the DoorContext is given back for looking at afterwards.
     int run(const std::string& configArgument, std::unique_ptr<DoorContext>& keep);
+    // Runs another program's entry (the maintenance utility's) on the rig's platform, in the
+    // door directory, with the same script; returns its exit code.
+    int runProgram(const std::function<int(Platform&)>& entry);
 
     // What the last call showed.
     const std::string& transcript() const { return transcript_; }
@@ -133,14 +138,16 @@ private:
     friend class ScriptConsole;
     friend class ScriptLine;
     struct Step {
-        enum Kind { Expect, Keys, Idle, Row, CallerBytes, CallerExpect, HangUp } kind;
+        enum Kind { Expect, Keys, Idle, Row, Screen, Act, Settle, CallerBytes, CallerExpect, HangUp } kind;
         std::string text;
         std::vector<PcKey> keys;
         long long ms = 0;
         int row = 0;
+        std::function<void()> action = {};
     };
     void pump();
     void checkRow(const Step& s);
+    bool screenShows(const std::string& text) const;
     void fail(const std::string& what);
 
     std::string dir_;

@@ -1,0 +1,41 @@
+#include "mail/member_lookup.h"
+
+#include <algorithm>
+
+#include "datafiles/member_files.h"
+#include "door/door_context.h"
+
+namespace hw {
+
+namespace {
+
+constexpr std::size_t kIndexNameAt = 2;
+
+template <typename Matches>
+long findMember(const RecordFile& usersIdx, long last, Matches matches)
+{
+    for (long n = 2; n <= last; ++n)
+        if (matches(readNameIndex(usersIdx, n))) return n;
+    return 0;
+}
+
+}  // namespace
+
+long lastMemberRecord(const DoorContext& d, const RecordFile& usersDat)
+{
+    return std::min(std::max<long>(d.highestRec, readUsersHeader(usersDat).highestRec), kLargestRecNo);
+}
+
+long findMemberByName(const RecordFile& usersIdx, long last, std::string_view nameCapitals)
+{
+    return findMember(usersIdx, last, [&](const NameIndexRecord& r) { return nameMatches(r.name, nameCapitals); });
+}
+
+long findMemberByField(const RecordFile& usersIdx, long last, std::string_view field)
+{
+    return findMember(usersIdx, last, [&](const NameIndexRecord& r) {
+        return std::string_view(r.bytes).substr(kIndexNameAt, kNameWidth) == field;
+    });
+}
+
+}  // namespace hw

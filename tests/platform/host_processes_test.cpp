@@ -1,0 +1,112 @@
+// Programs run on the host with an argument vector and a time limit.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/host_processes.h"
+
+namespace hw {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HostPrograms : public ::testing::Test {
+protected:
+    HostPrograms()
+    {
+        char pattern[] = "/tmp/hwproc.XXXXXX";
+        dir = ::mkdtemp(pattern);
+    }
+    ~HostPrograms() override { std::filesystem::remove_all(dir); }
+
+    std::string script(const std::string& name, const std::string& body, bool executable = true)
+    {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        ::chmod(path.c_str(), executable ? 0755 : 0644);
+        return path;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(dir + "/" + name);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Gone, or a zombie nobody has reaped yet: either way no longer running.
+    static bool stillRunning(const std::string& pidText)
+    {
+        std::ifstream stat("/proc/" + std::to_string(std::stol(pidText)) + "/stat");
+        std::string pid, comm, state;
+        if (!(stat >> pid >> comm >> state)) return false;
+        return state != "Z" && state != "X";
+    }
+
+    std::string dir;
+    HostProcesses processes;
+};
+
+TEST_F(HostPrograms, ArgumentsArriveAsTheyAreAndTheExitCodeComesBack)
+{
+    const std::string p = script("args", "for a in \"$@\"; do echo \"[$a]\"; done > \"$(dirname \"$0\")/out\"\nexit 7\n");
+    const ProgramRun r = processes.run({p, "1", "a b; rm -rf /", "$(reboot)"}, 10s);
+    EXPECT_EQ(r.end, ProgramRun::End::Exited);
+    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_EQ(read("out"), "[1]\n[a b; rm -rf /]\n[$(reboot)]\n");
+}
+
+TEST_F(HostPrograms, AProgramThatIsNotThereOrCannotRunIsNotStarted)
+{
+    EXPECT_EQ(processes.run({dir + "/missing"}, 10s).end, ProgramRun::End::NotStarted);
+    EXPECT_EQ(processes.run({script("plain", "exit 0\n", false)}, 10s).end, ProgramRun::End::NotStarted);
+    EXPECT_EQ(processes.run({}, 10s).end, ProgramRun::End::NotStarted);
+}
+
+TEST_F(HostPrograms, ItTakesNoInputAndNoneOfTheDoorsDescriptors)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);  // without close-on-exec, as a caller's socket may be
+    const std::string p = script("fds", "cat > \"$(dirname \"$0\")/in\"\n"
+                                        "if [ -e /proc/$$/fd/" + std::to_string(fds[0]) +
+                                            " ]; then echo inherited; else echo closed; fi > \"$(dirname \"$0\")/fd\"\n");
+    EXPECT_EQ(processes.run({p}, 10s).end, ProgramRun::End::Exited);
+    EXPECT_EQ(read("in"), "");
+    EXPECT_EQ(read("fd"), "closed\n");
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+// A program that never ends is stopped at its limit, and so is what it started; one that
+// ignores SIGTERM is killed.
+TEST_F(HostPrograms, AProgramStillRunningAtItsLimitIsStoppedWithWhatItStarted)
+{
+    for (const char* trap : {"", "trap '' TERM\n"}) {
+        SCOPED_TRACE(trap);
+        const std::string p = script("hang", std::string(trap) + "sleep 60 &\necho $! > \"$(dirname \"$0\")/child\"\n"
+                                                                 "while :; do sleep 1; done\n");
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRun r = processes.run({p}, 300ms);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.end, ProgramRun::End::TimedOut);
+        EXPECT_LT(took, 20s) << "the limit was not kept";
+        const std::string child = read("child");
+        ASSERT_FALSE(child.empty());
+        bool running = true;
+        for (int i = 0; i < 100 && running; ++i) {
+            running = stillRunning(child);
+            if (running) std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_FALSE(running) << "the program's own child outlived it";
+    }
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,159 @@
+// Record writes that fail, files and directories that cannot be written, and the modes of
+// the files the programs create.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/file_faults.h"
+#include "platform/file_set.h"
+#include "platform/files.h"
+#include "tests/datafiles/test_records.h"
+#include "tests/support/unprivileged.h"
+
+namespace hw {
+namespace {
+
+std::string describeFailure(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Failure& e) {
+        return std::to_string(e.code) + " " + e.operation + " | " + e.file;
+    }
+    return "no failure";
+}
+
+TEST(RecordWrites, AWriteTheDiskCutsShortIsTakenBack)
+{
+    const struct {
+        const char* what;
+        std::string before;
+        int recNo;
+    } cases[] = {
+        {"the first record of a new file", "", 1},
+        {"a record appended", "AAAAAAAAAA", 2},
+        {"a record past a gap", "AAAAAAAAAA", 4},
+        {"a record in the middle", "AAAAAAAAAABBBBBBBBBBCCCCCCCCCC", 2},
+        {"a short last record completed", "AAAAAAAAAABBBBB", 2},
+    };
+    const struct {
+        FaultKind kind;
+        int error;
+        ErrorCode code;
+    } faults[] = {{FaultKind::ShortWrite, ENOSPC, ErrorCode::DiskFull}, {FaultKind::Error, EIO, ErrorCode::DeviceIoError}};
+    for (const auto& c : cases) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(c.what);
+            test::TempDir dir;
+            dir.put("X.DAT", c.before);
+            RecordFile f(dir.file("X.DAT"), 10);
+            planFileFault({1, fault.kind, fault.error});
+            try {
+                f.write(c.recNo, "0123456789");
+                ADD_FAILURE() << "the write went through";
+            } catch (const Failure& e) {
+                EXPECT_EQ(e.code, static_cast<int>(fault.code));
+            }
+            clearFileFault();
+            EXPECT_EQ(dir.bytes("X.DAT"), c.before);
+        }
+    }
+}
+
+TEST(RecordWrites, AReadOnlyFileIsReadAndRefusesEveryWrite)
+{
+    test::TempDir dir;
+    dir.put("USERS.DAT", "0123456789");
+    test::openToEveryone(dir.file(""));
+    ::chmod(dir.file("USERS.DAT").c_str(), 0444);
+    const std::string seen = test::whereModesHold([&] {
+        RecordFile f(dir.file("USERS.DAT"), 10);
+        return std::string(f.writable() ? "writable" : "read-only") + ", " + f.read(1) + ", " +
+               describeFailure([&] { f.requireWritable(); }) + ", " +
+               describeFailure([&] { f.write(2, "x"); });
+    });
+    EXPECT_EQ(seen, "read-only, 0123456789, 70 writing | " + dir.file("USERS.DAT") + ", 70 writing record 2 of | " +
+                        dir.file("USERS.DAT"));
+    EXPECT_EQ(dir.bytes("USERS.DAT"), "0123456789");
+}
+
+TEST(RecordWrites, ADirectoryWhereNoFileCanBeMadeIsNamed)
+{
+    test::TempDir dir;
+    dir.put("HW-PAGE.LOG", "");
+    test::openToEveryone(dir.file(""));
+    ::chmod(dir.file("HW-PAGE.LOG").c_str(), 0444);
+    const std::string path = dir.file("");
+    const std::string parent = path.substr(0, path.size() - 1);  // without the slash
+    ::chmod(parent.c_str(), 0555);
+    const std::string seen = test::whereModesHold([&] {
+        return describeFailure([&] { RecordFile(dir.file("USERS.IDX"), 36); }) + "\n" +
+               describeFailure([&] { writeNewFile(dir.file("REPLACE.JNT"), "x"); }) + "\n" +
+               describeFailure([&] { TextAppender(dir.file("NEW.LOG")); }) + "\n" +
+               describeFailure([&] { TextAppender(dir.file("HW-PAGE.LOG")); });
+    });
+    ::chmod(parent.c_str(), 0700);
+    EXPECT_EQ(seen, "70 creating " + dir.file("USERS.IDX") + " in the directory | " + parent + "\n" + "70 creating " +
+                        dir.file("REPLACE.JNT") + " in the directory | " + parent + "\n" + "70 creating " +
+                        dir.file("NEW.LOG") + " in the directory | " + parent + "\n" +
+                        "70 opening | " + dir.file("HW-PAGE.LOG"));
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777;
+}
+
+TEST(NewFiles, AreForTheOwnerAndGroupOnlyUnlessWidened)
+{
+    const mode_t umaskBefore = ::umask(022);
+    test::TempDir dir;
+    auto makeThree = [&](const std::string& prefix) {
+        RecordFile(dir.file(prefix + ".DAT"), 10).write(1, "x");
+        writeNewFile(dir.file(prefix + ".NEW"), "x");
+        TextAppender(dir.file(prefix + ".LOG")).line("x");
+    };
+    makeThree("A");
+    setNewFileMode(0666);
+    makeThree("B");
+    setNewFileMode(kDefaultNewFileMode);
+    ::umask(umaskBefore);
+    for (const char* ext : {".DAT", ".NEW", ".LOG"}) {
+        SCOPED_TRACE(ext);
+        EXPECT_EQ(modeOf(dir.file(std::string("A") + ext)), 0640u);
+        EXPECT_EQ(modeOf(dir.file(std::string("B") + ext)), 0644u);
+    }
+}
+
+TEST(NewFiles, FilesThatExistKeepTheirModesAndSoDoFilesReplaced)
+{
+    test::TempDir dir;
+    dir.put("USERS.DAT", "old");
+    dir.put("USERS.TMP", "new");
+    ::chmod(dir.file("USERS.DAT").c_str(), 0604);
+    RecordFile(dir.file("USERS.DAT"), 3).write(2, "abc");
+    writeNewFile(dir.file("USERS.DAT"), "old");
+    EXPECT_EQ(modeOf(dir.file("USERS.DAT")), 0604u);
+    replaceFiles({{dir.file("USERS.TMP"), dir.file("USERS.DAT"), ""}});
+    EXPECT_EQ(dir.bytes("USERS.DAT"), "new");
+    EXPECT_EQ(modeOf(dir.file("USERS.DAT")), 0604u);
+}
+
+TEST(RecordWrites, RoomIsMadeWithoutLengtheningTheFile)
+{
+    test::TempDir dir;
+    dir.put("X.DAT", "0123456789");
+    RecordFile f(dir.file("X.DAT"), 10);
+    f.reserve(40);
+    EXPECT_EQ(f.recordCount(), 1);
+    planFileFault({1, FaultKind::Error, ENOSPC});
+    EXPECT_EQ(describeFailure([&] { f.reserve(50); }), "61 making room in | " + dir.file("X.DAT"));
+    clearFileFault();
+}
+
+}  // namespace
+}  // namespace hw

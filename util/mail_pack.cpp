@@ -1,0 +1,95 @@
+#include "util/mail_pack.h"
+
+#include <algorithm>
+
+#include "datafiles/fields.h"
+#include "datafiles/member_records.h"
+#include "platform/failure.h"
+
+namespace hw {
+
+namespace {
+
+constexpr std::size_t kFirstLineAt = 4, kFromAt = 8, kToAt = 40, kStateAt = 132, kIdxNameAt = 2, kContinuationAt = 4;
+
+std::string_view recordAt(const std::string& records, long n, int length)
+{
+    const auto at = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length);
+    if (at >= records.size()) return {};
+    return std::string_view(records).substr(at, static_cast<std::size_t>(length));
+}
+
+[[noreturn]] void badText(long record, const std::string& why)
+{
+    fail(ErrorCode::BadRecordNumber, "copying the text of message #" + std::to_string(record - 1) + " (" + why + ") from",
+         std::string(kMsgsDatName));
+}
+
+}  // namespace
+
+IndexNames::IndexNames(const std::string& idxRecords, long highest) : records_(idxRecords), highest_(highest)
+{
+    first_.reserve(static_cast<std::size_t>(std::max(highest, 1L)));
+    for (long n = 2; n <= highest; ++n) {
+        const std::string_view r = recordAt(records_, n, kUsersIdxLength);
+        if (r.size() < kIdxNameAt + kNameWidth) break;
+        first_.emplace(r.substr(kIdxNameAt, kNameWidth), n);
+    }
+}
+
+std::string_view fromField(const MessageIndexRecord& m) { return std::string_view(m.bytes).substr(kFromAt, kNameWidth); }
+std::string_view toField(const MessageIndexRecord& m) { return std::string_view(m.bytes).substr(kToAt, kNameWidth); }
+
+MessageCheck checkMessage(std::string_view record, const IndexNames& names)
+{
+    static const std::string stars(kNameWidth, '*');
+    const std::string_view from = record.substr(kFromAt, kNameWidth), to = record.substr(kToAt, kNameWidth);
+    const long f = names.entryOf(from), t = names.entryOf(to);
+    MessageCheck c;
+    c.searchedTo = f && t ? std::max(f, t) : names.highest();
+    c.packable = from == stars || to == stars || !f || !t || getSingle(record, kStateAt) == kStateKilled;
+    return c;
+}
+
+PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::string& datRecords, long datNextFree,
+                    const std::vector<bool>& purge)
+{
+    PackedMail p;
+    std::string idx, dat;
+    idx.reserve(idxRecords.size());
+    dat.reserve(datRecords.size());
+    long nextIdx = 2, nextLine = 2;
+    for (long k = 2; k <= lastMessage; ++k) {
+        if (static_cast<std::size_t>(k) < purge.size() && purge[static_cast<std::size_t>(k)]) {
+            p.purged.push_back(k);
+            continue;
+        }
+        // The record goes over as it stands, but for its first line.
+        std::string m(recordAt(idxRecords, k, kMsgsIdxLength));
+        m.resize(kMsgsIdxLength, '\0');
+        const auto first = mailNumber(getSingle(m, kFirstLineAt));
+        if (!first || *first < 2 || *first >= datNextFree) badText(k, "its first line is no line record");
+        setSingle(m, kFirstLineAt, static_cast<float>(nextLine));
+        idx.append(m);
+        ++nextIdx;
+        for (long r = *first;; ++r) {
+            if (r >= datNextFree) badText(k, "its text never ends");
+            const std::string_view line = recordAt(datRecords, r, kMsgsDatLength);
+            dat.append(line);
+            dat.append(kMsgsDatLength - line.size(), '\0');  // a record past the file's end reads as zeros
+            ++nextLine;
+            if (!(getSingle(std::string_view(dat).substr(dat.size() - kMsgsDatLength), kContinuationAt) > 0)) break;
+        }
+    }
+    MessageLineRecord datTop;
+    datTop.header = true;
+    datTop.nextFree = static_cast<float>(nextLine);
+    MessageIndexRecord idxTop;
+    idxTop.header = true;
+    idxTop.nextFree = static_cast<float>(nextIdx);
+    p.msgsDat = datTop.encode() + dat;
+    p.msgsIdx = idxTop.encode() + idx;
+    return p;
+}
+
+}  // namespace hw

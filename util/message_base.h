@@ -1,0 +1,16 @@
+// Menu item A, "Message Base Utilities": its menu, the listing of every message header,
+// the message-by-message display in which the sysop flags a message deleted or takes the
+// flag away, and the pack of MSGS.DAT and MSGS.IDX.
+#pragma once
+
+#include "util/util_context.h"
+
+namespace hw {
+
+void MESSAGEBASE(UtilContext& u);
+void SHOWHEADERS(UtilContext& u);
+void SHOWMESSAGES(UtilContext& u);
+// The message box is drawn already.
+void PACKMESSAGES(UtilContext& u);
+
+}  // namespace hw

@@ -1,0 +1,184 @@
+#include "util/pack_users.h"
+
+#include <optional>
+
+#include "datafiles/fields.h"
+#include "datafiles/member_files.h"
+#include "util/file_access.h"
+#include "util/member_pack.h"
+#include "util/pictures.h"
+#include "util/util_screen.h"
+
+namespace hw {
+
+namespace {
+
+constexpr std::string_view kUsersWork = "USERS.TMP", kMatchWork = "MATCH.TMP", kIndexWork = "USERIDX.TMP",
+                           kPurgeList = "PURGE.TMP";
+constexpr std::size_t kLastDateAt = 74;
+constexpr char kSquare[] = "\xfe";
+
+// The last record the pack covers: the one before the next free, or the highest record
+// when that lies further (a header whose next free points back into the file would
+// otherwise leave the members above it out of the new file).
+long lastToPack(const UsersHeader& h) { return std::max({h.nextFree - 1, h.highestRec, 1L}); }
+
+std::string_view nameFieldOf(const std::string& records, long r)
+{
+    return std::string_view(records).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kNameWidth);
+}
+
+void pressAnyKeyOnRow6(UtilContext& u)
+{
+    printRunsAt(u, 6, 5, kPressAnyKey);
+    beep(u, 3);
+    waitKey(u);
+}
+
+// The cut-off asked until one is accepted; nothing when the sysop enters an empty line.
+std::optional<std::pair<CutOff, std::string>> askCutOff(UtilContext& u)
+{
+    for (;;) {
+        printAt(u, 22, 5, pc::cyan, "What cut off date would you like to use?");
+        printRunsAt(u, 23, 5,
+                    {{pc::white, "("},
+                     {pc::brightMagenta, "MM"},
+                     {pc::yellow, "-"},
+                     {pc::brightMagenta, "DD"},
+                     {pc::yellow, "-"},
+                     {pc::brightMagenta, "YYYY"},
+                     {pc::white, ") "}});
+        u.screen.color(pc::yellow);
+        const std::string line = lineInput(u);
+        if (line.empty()) return std::nullopt;
+        if (auto c = parseCutOff(line)) return std::pair(*c, line);
+        printRunsAt(u, 23, 5, {{pc::brightRed, "Incorrect Date Format"}, {pc::yellow, "     Press Any Key To Continue"}});
+        beep(u, 2);
+        waitKey(u);
+        blankAt(u, 23, 5, 73);
+    }
+}
+
+void progressLine(UtilContext& u, int row, bool blinking, std::string_view text)
+{
+    u.screen.locate(row, 1);
+    printRuns(u, {{pc::white, "  ", pc::blue},
+                  {blinking ? pc::white + pc::blink : pc::white, kSquare, pc::blue},
+                  {pc::white, text, pc::blue}});
+    showNow(u);
+}
+
+void squareSteady(UtilContext& u, int row) { printAt(u, row, 3, pc::white, kSquare, pc::blue); }
+
+}  // namespace
+
+void PACKUSERS(UtilContext& u)
+{
+    u.screen.viewAll();
+    requireFile(kUsersDatName);
+    {
+        RecordFile usersDat(kUsersDatName, kUsersDatLength);
+        if (lastToPack(checkedUsersHeader(usersDat)) < 2) {
+            printAt(u, 22, 5, pc::brightRed, "No Users in the Data Base Yet!");
+            printRunsAt(u, 23, 5, kPressAnyKeyInside);
+            beep(u, 3);
+            waitKey(u);
+            return;
+        }
+    }
+    const auto cutOff = askCutOff(u);
+    if (!cutOff) return;
+
+    // From here to the swap no door changes a member file under the pack.
+    auto held = holdFiles(u, {{kUsersDatName, kUsersDatLength}, {kUsersIdxName, kUsersIdxLength},
+                              {kMatchDatName, kMatchDatLength}});
+    if (!held) return;
+    RecordFile& usersDat = (*held)[0];
+    RecordFile& matchDat = (*held)[2];
+    const UsersHeader header = checkedUsersHeader(usersDat);
+    const long last = checkedLastRecord(usersDat, lastToPack(header));
+    const long matchLast = checkedMatchLast(matchDat);
+    const std::string users = readRecords(usersDat, 1, last);
+    u.failureNote = "Every old file is as it was.";
+    WorkFiles work({std::string(kUsersWork), std::string(kMatchWork), std::string(kIndexWork),
+                    std::string(kPurgeList)});
+
+    // The search.
+    u.screen.color(pc::lightGrey);
+    u.screen.cls();
+    SHOWIMAGE(u, packHeaderPicture(), 1, 1);
+    printAt(u, 2, 16, pc::white, cutOff->second, pc::blue);
+    printAt(u, 6, 1, pc::white + pc::blink, "Searching User File ... ");
+    for (int row : {7, 21}) printAt(u, row, 1, pc::brightMagenta, std::string(80, '\x16'));
+    u.screen.view(8, 20);
+    u.screen.color(pc::cyan);
+    const std::vector<long> purge = membersToPurge(users, last, cutOff->first);
+    for (long r : purge) {
+        const std::string_view record =
+            std::string_view(users).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kUsersDatLength);
+        u.screen.printLine("   " + std::string(record.substr(0, kNameWidth)) + "  " +
+                           std::string(record.substr(kLastDateAt, kDateWidth)));
+        showProgress(u);
+    }
+    const PackedMembers packed = packMembers(users, last, header, readRecords(matchDat, 1, std::max(matchLast, 1L)),
+                                             matchLast, purge, formatDate(u.os.clock.now()));
+    writeNewFile(kPurgeList, packed.purgeList);
+
+    // The question.
+    u.screen.view(6, 20);
+    blankAt(u, 6, 1, 50);
+    printRunsAt(u, 6, 3,
+                {{pc::brightRed, " " + std::to_string(purge.size())},
+                 {pc::yellow, " Users Found To Delete - Continue With Pack? "},
+                 {pc::white, "("},
+                 {pc::brightRed, "Y"},
+                 {pc::yellow, "/"},
+                 {pc::brightRed, "N"}});
+    u.screen.color(pc::white);
+    const std::string answer = lineInput(u, ") ");
+    if (!answer.empty() && (answer[0] == 'N' || answer[0] == 'n')) {
+        held->release();
+        work.removeNow();
+        blankAt(u, 6, 1, 80);
+        pressAnyKeyOnRow6(u);
+        return;
+    }
+
+    // The copy.
+    u.screen.view(8, 20);
+    u.screen.cls();
+    for (long r : purge) {
+        const std::string name(trimTrailingBlanks(nameFieldOf(users, r)));
+        printRuns(u, {{pc::cyan, "   " + name},
+                      {pc::white, std::string(33 - std::min<std::size_t>(name.size(), 33), '.')},
+                      {pc::brightRed, "  Deleted"}});
+        u.screen.newLine();
+        showProgress(u);
+    }
+    writeNewFile(kUsersWork, packed.usersDat);
+
+    u.screen.color(pc::white, pc::blue);
+    u.screen.view(22, 25);
+    u.screen.cls();
+    progressLine(u, 22, true, " Rebuilding .IDX File...  ");
+    writeNewFile(kIndexWork, packed.usersIdx);
+    squareSteady(u, 22);
+    progressLine(u, 23, true, " Rebuilding MATCH.DAT File...  ");
+    writeNewFile(kMatchWork, packed.matchDat);
+    squareSteady(u, 23);
+    progressLine(u, 24, true, " Renaming Files ... ");
+    swapIn(u, {{std::string(kUsersWork), std::string(kUsersDatName), ""},
+               {std::string(kMatchWork), std::string(kMatchDatName), ""},
+               {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
+    held->release();
+    u.failureNote = "The packed files are in place.";
+    deleteFile(kPurgeList);
+    progressLine(u, 24, false, " Renaming Files ... DONE!");
+
+    u.screen.viewAll();
+    printAt(u, 6, 1, pc::yellow, std::string(80, ' '));
+    pressAnyKeyOnRow6(u);
+    u.screen.video().setCursorVisible(true);
+}
+
+}  // namespace hw

@@ -1,0 +1,83 @@
+#include "util/rebuild_files.h"
+
+#include "datafiles/fields.h"
+#include "datafiles/member_files.h"
+#include "util/file_access.h"
+#include "util/util_screen.h"
+
+namespace hw {
+
+namespace {
+
+constexpr std::size_t kUsers = kUsersDatLength;
+constexpr std::size_t kHighestRecAt = 34;
+
+std::string_view nameField(const std::string& usersRecords, long n)
+{
+    return std::string_view(usersRecords).substr(static_cast<std::size_t>(n - 1) * kUsers, kNameWidth);
+}
+
+// Holds USERS.DAT and the file a rebuild replaces, reads USERS.DAT records 1 to its
+// highest, writes the new file under its work name and swaps it in.
+void rebuild(UtilContext& u, std::string_view target, int targetLength, std::string_view workName,
+             std::string (*build)(const std::string&, long))
+{
+    requireFile(kUsersDatName);
+    auto held = holdFiles(u, {{kUsersDatName, kUsersDatLength}, {target, targetLength}});
+    if (!held) return;
+    RecordFile& usersDat = (*held)[0];
+    const UsersHeader header = checkedUsersHeader(usersDat);
+    const long last = checkedLastRecord(usersDat, std::max(header.highestRec, 1L));
+    u.failureNote = "Every old file is as it was.";
+    WorkFiles work({std::string(workName)});
+    writeNewFile(workName, build(readRecords(usersDat, 1, last), last));
+    swapIn(u, {{std::string(workName), std::string(target), ""}});
+}
+
+}  // namespace
+
+std::string rebuiltMatchFile(const std::string& usersRecords, long last)
+{
+    // Record 1 begins with the six characters of USERS.DAT's highestRec as they stand.
+    std::string file = std::string(usersRecords.substr(kHighestRecAt, kHeaderNumberWidth));
+    file.resize(kMatchDatLength, '\0');
+    const std::string blankAnswers(kAnswerCount * kMatchAnswerWidth, ' ');
+    file.reserve(static_cast<std::size_t>(last) * kMatchDatLength);
+    for (long n = 2; n <= last; ++n) {
+        file.append(nameField(usersRecords, n));
+        file.append(blankAnswers);
+    }
+    return file;
+}
+
+std::string rebuiltIndexFile(const std::string& usersRecords, long last)
+{
+    NameIndexRecord top;
+    top.header = true;
+    top.highest = static_cast<int>(last);
+    std::string file = top.encode();
+    file.reserve(static_cast<std::size_t>(last) * kUsersIdxLength);
+    for (long n = 2; n <= last; ++n) {
+        NameIndexRecord entry;
+        entry.name = std::string(nameField(usersRecords, n));
+        entry.recNo = static_cast<int>(n);
+        file.append(entry.encode());
+    }
+    return file;
+}
+
+void REBUILDMATCH(UtilContext& u)
+{
+    printAt(u, 22, 5, pc::brightGreen, "Rebuilding MATCH.DAT File");
+    pleaseWait(u);
+    rebuild(u, kMatchDatName, kMatchDatLength, "MATCH.TMP", rebuiltMatchFile);
+}
+
+void REBUILDINDEX(UtilContext& u)
+{
+    printRunsAt(u, 22, 5, {{pc::yellow + pc::blink, "\xfe"}, {pc::yellow, " Rebuilding USERS.IDX File"}});
+    showNow(u);
+    rebuild(u, kUsersIdxName, kUsersIdxLength, "USERIDX.TMP", rebuiltIndexFile);
+}
+
+}  // namespace hw
