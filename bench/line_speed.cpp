@@ -5,8 +5,9 @@
 // pseudo-terminal. The physical limit is cat writing the same file into the same kind
 // of socket.
 //
-// Start-up is subtracted on both sides: the door's time runs from the password to the
-// last byte of the screen, less the same for a screen of one line; cat's from its start
+// Start-up is subtracted on both sides: the door's time runs from the key after the
+// log-on's mail report to the last byte of the screen, less the same for a screen of
+// one line; cat's from its start
 // to its end, less the same for that one-line file. Runs alternate; figures are medians.
 //
 // Usage: line_speed [runs [only]]   (default 11 runs; `only`: the rows whose text has it)
@@ -77,13 +78,15 @@ struct DoorDir {
     DoorRig rig;
 };
 
-// The caller logs on, is shown the screen, and leaves; the time from the password to
-// the end of the screen.
+// The caller logs on, is shown the screen, and leaves; the time from the key that ends
+// the log-on's mail report to the end of the screen.
 double showScreen(CallerEnd& c)
 {
     if (!c.waitFor("Password:")) throw std::runtime_error("no password prompt");
-    const double t0 = nowMs();
     c.send("SECRET\r");
+    if (!c.waitFor("since your last log-on.")) throw std::runtime_error("no mail check");
+    const double t0 = nowMs();
+    c.send(" ");
     if (!c.waitFor(kTrailer) || !c.waitFor("Press [")) throw std::runtime_error("the screen did not come");
     const double t1 = nowMs();
     c.send("x");

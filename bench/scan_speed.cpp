@@ -103,6 +103,8 @@ Times call(const Club& club)
     if (!c.waitFor("Password:")) throw std::runtime_error("no password prompt");
     Times t{nowMs() - t0, 0};
     c.send("SECRET\r");
+    if (!c.waitFor("since your last log-on.")) throw std::runtime_error("no mail check");
+    c.send(" ");
     if (!c.waitFor("Command? ")) throw std::runtime_error("no menu after the log-on");
     c.send("F\r");
     if (!c.waitFor("All Ages") || !c.waitFor("> ")) throw std::runtime_error("no age question");
