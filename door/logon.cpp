@@ -8,6 +8,7 @@
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
+#include "doorlayer/scan_dots.h"
 #include "doorlayer/utilities.h"
 #include "mail/prompt_timer.h"
 #include "match/new_member.h"
@@ -36,22 +37,26 @@ bool memberHolds(long n, const std::string& key)
 // and taking it would give the caller someone else's record.
 int findCaller(DoorContext& d)
 {
-    DoorKit& k = d.kit;
     RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
     usersIdx.setReadAhead(kScanReadAhead);
     const std::string key = memberKey(d.caller.callerName);
-    int dots = 0;
+    // The dots go out a read-ahead's worth of records at a time, in one string: the
+    // caller gets the same bytes as from a dot per record, and a hang-up is still seen
+    // within a block.
+    constexpr long kDotBlock = static_cast<long>(kScanReadAhead / kUsersIdxLength);
+    ScanDots dots(d.kit, 5);
+    long firstUnshown = 2;
     for (long n = 2; n <= d.highestRec; ++n) {
         const std::string_view name = indexNameField(usersIdx.view(n));
-        if (dots == 5) {
-            BACKSPACE(k, 5);
-            dots = 0;
+        const bool candidate = nameMatches(name, key);
+        // A candidate's dot is out before its member record is read, as it always was.
+        if (candidate || n - firstUnshown + 1 == kDotBlock) {
+            dots.add(n - firstUnshown + 1);
+            firstUnshown = n + 1;
         }
-        PUTANSI(k, colour::brightWhite);
-        PUTSTR(k, ".");
-        ++dots;
-        if (nameMatches(name, key) && memberHolds(n, key)) return static_cast<int>(n);
+        if (candidate && memberHolds(n, key)) return static_cast<int>(n);
     }
+    dots.add(d.highestRec - firstUnshown + 1);
     return 0;
 }
 

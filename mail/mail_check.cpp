@@ -9,7 +9,7 @@
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
 #include "mail/open_mail.h"
-#include "mail/scan_dots.h"
+#include "doorlayer/scan_dots.h"
 
 namespace hw {
 
@@ -37,7 +37,7 @@ void MAILCHECK(DoorContext& d, const RecordFile& msgsIdx, int readCount)
     CURSORAT(k, 9, 1);
     PUTANSI(k, brightYellow);
     PUTSTR(k, "Checking for new mail ");
-    ScanDots dots(k);
+    ScanDots dots(k, 15);
     const MailCounts mail = countMail(msgsIdx, memberKey(d.caller.callerName), [&](long n) { dots.add(n); });
 
     CURSORAT(k, 11, 1);

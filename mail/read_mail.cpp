@@ -14,7 +14,7 @@
 #include "mail/member_lookup.h"
 #include "mail/open_mail.h"
 #include "mail/profile_display.h"
-#include "mail/scan_dots.h"
+#include "doorlayer/scan_dots.h"
 #include "match/key_wait.h"
 
 namespace hw {
@@ -80,7 +80,7 @@ private:
         PUTSTR(k_, "Please Wait ");
         // Messages stored by other nodes from now on are for the next run.
         last_ = lastMessageRecord(mail_.idx);
-        ScanDots dots(k_);
+        ScanDots dots(k_, 15);
         pending_ = countMail(mail_.idx, name_, [&](long n) { dots.add(n); }).pending;
         if (pending_ == 0) {
             NEWLINES(k_, 2);

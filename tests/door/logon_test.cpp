@@ -87,22 +87,53 @@ TEST_F(LogOn, FirstTimeCallerIsNotFoundAndOfferedToJoin)
     EXPECT_EQ(rig.run(), 0);
 }
 
-TEST_F(LogOn, ProgressDotsCycleOneToFive)
+// The dots a remote caller receives while the index is scanned, one to five and round
+// again, each in the caller's colour: members before the caller, and whether the caller
+// is the last of them (found) or not there (first visit). The counts reach past the
+// blocks the dots are gathered in (1820 records).
+struct DotsCase {
+    int others;
+    bool callerLast;
+};
+
+class LogOnDots : public ::testing::TestWithParam<DotsCase> {};
+
+TEST_P(LogOnDots, TheCallerGetsADotPerRecordCyclingOneToFive)
 {
-    for (int i = 0; i < 12; ++i) {
+    DoorRig rig;
+    for (int i = 0; i < GetParam().others; ++i) {
         SeedMember m;
         m.name = "MEMBER " + std::to_string(i);
         seedMember(rig, m);
     }
-    rig.expect("Couldn't find").send(" ").expect("Continue? ").send("N\r");
-    rig.run();
-    std::string expected = "Looking up your stats...just a sec";
-    for (int n = 0; n < 12; ++n) {
-        if (n == 5 || n == 10) expected += "\b \b\b \b\b \b\b \b\b \b";
-        expected += ".";
+    if (GetParam().callerLast) seedMember(rig);
+    const int records = GetParam().others + (GetParam().callerLast ? 1 : 0);
+    for (bool ansi : {false, true}) {
+        DropFile drop;
+        drop.line(1) = "COM1:";
+        if (ansi) drop.line(20) = "GR";
+        rig.writeDoor({}, drop);
+        if (GetParam().callerLast) {
+            rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ");
+            rig.expectCaller("Command? ").callerSend("J\r");
+        } else {
+            rig.expectCaller("Couldn't find").callerSend(" ").expectCaller("Continue? ").callerSend("N\r");
+        }
+        rig.run();
+        const std::string colour = ansi ? "\x1b[0;1;37m" : "";
+        std::string expected = "Looking up your stats...just a sec";
+        for (int n = 0; n < records; ++n) {
+            if (n > 0 && n % 5 == 0) expected += "\b \b\b \b\b \b\b \b\b \b";
+            expected += colour + ".";
+        }
+        expected += "\x1b[20;22H" + colour + (GetParam().callerLast ? "...Found" : "...Couldn't");
+        EXPECT_NE(rig.callerTranscript().find(expected), std::string::npos) << ansi << " " << records;
     }
-    EXPECT_NE(rig.transcript().find(expected), std::string::npos) << rig.transcript();
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, LogOnDots,
+                         ::testing::Values(DotsCase{0, true}, DotsCase{12, false}, DotsCase{9, true},
+                                           DotsCase{1819, true}, DotsCase{1820, false}, DotsCase{1825, true}));
 
 TEST_F(LogOn, TheLowerOfTwoRecordsWithTheSameNameWins)
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doorlayer/output.h"
-#include "mail/scan_dots.h"
+#include "doorlayer/scan_dots.h"
 #include "tests/mail/mail_fixture.h"
 #include "tests/doorlayer/kit_fixture.h"
 
@@ -11,12 +11,12 @@ namespace hw {
 namespace {
 
 // One dot at a time, as the caller receives them.
-std::string everyDot(const std::string& colour, long dots)
+std::string everyDot(const std::string& colour, long dots, int cycle = 15)
 {
     std::string s;
     for (long i = 0, standing = 0; i < dots; ++i, ++standing) {
-        if (standing == 15) {
-            for (int j = 0; j < 15; ++j) s += "\b \b";
+        if (standing == cycle) {
+            for (int j = 0; j < cycle; ++j) s += "\b \b";
             standing = 0;
         }
         s += colour + ".";
@@ -28,30 +28,31 @@ class ScanDotsScreen : public ::testing::TestWithParam<std::vector<long>> {};
 
 TEST_P(ScanDotsScreen, LeavesTheLocalScreenAsEveryDotWould)
 {
-    for (int graphics : {0, 1}) {
-        const std::string colour = graphics ? "\x1b[0;1;37m" : "";
-        KitFixture shown, reference;
-        shown.kit.session.graphics = graphics;
-        for (KitFixture* f : {&shown, &reference}) putLocal(f->kit, "\x1b[33mChecking for new mail ");
-        ScanDots dots(shown.kit);
-        long total = 0;
-        for (long n : GetParam()) {
-            dots.add(n);
-            total += n;
+    for (int cycle : {5, 15})
+        for (int graphics : {0, 1}) {
+            const std::string colour = graphics ? "\x1b[0;1;37m" : "";
+            KitFixture shown, reference;
+            shown.kit.session.graphics = graphics;
+            for (KitFixture* f : {&shown, &reference}) putLocal(f->kit, "\x1b[33mChecking for new mail ");
+            ScanDots dots(shown.kit, cycle);
+            long total = 0;
+            for (long n : GetParam()) {
+                dots.add(n);
+                total += n;
+            }
+            putLocal(reference.kit, everyDot(colour, total, cycle));
+            const VideoMemory& a = shown.kit.os.console.video();
+            const VideoMemory& b = reference.kit.os.console.video();
+            for (int col = 1; col <= 80; ++col) {
+                EXPECT_EQ(a.cell(1, col).ch, b.cell(1, col).ch) << cycle << " " << col;
+                EXPECT_EQ(a.cell(1, col).attr, b.cell(1, col).attr) << cycle << " " << col;
+            }
+            EXPECT_EQ(a.cursorCol(), b.cursorCol()) << cycle;
         }
-        putLocal(reference.kit, everyDot(colour, total));
-        const VideoMemory& a = shown.kit.os.console.video();
-        const VideoMemory& b = reference.kit.os.console.video();
-        for (int col = 1; col <= 80; ++col) {
-            EXPECT_EQ(a.cell(1, col).ch, b.cell(1, col).ch) << col;
-            EXPECT_EQ(a.cell(1, col).attr, b.cell(1, col).attr) << col;
-        }
-        EXPECT_EQ(a.cursorCol(), b.cursorCol());
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, ScanDotsScreen,
-                         ::testing::Values(std::vector<long>{1}, std::vector<long>{15}, std::vector<long>{16},
+                         ::testing::Values(std::vector<long>{1}, std::vector<long>{5}, std::vector<long>{6}, std::vector<long>{15}, std::vector<long>{16},
                                            std::vector<long>{512, 512, 7}, std::vector<long>{3, 12, 1, 29},
                                            std::vector<long>{14, 1, 15, 30, 99000}));
 
