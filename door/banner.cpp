@@ -2,8 +2,8 @@
 
 #include "datafiles/member_files.h"
 #include "datafiles/text_number.h"
-#include "door/door_context.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/output.h"
 

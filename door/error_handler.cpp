@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "doorlayer/call_end.h"
 #include "doorlayer/output.h"
 #include "doorlayer/sysop_notes.h"

@@ -2,15 +2,15 @@
 
 #include "datafiles/member_files.h"
 #include "datafiles/text_number.h"
-#include "door/door_context.h"
-#include "door/logoff.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/logoff.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
 #include "doorlayer/scan_dots.h"
 #include "doorlayer/utilities.h"
-#include "mail/prompt_timer.h"
+#include "screenkit/prompt_timer.h"
 #include "match/new_member.h"
 
 namespace hw {

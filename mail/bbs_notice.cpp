@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "datafiles/text_number.h"
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "doorlayer/local_screen.h"
 #include "doorlayer/output.h"
 #include "doorlayer/run_program.h"

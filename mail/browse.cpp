@@ -3,15 +3,15 @@
 #include <string>
 
 #include "datafiles/member_files.h"
-#include "door/door_context.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
 #include "doorlayer/utilities.h"
 #include "mail/member_lookup.h"
 #include "mail/profile_display.h"
-#include "match/key_wait.h"
+#include "screenkit/key_wait.h"
 
 namespace hw {
 

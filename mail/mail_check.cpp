@@ -4,7 +4,7 @@
 
 #include "datafiles/mail_files.h"
 #include "datafiles/member_files.h"
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"

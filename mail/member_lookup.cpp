@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "datafiles/member_files.h"
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 
 namespace hw {
 

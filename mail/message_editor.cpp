@@ -4,15 +4,16 @@
 #include <string>
 
 #include "datafiles/mail_files.h"
-#include "door/door_context.h"
-#include "door/help_screens.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/help_screens.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
+#include "doorlayer/keep_case.h"
 #include "doorlayer/output.h"
 #include "mail/message_lines.h"
-#include "mail/prompt_timer.h"
-#include "match/key_wait.h"
+#include "screenkit/prompt_timer.h"
+#include "screenkit/key_wait.h"
 
 namespace hw {
 
@@ -26,19 +27,6 @@ constexpr int kContinuePage = 7;  // lines the entry area shows on rows 15 to 21
 constexpr int kEntryPageEnd = 8;  // the entry-area counter that starts a new page
 constexpr const char* kRuler =
     "   |----|----|----|----|----|----|----|----|----|----|----|----|----|----|----|";
-
-// Letters keep their case while the caller types text.
-class KeepCase {
-public:
-    KeepCase(DoorSession& s, int value) : s_(s), was_(s.keepCase) { s_.keepCase = value; }
-    ~KeepCase() { s_.keepCase = was_; }
-    KeepCase(const KeepCase&) = delete;
-    KeepCase& operator=(const KeepCase&) = delete;
-
-private:
-    DoorSession& s_;
-    int was_;
-};
 
 struct Piece {
     const char* colour;
@@ -108,7 +96,7 @@ private:
     // Lines from count() + 1 on, until Enter on an empty line or the 40th line.
     void textEntry()
     {
-        KeepCase keep(k_.session, 1);
+        KeepCase keep(k_.session);
         std::string carried;
         for (int n = count() + 1; n <= kMaxLines; ++n) {
             if (entryCounter_ == kEntryPageEnd) {
@@ -275,7 +263,7 @@ private:
             int n;
             std::string answer;
             {
-                KeepCase keep(k_.session, 1);
+                KeepCase keep(k_.session);
                 putExitPrompt("Enter the line # to edit or ", "Return", green);
                 const std::string number = GETLINE(k_, 2);
                 if (number.empty()) return;

@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "datafiles/quest_file.h"
-#include "door/door_context.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
-#include "match/key_wait.h"
+#include "mail/labelled_field.h"
+#include "screenkit/key_wait.h"
 
 namespace hw {
 
@@ -21,30 +22,17 @@ constexpr int kFirstAnswerRow = 13;
 constexpr int kAnswerRows = 9;
 constexpr char kRule = '\x16';
 
-std::string padded(std::string text, std::size_t width)
-{
-    text.resize(std::max(text.size(), width), ' ');
-    return text;
-}
-
-void labelled(DoorKit& k, const char* label, const std::string& value)
-{
-    PUTANSI(k, brightYellow);
-    PUTSTR(k, label);
-    PUTANSI(k, brightGreen);
-    PUTSTR(k, value);
-}
 
 void heading(DoorKit& k, const ProfileShown& p)
 {
     CLRLNS(k, 8, 9);
     CURSORAT(k, 8, 1);
-    labelled(k, "         Name: ", p.name);
+    putLabelled(k, "         Name: ", p.name);
     NEWLINES(k, 1);
-    labelled(k, "City/Province: ", p.city);
+    putLabelled(k, "City/Province: ", p.city);
     NEWLINES(k, 1);
-    labelled(k, " Last Date On: ", p.date);
-    labelled(k, "   Last Time On: ", p.time);
+    putLabelled(k, " Last Date On: ", p.date);
+    putLabelled(k, "   Last Time On: ", p.time);
     NEWLINES(k, 1);
     PUTANSI(k, brightMagenta);
     PUTSTR(k, std::string(47, kRule), 0, 1);

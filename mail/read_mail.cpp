@@ -4,18 +4,19 @@
 
 #include "datafiles/mail_files.h"
 #include "datafiles/member_files.h"
-#include "door/door_context.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
 #include "doorlayer/utilities.h"
 #include "mail/browse.h"
+#include "mail/labelled_field.h"
 #include "mail/member_lookup.h"
 #include "mail/open_mail.h"
 #include "mail/profile_display.h"
 #include "doorlayer/scan_dots.h"
-#include "match/key_wait.h"
+#include "screenkit/key_wait.h"
 
 namespace hw {
 
@@ -27,11 +28,6 @@ constexpr int kFirstTextRow = 13;
 constexpr int kTextRows = 9;
 constexpr char kRule = '\x16';
 
-std::string padded(std::string text, std::size_t width)
-{
-    text.resize(std::max(text.size(), width), ' ');
-    return text;
-}
 
 class MailReader {
 public:
@@ -97,13 +93,7 @@ private:
         return true;
     }
 
-    void labelled(const char* label, const std::string& value)
-    {
-        PUTANSI(k_, brightYellow);
-        PUTSTR(k_, label);
-        PUTANSI(k_, brightGreen);
-        PUTSTR(k_, value);
-    }
+    void labelled(const char* label, const std::string& value) { putLabelled(k_, label, value); }
 
     void header(const MessageIndexRecord& m)
     {

@@ -6,13 +6,14 @@
 
 #include "datafiles/mail_files.h"
 #include "datafiles/member_files.h"
-#include "door/door_context.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
 #include "doorlayer/utilities.h"
 #include "mail/bbs_notice.h"
+#include "mail/labelled_field.h"
 #include "mail/member_lookup.h"
 #include "mail/message_editor.h"
 #include "mail/open_mail.h"
@@ -145,13 +146,7 @@ private:
         return subject;
     }
 
-    void labelled(const char* label, const std::string& value)
-    {
-        PUTANSI(k_, brightYellow);
-        PUTSTR(k_, label);
-        PUTANSI(k_, brightGreen);
-        PUTSTR(k_, value);
-    }
+    void labelled(const char* label, const std::string& value) { putLabelled(k_, label, value); }
 
     // The names stand in 35 columns, so that DATE: and TIME: start at column 45.
     static std::string inColumns(const std::string& name)

@@ -5,14 +5,15 @@
 
 #include "datafiles/fields.h"
 #include "datafiles/text_number.h"
-#include "door/door_context.h"
-#include "door/help_screens.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/help_screens.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
+#include "doorlayer/keep_case.h"
 #include "doorlayer/output.h"
-#include "mail/prompt_timer.h"
-#include "match/key_wait.h"
+#include "screenkit/prompt_timer.h"
+#include "screenkit/key_wait.h"
 
 namespace hw {
 
@@ -31,20 +32,6 @@ int typedNumber(std::string_view text)
     const double v = basicVal(text);
     return v > -100000 && v < 100000 ? static_cast<int>(roundHalfEven(v)) : 0;
 }
-
-// Bio text keeps small letters: keys and line input are not folded to capitals while
-// the editor runs.
-class KeepCase {
-public:
-    explicit KeepCase(DoorSession& s) : s_(s), was_(s.keepCase) { s_.keepCase = 1; }
-    ~KeepCase() { s_.keepCase = was_; }
-    KeepCase(const KeepCase&) = delete;
-    KeepCase& operator=(const KeepCase&) = delete;
-
-private:
-    DoorSession& s_;
-    int was_;
-};
 
 class BioEditor {
 public:

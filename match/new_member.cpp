@@ -4,16 +4,16 @@
 
 #include "datafiles/member_files.h"
 #include "datafiles/quest_file.h"
-#include "door/door_context.h"
-#include "door/logoff.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/logoff.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
 #include "doorlayer/utilities.h"
 #include "match/bio_editor.h"
 #include "match/heart_boxes.h"
-#include "match/key_wait.h"
+#include "screenkit/key_wait.h"
 #include "match/questionnaires.h"
 
 namespace hw {

@@ -1,7 +1,7 @@
 #include "match/questionnaires.h"
 
 #include "datafiles/quest_file.h"
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "match/question_screen.h"
 
 namespace hw {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "datafiles/member_files.h"
-#include "door/door_context.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"

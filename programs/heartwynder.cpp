@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "door/run_door.h"
 #include "doorlayer/call_end.h"
 #include "platform/clock.h"

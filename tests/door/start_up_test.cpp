@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
 

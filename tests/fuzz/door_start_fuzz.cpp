@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "door/run_door.h"
 #include "platform/clock.h"
 #include "platform/console.h"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "datafiles/member_files.h"
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "door/run_door.h"
 #include "platform/clock.h"
 #include "platform/console.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "tests/datafiles/test_records.h"
 #include "tests/match/quest_fixture.h"
 #include "tests/match/sign_up_script.h"

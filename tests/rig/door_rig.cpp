@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "door/run_door.h"
 #include "platform/uart.h"
 

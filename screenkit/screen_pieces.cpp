@@ -1,9 +1,9 @@
-#include "door/screen_pieces.h"
+#include "screenkit/screen_pieces.h"
 
 #include <string>
 
 #include "datafiles/text_number.h"
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/output.h"
 #include "doorlayer/time_limit.h"

@@ -1,8 +1,8 @@
-#include "match/key_wait.h"
+#include "screenkit/key_wait.h"
 
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "doorlayer/input.h"
-#include "mail/prompt_timer.h"
+#include "screenkit/prompt_timer.h"
 
 namespace hw {
 

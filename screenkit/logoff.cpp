@@ -1,6 +1,6 @@
-#include "door/logoff.h"
+#include "screenkit/logoff.h"
 
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "doorlayer/leave.h"
 
 namespace hw {

@@ -1,11 +1,11 @@
-#include "door/help_screens.h"
+#include "screenkit/help_screens.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "door/door_context.h"
-#include "door/screen_pieces.h"
+#include "screenkit/door_context.h"
+#include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"

@@ -1,6 +1,6 @@
-#include "mail/prompt_timer.h"
+#include "screenkit/prompt_timer.h"
 
-#include "door/door_context.h"
+#include "screenkit/door_context.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/leave.h"
 #include "doorlayer/output.h"
