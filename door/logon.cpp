@@ -40,10 +40,11 @@ int findCaller(DoorContext& d)
     RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
     usersIdx.setReadAhead(kScanReadAhead);
     const std::string key = memberKey(d.caller.callerName);
-    // The dots go out a read-ahead's worth of records at a time, in one string: the
-    // caller gets the same bytes as from a dot per record, and a hang-up is still seen
-    // within a block.
-    constexpr long kDotBlock = static_cast<long>(kScanReadAhead / kUsersIdxLength);
+    // The dots go out sixteen records at a time, in one string: the caller gets the same
+    // bytes as from a dot per record. A block is about a screen line of bytes (208 with
+    // colour), so on a slow line a hang-up is seen and the local screen keeps up with
+    // the caller's as closely as during a screen file.
+    constexpr long kDotBlock = 16;
     ScanDots dots(d.kit, 5);
     long firstUnshown = 2;
     for (long n = 2; n <= d.highestRec; ++n) {

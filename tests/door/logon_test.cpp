@@ -90,7 +90,7 @@ TEST_F(LogOn, FirstTimeCallerIsNotFoundAndOfferedToJoin)
 // The dots a remote caller receives while the index is scanned, one to five and round
 // again, each in the caller's colour: members before the caller, and whether the caller
 // is the last of them (found) or not there (first visit). The counts reach past the
-// blocks the dots are gathered in (1820 records).
+// blocks the dots are gathered in (16 records).
 struct DotsCase {
     int others;
     bool callerLast;
@@ -133,7 +133,7 @@ TEST_P(LogOnDots, TheCallerGetsADotPerRecordCyclingOneToFive)
 
 INSTANTIATE_TEST_SUITE_P(Counts, LogOnDots,
                          ::testing::Values(DotsCase{0, true}, DotsCase{12, false}, DotsCase{9, true},
-                                           DotsCase{1819, true}, DotsCase{1820, false}, DotsCase{1825, true}));
+                                           DotsCase{15, true}, DotsCase{16, false}, DotsCase{40, true}));
 
 TEST_F(LogOn, TheLowerOfTwoRecordsWithTheSameNameWins)
 {
