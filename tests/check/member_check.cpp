@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 
+#include "tests/check/check_records.h"
+
 namespace hw::check {
 
 namespace {
@@ -16,22 +18,6 @@ std::optional<std::string> fileBytes(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Record n (from 1), zero bytes past the end as every reader has it.
-std::string record(const std::string& file, std::size_t length, long n)
-{
-    const std::size_t at = static_cast<std::size_t>(n - 1) * length;
-    std::string r = at < file.size() ? file.substr(at, length) : std::string();
-    r.resize(length, '\0');
-    return r;
-}
-
-std::string field(const std::string& rec, std::size_t at, std::size_t width)
-{
-    std::string f = rec.substr(at, width);
-    while (!f.empty() && f.back() == ' ') f.pop_back();
-    return f;
 }
 
 // A text number: its digits, blanks ignored; anything else is a problem.
