@@ -12,7 +12,6 @@
 #include "doorlayer/keep_case.h"
 #include "doorlayer/output.h"
 #include "mail/message_lines.h"
-#include "screenkit/prompt_timer.h"
 #include "screenkit/key_wait.h"
 
 namespace hw {
@@ -81,17 +80,7 @@ private:
     std::string& line(int n) { return lines_[static_cast<std::size_t>(n - 1)]; }
     int count() const { return static_cast<int>(lines_.size()); }
 
-    // The next key of text entry; the four minutes start again for every key.
-    int nextKey()
-    {
-        std::int32_t start = promptTimerStart(d_);
-        for (;;) {
-            const int key = GETKEY(k_);
-            PROMPTTIMER(d_, start);
-            if (key == kStatusSwitched) PUTANSI(k_, cyan);
-            else if (key != kNoKey) return key;
-        }
-    }
+    int nextKey() { return textEntryKey(d_); }
 
     // Lines from count() + 1 on, until Enter on an empty line or the 40th line.
     void textEntry()

@@ -12,7 +12,6 @@
 #include "doorlayer/input.h"
 #include "doorlayer/keep_case.h"
 #include "doorlayer/output.h"
-#include "screenkit/prompt_timer.h"
 #include "screenkit/key_wait.h"
 
 namespace hw {
@@ -104,17 +103,7 @@ private:
 
     std::string& line(int n) { return lines_[static_cast<std::size_t>(n - 1)]; }
 
-    // The next key; the four minutes start again for every key.
-    int nextKey()
-    {
-        std::int32_t start = promptTimerStart(d_);
-        for (;;) {
-            const int key = GETKEY(k_);
-            PROMPTTIMER(d_, start);
-            if (key == kStatusSwitched) PUTANSI(k_, cyan);
-            else if (key != kNoKey) return key;
-        }
-    }
+    int nextKey() { return textEntryKey(d_); }
 
     void textEntry(int first)
     {

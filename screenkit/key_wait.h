@@ -13,4 +13,9 @@ struct DoorContext;
 // four minutes.
 int waitForKey(DoorContext& d, std::string_view keys);
 
+// The next key of text entry (the bio and message editors): the four minutes start again
+// for every key, and the prompt colour is sent again after the sysop switched the status
+// line.
+int textEntryKey(DoorContext& d);
+
 }  // namespace hw
