@@ -1,5 +1,5 @@
 // How a conversion ends when it cannot go on: a [[noreturn]] stop that unwinds to
-// RUNCONVERT with the exit code and the message for the sysop. Every stop comes before
+// runConvert with the exit code and the message for the sysop. Every stop comes before
 // the first old file is replaced, so the message can say that nothing was changed.
 #pragma once
 

@@ -215,7 +215,7 @@ ConvertOutcome Conversion::run()
 
 }  // namespace
 
-ConvertOutcome RUNCONVERT(ConvertContext& c)
+ConvertOutcome runConvert(ConvertContext& c)
 {
     Conversion conversion(c);
     return conversion.run();

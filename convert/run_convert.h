@@ -51,6 +51,6 @@ struct ConvertOutcome {
     std::string message;  // for the sysop, after the console has given the terminal back
 };
 
-ConvertOutcome RUNCONVERT(ConvertContext& c);
+ConvertOutcome runConvert(ConvertContext& c);
 
 }  // namespace hw

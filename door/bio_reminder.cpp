@@ -13,7 +13,7 @@
 
 namespace hw {
 
-void BIOREMINDER(DoorContext& d)
+void bioReminder(DoorContext& d)
 {
     using namespace colour;
     DoorKit& k = d.kit;
@@ -35,7 +35,7 @@ void BIOREMINDER(DoorContext& d)
     PRESSKEY(k);
     CLRLNS(k, 8, 12);
     CURSORAT(k, 8, 1);
-    if (BIOEDIT(d) == BioEnd::Saved) SAVEANSWERS(d, kSaveRemindedBio, usersDat);
+    if (BIOEDIT(d) == BioEnd::Saved) saveAnswers(d, kSaveRemindedBio, usersDat);
 }
 
 }  // namespace hw

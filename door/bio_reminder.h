@@ -7,6 +7,6 @@ struct DoorContext;
 
 // A first bio line of 75 full stops (a converted member) or of 75 blanks means no bio:
 // the member is asked to write one now, and it is saved.
-void BIOREMINDER(DoorContext& d);
+void bioReminder(DoorContext& d);
 
 }  // namespace hw

@@ -10,7 +10,7 @@
 
 namespace hw {
 
-void ERRORHANDLER(DoorContext& d, const Failure& failure)
+void handleError(DoorContext& d, const Failure& failure)
 {
     DoorKit& k = d.kit;
     // A failure while the door started (a short DOOR.SYS) lets out what was held.

@@ -9,6 +9,6 @@ struct DoorContext;
 // Everything no screen handles ends here: the error number on both screens, five
 // seconds, the port released, program end. The failure also goes to standard error as
 // one line, so the sysop can find out why a call ended.
-[[noreturn]] void ERRORHANDLER(DoorContext& d, const Failure& failure);
+[[noreturn]] void handleError(DoorContext& d, const Failure& failure);
 
 }  // namespace hw

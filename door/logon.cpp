@@ -133,7 +133,7 @@ void askPassword(DoorContext& d)
                 BACKSPACE(k, 1);
                 typed.pop_back();
             }
-            PROMPTTIMER(d, start);
+            promptTimer(d, start);
         }
         TRIMBOTH(typed);
         if (typed == c.password) return;
@@ -157,7 +157,7 @@ void askPassword(DoorContext& d)
             PUTANSI(k, brightRed);
             PUTSTR(k, "Incorrect Heartwynder account and Password match!", 1, 0);
             WAIT(k, 2);
-            LOGOFF(d);
+            logOff(d);
         }
     }
 }
@@ -178,7 +178,7 @@ std::string deriveCallerName(const DoorSession& s)
     return s.lastName.empty() ? s.firstName : s.firstName + " " + s.lastName;
 }
 
-void LOGON(DoorContext& d)
+void logOn(DoorContext& d)
 {
     using namespace colour;
     DoorKit& k = d.kit;

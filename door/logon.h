@@ -13,6 +13,6 @@ std::string deriveCallerName(const DoorSession& s);
 
 // Finds the caller in USERS.IDX and checks the password, or signs a first-time caller
 // up; then logs the call in USER.LOG. Returns when the caller is identified.
-void LOGON(DoorContext& d);
+void logOn(DoorContext& d);
 
 }  // namespace hw

@@ -95,7 +95,7 @@ void help(DoorContext& d)
     int key;
     do {
         key = GETKEY(k);
-        PROMPTTIMER(d, start);
+        promptTimer(d, start);
     } while (key < 65);
     if (key <= 74) HELPSCREEN(d, key);
 }
@@ -162,7 +162,7 @@ const MenuCommand kCommands[] = {
 
 }  // namespace
 
-void MAINMENU(DoorContext& d)
+void mainMenu(DoorContext& d)
 {
     DoorKit& k = d.kit;
     bool drawMenu = true;
@@ -175,7 +175,7 @@ void MAINMENU(DoorContext& d)
         for (char& c : entry)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         const char key = entry.size() == 1 ? entry[0] : '\0';
-        if (key == 'J') LOGOFF(d);
+        if (key == 'J') logOff(d);
         if (key == '?') {
             d.expertMode = 0;
             continue;

@@ -5,6 +5,6 @@ namespace hw {
 struct DoorContext;
 
 // The main menu until the caller quits; it never returns.
-[[noreturn]] void MAINMENU(DoorContext& d);
+[[noreturn]] void mainMenu(DoorContext& d);
 
 }  // namespace hw

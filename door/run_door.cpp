@@ -61,16 +61,16 @@ void logOnSequence(DoorContext& d)
     countTheCall(d);
     d.headerBar = HEADERBAR(d.kit);
     showCountLine(d);
-    LOGON(d);
+    logOn(d);
     showWelcomeLine(d);
     checkMailAndProfileReads(d);
     showWelcomeAndNews(d);
-    BIOREMINDER(d);
+    bioReminder(d);
 }
 
 }  // namespace
 
-int RUNDOOR(DoorContext& d, std::string_view configPath)
+int runDoor(DoorContext& d, std::string_view configPath)
 {
     try {
         try {
@@ -86,9 +86,9 @@ int RUNDOOR(DoorContext& d, std::string_view configPath)
             d.expertMode = 0;
             logOnSequence(d);
             d.menuScreen = MENUSCREEN(d.kit);
-            MAINMENU(d);
+            mainMenu(d);
         } catch (const Failure& f) {
-            ERRORHANDLER(d, f);
+            handleError(d, f);
         }
     } catch (const CallEnd& end) {
         return static_cast<int>(end.code);

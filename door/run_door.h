@@ -7,6 +7,6 @@ namespace hw {
 struct DoorContext;
 
 // One call, from start-up to its end; returns the exit code.
-int RUNDOOR(DoorContext& d, std::string_view configPath);
+int runDoor(DoorContext& d, std::string_view configPath);
 
 }  // namespace hw

@@ -32,7 +32,7 @@ bool more(DoorContext& d)
     int key;
     do {
         key = GETKEY(k);
-        PROMPTTIMER(d, start);
+        promptTimer(d, start);
     } while (key != 13 && key != 'Y' && key != 'N');
     CURSORAT(k, 23, 20);
     BACKSPACE(k, 20);

@@ -18,7 +18,7 @@ void sendWhatWasShown(DoorKit& k)
 
 }  // namespace
 
-ProgramRun RUNPROGRAM(DoorKit& k, const std::vector<std::string>& argv, std::chrono::milliseconds limit)
+ProgramRun runProgram(DoorKit& k, const std::vector<std::string>& argv, std::chrono::milliseconds limit)
 {
     sendWhatWasShown(k);
     ++k.polls.activity;

@@ -17,6 +17,6 @@ struct DoorKit;
 // its argument vector, waiting at most `limit`. No key, carrier or time check runs
 // meanwhile; the caller's line, the local console and the time limit are the door's
 // again when it returns (the minutes the program took count as the caller's).
-ProgramRun RUNPROGRAM(DoorKit& k, const std::vector<std::string>& argv, std::chrono::milliseconds limit);
+ProgramRun runProgram(DoorKit& k, const std::vector<std::string>& argv, std::chrono::milliseconds limit);
 
 }  // namespace hw

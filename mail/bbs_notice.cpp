@@ -83,7 +83,7 @@ ProgramRun runUtility(DoorKit& k, const std::string& baseName, const std::string
     const std::string& dir = k.config.utilityDir;
     const std::string program = findUtility(dir, baseName);
     ProgramRun r{ProgramRun::End::NotStarted, -1};
-    if (!program.empty()) r = RUNPROGRAM(k, {program, forum, resolveDosPath(workFile)}, kUtilityTimeLimit);
+    if (!program.empty()) r = runProgram(k, {program, forum, resolveDosPath(workFile)}, kUtilityTimeLimit);
     if (r.end == ProgramRun::End::NotStarted) missing = dir + "\\" + baseName + ".EXE";
     if (r.end == ProgramRun::End::TimedOut && k.os.console.headless())
         std::fprintf(stderr, "heartwynder: %s did not end within %lld seconds and was stopped\n", program.c_str(),
@@ -117,7 +117,7 @@ std::string findUtility(const std::string& utilityDir, const std::string& baseNa
     return {};
 }
 
-NoticeResult BBSNOTICE(DoorContext& d, const std::string& noticeName)
+NoticeResult bbsNotice(DoorContext& d, const std::string& noticeName)
 {
     DoorKit& k = d.kit;
     const DoorConfig& c = k.config;

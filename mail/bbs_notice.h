@@ -24,7 +24,7 @@ struct NoticeResult {
 };
 
 // Hands the notice for `noticeName` to the BBS; the local screen is as it was after.
-NoticeResult BBSNOTICE(DoorContext& d, const std::string& noticeName);
+NoticeResult bbsNotice(DoorContext& d, const std::string& noticeName);
 
 // The 14 lines of the work file UTIIMPRT reads, CR LF after each.
 std::string noticeMessage(const std::string& noticeName, long long number, const std::string& date,

@@ -291,7 +291,7 @@ private:
 
 }  // namespace
 
-EditorEnd EDITMESSAGE(DoorContext& d, std::vector<std::string>& lines, const std::function<void()>& redrawTop)
+EditorEnd editMessage(DoorContext& d, std::vector<std::string>& lines, const std::function<void()>& redrawTop)
 {
     return MessageEditor(d, lines, redrawTop).run();
 }

@@ -17,6 +17,6 @@ enum class EditorEnd {
 };
 
 // `lines` comes in empty; `redrawTop` draws the screen top again after the help screen.
-EditorEnd EDITMESSAGE(DoorContext& d, std::vector<std::string>& lines, const std::function<void()>& redrawTop);
+EditorEnd editMessage(DoorContext& d, std::vector<std::string>& lines, const std::function<void()>& redrawTop);
 
 }  // namespace hw

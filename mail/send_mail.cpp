@@ -52,7 +52,7 @@ public:
         CLRLNS(k_, 8, 10);
         messageHeader();
         std::vector<std::string> lines;
-        if (EDITMESSAGE(d_, lines, [this] { redrawTop(); }) == EditorEnd::Quit) return;
+        if (editMessage(d_, lines, [this] { redrawTop(); }) == EditorEnd::Quit) return;
         store(std::move(lines));
         notify(recipient->noticeName);
     }
@@ -191,7 +191,7 @@ private:
         PUTSTR(k_, sending);
         PUTANSI(k_, brightWhite);
         PUTSTR(k_, "...");
-        const NoticeResult notice = BBSNOTICE(d_, noticeName);
+        const NoticeResult notice = bbsNotice(d_, noticeName);
         if (notice.imported) {
             CURSORAT(k_, 11, static_cast<int>(sending.size()) + 4);
             PUTANSI(k_, brightYellow);

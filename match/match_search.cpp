@@ -57,7 +57,7 @@ void firstMatchQuestionnaire(DoorContext& d, RecordFile& matchDat)
     PRESSKEY(k);
     CLRLNS(k, 8, 17);
     ASKMATCH(d);
-    SAVEANSWERS(d, kSaveFirstMatch, matchDat);
+    saveAnswers(d, kSaveFirstMatch, matchDat);
     CLRLNS(k, 8, 8);
 }
 

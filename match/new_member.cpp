@@ -52,7 +52,7 @@ void joining(DoorContext& d)
             PUTANSI(k, brightWhite);
             PUTSTR(k, "Too Bad!  Maybe Later.", 1, 0);
             WAIT(k, 2);
-            LOGOFF(d);
+            logOff(d);
         }
         CURSORAT(k, 20, 1);
         CLREOL(k);

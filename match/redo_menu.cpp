@@ -50,12 +50,12 @@ void REDOMENU(DoorContext& d, RecordFile& usersDat, RecordFile& matchDat)
             CURSORAT(k, 8, 1);
             if (choice == "Y") {
                 ASKPROFILE(d);
-                SAVEANSWERS(d, kSaveNewProfile, usersDat);
+                saveAnswers(d, kSaveNewProfile, usersDat);
             } else if (choice == "M") {
                 ASKMATCH(d);
-                SAVEANSWERS(d, kSaveNewMatch, matchDat);
+                saveAnswers(d, kSaveNewMatch, matchDat);
             } else if (BIOEDIT(d) == BioEnd::Saved) {
-                SAVEANSWERS(d, kSaveNewBio, usersDat);
+                saveAnswers(d, kSaveNewBio, usersDat);
             }
             return;
         }

@@ -31,7 +31,7 @@ void updateRecord(const CallerProfile& c, Saved what, RecordFile& file)
 
 }  // namespace
 
-void SAVEANSWERS(DoorContext& d, const SaveStep& step, RecordFile& file)
+void saveAnswers(DoorContext& d, const SaveStep& step, RecordFile& file)
 {
     using namespace colour;
     DoorKit& k = d.kit;

@@ -32,6 +32,6 @@ inline constexpr SaveStep kSaveRemindedBio{Saved::Bio, "Saving your Bio ", " You
 
 // `file` is USERS.DAT for the profile answers and the bio, MATCH.DAT for the match
 // answers. Every other field of the record stays as read.
-void SAVEANSWERS(DoorContext& d, const SaveStep& step, RecordFile& file);
+void saveAnswers(DoorContext& d, const SaveStep& step, RecordFile& file);
 
 }  // namespace hw

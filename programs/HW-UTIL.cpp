@@ -114,7 +114,7 @@ int main(int argc, char** argv)
         hw::SilentSpeaker speaker(clock);
         hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
         hw::UtilContext u(platform);
-        code = hw::HWUTIL(u, config);
+        code = hw::utilityMain(u, config);
         report = u.report;
     }
     if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());

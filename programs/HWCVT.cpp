@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         // Started on first use: a run refused before its first screen leaves the terminal alone.
         auto console = hw::openLocalConsole(headless, true);
         hw::ConvertContext c{*console, clock, ""};
-        outcome = hw::RUNCONVERT(c);
+        outcome = hw::runConvert(c);
     }
     // The console's screen is gone with it: the outcome is told on the terminal itself.
     if (outcome.code == hw::ConvertExit::Done)

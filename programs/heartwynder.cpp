@@ -207,7 +207,7 @@ int main(int argc, char** argv)
     {
         hw::DoorContext door(platform);
         if (line) door.kit.chosenLine = lineText;
-        code = hw::RUNDOOR(door, config);
+        code = hw::runDoor(door, config);
     }
     // The last picture, which the console leaves on the terminal's screen when it goes,
     // and after it the lines it held back for standard error.

@@ -13,7 +13,7 @@ int waitForKey(DoorContext& d, std::string_view keys)
     std::int32_t start = promptTimerStart(d);
     for (;;) {
         const int key = GETKEY(d.kit);
-        PROMPTTIMER(d, start);
+        promptTimer(d, start);
         if (key > 0 && key < 256 && keys.find(static_cast<char>(key)) != std::string_view::npos) return key;
     }
 }
@@ -23,7 +23,7 @@ int textEntryKey(DoorContext& d)
     std::int32_t start = promptTimerStart(d);
     for (;;) {
         const int key = GETKEY(d.kit);
-        PROMPTTIMER(d, start);
+        promptTimer(d, start);
         if (key == kStatusSwitched) PUTANSI(d.kit, colour::cyan);
         else if (key != kNoKey) return key;
     }

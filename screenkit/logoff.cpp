@@ -5,6 +5,6 @@
 
 namespace hw {
 
-void LOGOFF(DoorContext& d) { LEAVE(d.kit); }
+void logOff(DoorContext& d) { LEAVE(d.kit); }
 
 }  // namespace hw

@@ -14,7 +14,7 @@ constexpr int kLimitSeconds = 240;
 
 std::int32_t promptTimerStart(const DoorContext& d) { return d.kit.session.lastClock; }
 
-void PROMPTTIMER(DoorContext& d, std::int32_t& start)
+void promptTimer(DoorContext& d, std::int32_t& start)
 {
     DoorKit& k = d.kit;
     const std::int32_t now = k.session.lastClock;

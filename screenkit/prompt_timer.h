@@ -14,6 +14,6 @@ std::int32_t promptTimerStart(const DoorContext& d);
 // Run after every key poll of a wait loop; ends the call after 240 seconds without the
 // key the wait is for. A start later than the clock (the clock was set back) is pulled
 // back to it.
-void PROMPTTIMER(DoorContext& d, std::int32_t& start);
+void promptTimer(DoorContext& d, std::int32_t& start);
 
 }  // namespace hw

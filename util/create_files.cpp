@@ -102,7 +102,7 @@ bool create(UtilContext& u, const Creation& c)
 
 }  // namespace
 
-void CREATEFILES(UtilContext& u, std::string_view menuKey)
+void createFiles(UtilContext& u, std::string_view menuKey)
 {
     const auto& all = creations();
     std::vector<const Creation*> chosen;

@@ -10,6 +10,6 @@ namespace hw {
 
 // "1" all four creations, "2" the main user files and the match file, "3" the message
 // files, "4" the user log. The message box is drawn already.
-void CREATEFILES(UtilContext& u, std::string_view menuKey);
+void createFiles(UtilContext& u, std::string_view menuKey);
 
 }  // namespace hw

@@ -31,13 +31,13 @@ struct MenuItem {
 const std::array<MenuItem, 10>& menu()
 {
     static const std::array<MenuItem, 10> items = {{
-        {"1", true, [](UtilContext& u) { CREATEFILES(u, "1"); }},
-        {"2", true, [](UtilContext& u) { CREATEFILES(u, "2"); }},
-        {"3", true, [](UtilContext& u) { CREATEFILES(u, "3"); }},
-        {"4", true, [](UtilContext& u) { CREATEFILES(u, "4"); }},
+        {"1", true, [](UtilContext& u) { createFiles(u, "1"); }},
+        {"2", true, [](UtilContext& u) { createFiles(u, "2"); }},
+        {"3", true, [](UtilContext& u) { createFiles(u, "3"); }},
+        {"4", true, [](UtilContext& u) { createFiles(u, "4"); }},
         {"5", true, REBUILDMATCH},
         {"6", true, REBUILDINDEX},
-        {"A", false, MESSAGEBASE},
+        {"A", false, messageBase},
         {"B", true, PACKUSERS},
         {"C", true, EXPORTUSERS},
         {"D", false, EDITUSERS},
@@ -160,7 +160,7 @@ private:
 
 }  // namespace
 
-int HWUTIL(UtilContext& u, std::string_view argument)
+int utilityMain(UtilContext& u, std::string_view argument)
 {
     CapsLockOn caps(u);
     u.screen.video().setCursorVisible(false);

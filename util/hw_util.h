@@ -11,6 +11,6 @@ namespace hw {
 
 // Returns the exit code (UtilExit). `argument` is the configuration file's name as the
 // command line gave it.
-int HWUTIL(UtilContext& u, std::string_view argument);
+int utilityMain(UtilContext& u, std::string_view argument);
 
 }  // namespace hw

@@ -5,18 +5,18 @@
 
 namespace hw {
 
-void MESSAGEBASE(UtilContext& u)
+void messageBase(UtilContext& u)
 {
     u.screen.viewAll();
     u.screen.color(pc::lightGrey);
     u.screen.cls();
     SHOWIMAGE(u, messageBaseMenuPicture(), 1, 1);
     const std::string answer = CMDPROMPT(u, 2);
-    if (answer == "1") SHOWHEADERS(u);
-    else if (answer == "2") SHOWMESSAGES(u);
+    if (answer == "1") showHeaders(u);
+    else if (answer == "2") showMessages(u);
     else if (answer == "3") {
         WORKBOX(u);
-        PACKMESSAGES(u);
+        packMessages(u);
     }
 }
 

@@ -7,10 +7,10 @@
 
 namespace hw {
 
-void MESSAGEBASE(UtilContext& u);
-void SHOWHEADERS(UtilContext& u);
-void SHOWMESSAGES(UtilContext& u);
+void messageBase(UtilContext& u);
+void showHeaders(UtilContext& u);
+void showMessages(UtilContext& u);
 // The message box is drawn already.
-void PACKMESSAGES(UtilContext& u);
+void packMessages(UtilContext& u);
 
 }  // namespace hw

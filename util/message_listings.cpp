@@ -79,7 +79,7 @@ struct MailFiles {
 
 }  // namespace
 
-void SHOWHEADERS(UtilContext& u)
+void showHeaders(UtilContext& u)
 {
     requireFile(kMsgsIdxName);
     RecordFile msgsIdx(kMsgsIdxName, kMsgsIdxLength);
@@ -127,7 +127,7 @@ void SHOWHEADERS(UtilContext& u)
     waitKey(u);
 }
 
-void SHOWMESSAGES(UtilContext& u)
+void showMessages(UtilContext& u)
 {
     MailFiles f;
     const long last = lastMessageRecord(f.msgsIdx);

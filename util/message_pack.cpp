@@ -32,7 +32,7 @@ MessageIndexRecord messageAt(const std::string& records, long m)
 
 }  // namespace
 
-void PACKMESSAGES(UtilContext& u)
+void packMessages(UtilContext& u)
 {
     requireFile(kUsersIdxName);
     requireFile(kMsgsDatName);

@@ -51,7 +51,7 @@ struct UtilContext {
     enum class Swap { NotRecorded, Recorded, Completed } swap = Swap::NotRecorded;
 };
 
-// Ends the run: unwinds to HWUTIL, which restores what the start changed.
+// Ends the run: unwinds to utilityMain, which restores what the start changed.
 [[noreturn]] inline void endUtility(UtilExit code) { throw UtilEnd{code}; }
 
 }  // namespace hw

@@ -19,7 +19,7 @@ TEST(ConvertedClub, AMemberLogsOnAndIsAskedForABio)
     RecordingConsole console;
     StepClock clock;
     ConvertContext c{console, clock, rig.dir()};
-    ASSERT_EQ(RUNCONVERT(c).code, ConvertExit::Done);
+    ASSERT_EQ(runConvert(c).code, ConvertExit::Done);
 
     rig.writeDoor();
     rig.expect("Password:").send("SECRET\r").expect("Welcome John.  You last called on 12-20-2026 at 21:07.");

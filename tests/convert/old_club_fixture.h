@@ -220,7 +220,7 @@ public:
     ConvertOutcome convert()
     {
         ConvertContext c{console, clock, path()};
-        return RUNCONVERT(c);
+        return runConvert(c);
     }
     std::string path() const { return std::filesystem::path(file("x")).parent_path().string(); }
     bool has(const std::string& name) const { return std::filesystem::exists(file(name)); }

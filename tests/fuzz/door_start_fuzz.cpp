@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hw::SilentSpeaker speaker(clock);
     hw::Platform platform{clock, console, waiter, ports, processes, speaker};
     hw::DoorContext door(platform);
-    const int code = hw::RUNDOOR(door, "FUZZ.CFG");
+    const int code = hw::runDoor(door, "FUZZ.CFG");
     require(code >= 0 && code <= 4);
     // An hour of virtual time is more than any start-up path takes.
     require(clock.millis() <= 3'600'000);

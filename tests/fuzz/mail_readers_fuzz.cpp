@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hw::SilentSpeaker speaker(clock);
     hw::Platform platform{clock, console, waiter, ports, processes, speaker};
     hw::DoorContext door(platform);
-    const int code = hw::RUNDOOR(door, "HEARTWYN.CFG");
+    const int code = hw::runDoor(door, "HEARTWYN.CFG");
     require(code >= 0 && code <= 4);
     // The script's keys and the four minutes after them; the drop file gives an hour.
     require(clock.millis() <= 2LL * 3600 * 1000);

@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int code;
     {
         DoorContext door(platform);
-        code = RUNDOOR(door, "FUZZ.CFG");
+        code = runDoor(door, "FUZZ.CFG");
     }
     require(code >= 0 && code <= 4);
     require(clock.millis() <= kLongestCallMs);

@@ -286,7 +286,7 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
 {
     return runProgram([&](Platform& platform) {
         keep = std::make_unique<DoorContext>(platform);
-        return RUNDOOR(*keep, configArgument);
+        return runDoor(*keep, configArgument);
     });
 }
 

@@ -29,7 +29,7 @@ protected:
             u.screen.setTap([this](int r, int c, std::string_view text) {
                 printed += std::to_string(r) + "," + std::to_string(c) + ":" + std::string(text) + "\n";
             });
-            const int code = HWUTIL(u, argument);
+            const int code = utilityMain(u, argument);
             report = u.report;
             capsLockAfter = p.console.capsLock();
             return code;
