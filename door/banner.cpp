@@ -6,17 +6,14 @@
 #include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/output.h"
+#include "screenkit/ansi_text.h"
 
 namespace hw {
 
 namespace {
 
-std::string rep(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
-std::string at(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
-
 constexpr char kLine = '\xc4';
 constexpr char kSquare = '\xfe';
-constexpr const char* kPanel = "\x1b[0;1;30;47m";
 constexpr const char* kWelcome = "   W E L C O M E   T O   T H E   H E A R T W Y N D E R   v2.2  ";
 constexpr const char* kBroughtBy = "Brought To You By Another Fine BBS";
 
@@ -48,12 +45,12 @@ std::string ansiBanner(const DoorContext& d, const std::string& date, const std:
     std::string s;
     s += at(1, 1) + cyan + "Logged on: " + brightBlue + date + cyan + " at " + brightBlue + time;
     s += at(2, 1) + red + rep(80, kLine);
-    s += at(3, 1) + leftEnd + kPanel + rep(71, '\xdc') + rightEnd;
-    s += at(4, 1) + leftEnd + kPanel + '\xdd' + "\x1b[1;31;47m" + HEARTS + "   " + "\x1b[1;32;47mW E L C O M E   " +
+    s += at(3, 1) + leftEnd + colour::panel + rep(71, '\xdc') + rightEnd;
+    s += at(4, 1) + leftEnd + colour::panel + '\xdd' + "\x1b[1;31;47m" + HEARTS + "   " + "\x1b[1;32;47mW E L C O M E   " +
          "\x1b[1;34;47mT O   " + "\x1b[1;33;47mT H E   " + "\x1b[1;31;47mH " +
          "\x1b[1;35;47mE A R T W Y N D E R   " + "\x1b[1;37;47mv" + "\x1b[0;32;47m2.2  " + "  " +
-         "\x1b[1;31;47m" + HEARTS + kPanel + '\xde' + rightEnd;
-    s += at(5, 1) + leftEnd + kPanel + rep(71, '\xdf') + rightEnd;
+         "\x1b[1;31;47m" + HEARTS + colour::panel + '\xde' + rightEnd;
+    s += at(5, 1) + leftEnd + colour::panel + rep(71, '\xdf') + rightEnd;
     int row = 6;
     for (const auto& n : kNarrowing) s += at(row++, n[0] + 1) + red + rep(n[1], kLine);
     s += at(10, 24) + brightYellow + kBroughtBy;

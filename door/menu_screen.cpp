@@ -4,13 +4,11 @@
 
 #include "doorlayer/colours.h"
 #include "doorlayer/door_kit.h"
+#include "screenkit/ansi_text.h"
 
 namespace hw {
 
 namespace {
-
-std::string rep(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
-std::string at(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 
 // The lattice beside the inner box: four characters each side, in two patterns.
 constexpr const char* kRungs = "\xcc\xb9\xcc\xb9";      // ╠╣╠╣

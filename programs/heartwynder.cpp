@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "screenkit/door_context.h"
 #include "door/run_door.h"
@@ -93,19 +94,22 @@ int usageError(const std::string& what)
     return static_cast<int>(hw::ExitCode::Usage);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
+// What the command line and the environment ask of the call.
+struct DoorOptions {
     bool headless = false;
     bool silent = false;
     std::string config;
-    std::optional<hw::LineSpec> line;
     std::string lineText;
     hw::LineOptions lineOptions;
-    if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) lineText = env;
     std::string fileModeText;
-    if (const char* env = std::getenv("HEARTWYNDER_FILE_MODE"); env && *env) fileModeText = env;
+};
+
+// The options, or the exit code of a run that ends here (help, version, a usage error).
+std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
+{
+    DoorOptions o;
+    if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) o.lineText = env;
+    if (const char* env = std::getenv("HEARTWYNDER_FILE_MODE"); env && *env) o.fileModeText = env;
     int i = 1;
     for (; i < argc; ++i) {
         const char* a = argv[i];
@@ -118,32 +122,32 @@ int main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(a, "--headless") == 0) {
-            headless = true;
+            o.headless = true;
             continue;
         }
         if (std::strcmp(a, "--speaker=bell") == 0 || std::strcmp(a, "--speaker=silent") == 0) {
-            silent = std::strcmp(a, "--speaker=silent") == 0;
+            o.silent = std::strcmp(a, "--speaker=silent") == 0;
             continue;
         }
         if (std::strncmp(a, "--file-mode=", 12) == 0) {
-            fileModeText = a + 12;
+            o.fileModeText = a + 12;
             continue;
         }
         if (std::strncmp(a, "--line=", 7) == 0) {
-            lineText = a + 7;
-            if (lineText.empty()) return usageError("--line needs a line");
+            o.lineText = a + 7;
+            if (o.lineText.empty()) return usageError("--line needs a line");
             continue;
         }
         if (std::strcmp(a, "--telnet") == 0) {
-            lineOptions.telnet = true;
+            o.lineOptions.telnet = true;
             continue;
         }
         if (std::strcmp(a, "--utf8") == 0) {
-            lineOptions.utf8 = true;
+            o.lineOptions.utf8 = true;
             continue;
         }
         if (std::strcmp(a, "--ignore-dcd") == 0) {
-            lineOptions.ignoreDcd = true;
+            o.lineOptions.ignoreDcd = true;
             continue;
         }
         if (std::strcmp(a, "--") == 0) {
@@ -156,32 +160,31 @@ int main(int argc, char** argv)
     // The rest of the command line is the configuration file's path, as a DOS command
     // tail would have it.
     for (; i < argc; ++i) {
-        if (!config.empty()) config += ' ';
-        config += argv[i];
+        if (!o.config.empty()) o.config += ' ';
+        o.config += argv[i];
     }
+    return o;
+}
 
+void installSignalHandlers()
+{
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, restoreAndDie);
     // Ctrl-C and Ctrl-Break do nothing to a running door.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGQUIT, SIG_IGN);
+}
 
-    if (!fileModeText.empty()) {
-        const std::optional<unsigned> mode = hw::parseFileMode(fileModeText);
-        if (!mode) return usageError("not a file mode: " + fileModeText);
-        hw::setNewFileMode(*mode);
-    }
-    if (!lineText.empty()) {
-        line = hw::parseLineSpec(lineText);
-        if (!line) return usageError("not a line: " + lineText);
-    }
-
+// The real PC behind one call: the clock, the local console, the port bus with the
+// caller's host line wired to the COM port when the door opens it, and the rest.
+int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
+{
     hw::RealClock clock;
-    auto console = hw::openLocalConsole(headless, true);
+    auto console = hw::openLocalConsole(o.headless, true);
     hw::PortBus ports;
     // The host end of the COM port is opened when the door opens the port.
     ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
         const hw::LineSpec spec = hw::lineForPort(line, request);
-        hw::OpenedLine opened = hw::openHostLine(spec, lineOptions);
+        hw::OpenedLine opened = hw::openHostLine(spec, o.lineOptions);
         if (!opened.line) {
             ports.noteFitFailure(opened.error);
             return nullptr;
@@ -201,16 +204,39 @@ int main(int argc, char** argv)
     hw::HostProcesses processes;
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
-    hw::Speaker& speaker = silent ? static_cast<hw::Speaker&>(silence) : bell;
+    hw::Speaker& speaker = o.silent ? static_cast<hw::Speaker&>(silence) : bell;
     hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
     int code;
     {
         hw::DoorContext door(platform);
-        if (line) door.kit.chosenLine = lineText;
-        code = hw::runDoor(door, config);
+        if (line) door.kit.chosenLine = o.lineText;
+        code = hw::runDoor(door, o.config);
     }
     // The last picture, which the console leaves on the terminal's screen when it goes,
     // and after it the lines it held back for standard error.
     console->refresh();
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    auto parsed = parseCommandLine(argc, argv);
+    if (const int* code = std::get_if<int>(&parsed)) return *code;
+    const DoorOptions& options = std::get<DoorOptions>(parsed);
+
+    installSignalHandlers();
+
+    if (!options.fileModeText.empty()) {
+        const std::optional<unsigned> mode = hw::parseFileMode(options.fileModeText);
+        if (!mode) return usageError("not a file mode: " + options.fileModeText);
+        hw::setNewFileMode(*mode);
+    }
+    std::optional<hw::LineSpec> line;
+    if (!options.lineText.empty()) {
+        line = hw::parseLineSpec(options.lineText);
+        if (!line) return usageError("not a line: " + options.lineText);
+    }
+    return runCall(options, line);
 }

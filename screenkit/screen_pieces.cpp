@@ -8,13 +8,11 @@
 #include "doorlayer/output.h"
 #include "doorlayer/time_limit.h"
 #include "doorlayer/utilities.h"
+#include "screenkit/ansi_text.h"
 
 namespace hw {
 
 namespace {
-
-std::string rep(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
-std::string at(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 
 constexpr char kLine = '\xc4';       // ─
 constexpr char kSquare = '\xfe';     // ■
@@ -22,7 +20,6 @@ constexpr char kUpperHalf = '\xdf';  // ▀
 constexpr char kLowerHalf = '\xdc';  // ▄
 constexpr char kLeftHalf = '\xdd';   // ▌
 constexpr char kRightHalf = '\xde';  // ▐
-constexpr const char* kPanel = "\x1b[0;1;30;47m";  // dark grey on white
 
 std::string plainHeaderBar()
 {
@@ -42,10 +39,10 @@ std::string ansiHeaderBar()
     const std::string ends = red + rep(3, kUpperHalf);
     std::string s;
     s += at(1, 1) + red + rep(80, kLine);
-    s += at(2, 1) + ends + colour::reset + " " + kPanel + rep(72, kLowerHalf) + colour::reset + " " + ends;
-    s += at(3, 1) + ends + colour::reset + " " + kPanel + kLeftHalf + rep(70, ' ') + kRightHalf + colour::reset + " " +
+    s += at(2, 1) + ends + colour::reset + " " + colour::panel + rep(72, kLowerHalf) + colour::reset + " " + ends;
+    s += at(3, 1) + ends + colour::reset + " " + colour::panel + kLeftHalf + rep(70, ' ') + kRightHalf + colour::reset + " " +
          ends;
-    s += at(4, 1) + ends + colour::reset + " " + kPanel + rep(72, kLowerHalf) + colour::reset + " " + ends;
+    s += at(4, 1) + ends + colour::reset + " " + colour::panel + rep(72, kLowerHalf) + colour::reset + " " + ends;
     s += at(5, 1) + red + rep(80, kLine);
     s += at(6, 1) + rep(3, ' ') + red + rep(74, kLine);
     s += at(7, 1);
