@@ -24,6 +24,8 @@ void rebuild(UtilContext& u, std::string_view target, int targetLength, std::str
              std::string_view backup, std::string (*build)(const std::string&, long))
 {
     requireFile(kUsersDatName);
+    // Seen before it is held: holding makes a missing one, and an empty copy keeps nothing.
+    if (!FILEEXISTS(target)) backup = "";
     auto held = holdFiles(u, {{kUsersDatName, kUsersDatLength}, {target, targetLength}});
     if (!held) return;
     RecordFile& usersDat = (*held)[0];
