@@ -35,6 +35,14 @@ bool lockFirstByte(int fd, bool wait)
     return rc == 0;
 }
 
+// The file of the name opened for reading and writing; an empty handle when there is none.
+FileHandle openIfThere(const std::string& name)
+{
+    FileHandle fd(::open(resolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd && errno != ENOENT) fail(errorForErrno(errno), "opening", name);
+    return fd;
+}
+
 }  // namespace
 
 std::string inDirectory(const std::string& directory, std::string_view name)
@@ -90,11 +98,8 @@ std::optional<HeldFile> HeldFile::create(const std::string& name)
 
 std::optional<HeldFile> HeldFile::waitFor(const std::string& name)
 {
-    FileHandle fd(::open(resolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ENOENT) return std::nullopt;
-        fail(errorForErrno(errno), "opening", name);
-    }
+    FileHandle fd = openIfThere(name);
+    if (!fd) return std::nullopt;
     HeldFile there(name, std::move(fd));
     if (!lockFirstByte(there.fd(), true)) fail(errorForErrno(errno), "locking", name);
     if (!there.stillNamed()) return std::nullopt;
@@ -103,11 +108,8 @@ std::optional<HeldFile> HeldFile::waitFor(const std::string& name)
 
 std::optional<HeldFile> HeldFile::takeIfLeft(const std::string& name)
 {
-    FileHandle fd(::open(resolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ENOENT) return std::nullopt;
-        fail(errorForErrno(errno), "opening", name);
-    }
+    FileHandle fd = openIfThere(name);
+    if (!fd) return std::nullopt;
     HeldFile there(name, std::move(fd));
     if (!lockFirstByte(there.fd(), false) || !there.stillNamed()) return std::nullopt;
     return there;
