@@ -41,7 +41,7 @@ if [ "$(id -u)" != 0 ] || [ ! -c /dev/fuse ]; then
 fi
 # The kernel's NFS client is what an NFS mount needs; a machine without it cannot try one.
 if grep -qw nfs /proc/filesystems || modprobe -n nfs 2>/dev/null; then
-    echo "NFS: not tried here; mount the door directory over NFS by hand and run this script's steps (see the README)"
+    echo "NFS: not tried by this script; mount a directory over NFS twice and run the probe and the soak on it (see the README)"
 else
     echo "NFS: not tried: this kernel has no NFS client (no nfs in /proc/filesystems and no module to load)"
 fi
@@ -92,18 +92,17 @@ mkdir -p "$work/lib/groups" && cp /var/lib/glusterd/groups/db-workload "$work/li
     "${gluster[@]}" volume set "$volume" group db-workload >/dev/null &&
     "${gluster[@]}" volume start "$volume" >/dev/null || { echo "shared_volume: the volume did not start" >&2; exit 1; }
 
-# The mount options the README asks for: no cache of file data, names or attributes in
-# the kernel that another host's change could leave stale.
-shared=(--direct-io-mode=enable --attribute-timeout=0 --entry-timeout=0 --negative-timeout=0)
-mountVolume() {  # folder, options...
-    local at=$1
-    shift
-    glusterfs --volfile-server="$addr" --volfile-id="$volume" --log-file="$work/log/$at.log" "$@" "$work/$at" &&
+# The mount options the README asks for, given as the README gives them: no cache of file
+# data, names or attributes in the kernel that another host's change could leave stale.
+shared=direct-io-mode=enable,attribute-timeout=0,entry-timeout=0,negative-timeout=0
+mountVolume() {  # folder [options]
+    local at=$1 options=log-file=$work/log/$1.log${2:+,$2}
+    mount -t glusterfs -o "$options" "$addr:/$volume" "$work/$at" &&
         for _ in $(seq 50); do mountpoint -q "$work/$at" && return 0; sleep 0.1; done
     echo "shared_volume: $work/$at did not mount" >&2
     return 1
 }
-for m in a b c; do mountVolume "$m" "${shared[@]}" || exit 1; done
+for m in a b c; do mountVolume "$m" "$shared" || exit 1; done
 for m in plain-a plain-b; do mountVolume "$m" || exit 1; done
 echo "GlusterFS $(glusterfs --version | head -1 | awk '{print $2}'): volume $volume at $addr, mounted on $work/{a,b,c}"
 
