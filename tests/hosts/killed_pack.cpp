@@ -1,16 +1,16 @@
-// HW-UTIL's member pack killed between its renames: the utility runs under strace, which
-// sends it SIGKILL at the rename that follows the first replaced file, so that USERS.DAT
-// is the packed one and USERS.IDX and MATCH.DAT are not; only REPLACE.JNL can mend that.
-// tests/hosts/shared_volume.sh runs it on one mount and then starts a door on another,
-// which must complete the pack before it reads a member: the work files the journal
-// names are then gone, and the journal with them.
+// HW-UTIL's member pack killed between its renames: the soak's packer runs the utility
+// under strace, which sends it SIGKILL at the rename that follows the first replaced file,
+// so that USERS.DAT is the packed one and USERS.IDX and MATCH.DAT are not; only
+// REPLACE.JNL can mend that. tests/hosts/shared_volume.sh runs it on one mount and then
+// starts a door on another, which must complete the pack before it reads a member: the
+// work files the journal names are then gone, and the journal with them.
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "tests/soak/sysop_packs.h"
+#include "tests/soak/util_packer.h"
 
 int main(int argc, char** argv)
 {
@@ -21,25 +21,23 @@ int main(int argc, char** argv)
                    stderr);
         return 2;
     }
-    const std::string util = argv[1], config = argv[2], dir = argv[3];
-    hw::soak::SysopAtUtility sysop({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2",
-                                    "-e", "inject=rename,renameat,renameat2:signal=KILL:when=3", util, config},
-                                   dir);
-    if (!sysop.reachMenu()) {
-        std::fprintf(stderr, "hw_killed_pack: %s\n", sysop.problem().c_str());
-        return 1;
-    }
-    if (sysop.packMembers()) {
-        std::fputs("hw_killed_pack: the pack went through: it was not killed\n", stderr);
-        return 1;
-    }
-    if (!sysop.ended(std::chrono::seconds(30))) {
-        std::fprintf(stderr, "hw_killed_pack: HW-UTIL is still running: %s\n", sysop.problem().c_str());
+    hw::soak::PackerSettings s;
+    s.util = argv[1];
+    s.config = argv[2];
+    s.dir = argv[3];
+    s.launcher = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2",
+                  "-e", "inject=rename,renameat,renameat2:signal=KILL:when=3"};
+    s.runFor = std::chrono::seconds(60);
+    s.stuckAfter = std::chrono::seconds(30);
+    // The packer says on standard error how the pack it started ended: here, killed.
+    const hw::soak::PackerTally t = hw::soak::runPacker(s);
+    if (t.memberPacks > 0) {
+        std::puts("hw_killed_pack: the member pack went through: it was not killed");
         return 1;
     }
     struct stat st;
-    if (::stat((dir + "/REPLACE.JNL").c_str(), &st) != 0) {
-        std::fputs("hw_killed_pack: HW-UTIL died, but left no REPLACE.JNL to complete\n", stderr);
+    if (::stat((s.dir + "/REPLACE.JNL").c_str(), &st) != 0) {
+        std::puts("hw_killed_pack: HW-UTIL ended, but left no REPLACE.JNL to complete");
         return 1;
     }
     std::puts("HW-UTIL killed in the middle of its member pack; REPLACE.JNL is there to complete");

@@ -106,12 +106,13 @@ for m in a b c; do mountVolume "$m" "$shared" || exit 1; done
 for m in plain-a plain-b; do mountVolume "$m" || exit 1; done
 echo "GlusterFS $(glusterfs --version | head -1 | awk '{print $2}'): volume $volume at $addr, mounted on $work/{a,b,c}"
 
-failed=0
+failed=()
 step() { echo; echo "== $*"; }
+fault() { failed+=("$1"); }
 
 step "locks: taken on one mount, looked for on another"
 mkdir -p "$work/a/probe"
-"$tests/hw_lock_probe" "$work/a/probe" "$work/b/probe" || failed=1
+"$tests/hw_lock_probe" "$work/a/probe" "$work/b/probe" || fault "the lock probe"
 echo "-- the same on two mounts with the kernel's default caching (for the record; not counted):"
 "$tests/hw_lock_probe" "$work/plain-a/probe" "$work/plain-b/probe" | sed 's/^/   /'
 
@@ -128,34 +129,39 @@ soak() {  # label, soak options...
 }
 
 step "the soak: 16 doors on each of two mounts, HW-UTIL packing on the third, $seconds s"
-soak "shared volume" --dir="$work/a/club" --also-at="$work/b/club" --pack-at="$work/c/club" || failed=1
+soak "shared volume" --dir="$work/a/club" --also-at="$work/b/club" --pack-at="$work/c/club" || fault "the soak on the shared volume"
 step "the files, read from the second mount by the file checker"
 "$tests/hw_check_files" "$work/b/club" | tail -3 | sed 's/^/   /'
-"$tests/hw_check_files" "$work/b/club" >/dev/null || failed=1
+"$tests/hw_check_files" "$work/b/club" >/dev/null || fault "the files read from the second mount"
 
 step "the same soak on the local disk, for the throughput beside it"
 ln -s "$work/local" "$work/local-b"
-soak "local disk" --dir="$work/local" --also-at="$work/local-b" --pack-at="$work/local-b" || failed=1
+soak "local disk" --dir="$work/local" --also-at="$work/local-b" --pack-at="$work/local-b" || fault "the soak on the local disk"
 
 step "a member pack killed on the third mount, finished by a door started on the second"
 cp -a "$work/a/club" "$work/a/killed" && rm -rf "$work/a/killed/soak"
-if "$tests/hw_killed_pack" "$bin/HW-UTIL" NODE0.CFG "$work/c/killed"; then
+# What the packer says of the pack it saw killed goes to the log.
+if "$tests/hw_killed_pack" "$bin/HW-UTIL" NODE0.CFG "$work/c/killed" 2>"$work/log/killed_pack.log"; then
     # The door waits at the log-on's password until its caller's line closes.
     (cd "$work/b/killed" && sleep 2 | "$bin/heartwynder" --line=stdio --headless NODE1.CFG >/dev/null 2>&1)
     left=$(cd "$work/a/killed" && ls REPLACE.JNL USERS.TMP USERIDX.TMP MATCH.TMP 2>/dev/null | tr '\n' ' ')
     if [ -n "$left" ]; then
         echo "   the door on the second mount left the pack unfinished: $left"
-        failed=1
+        fault "the killed pack"
     elif "$tests/hw_check_files" "$work/a/killed" >/dev/null; then
         echo "   completed by the door: the journal and the pack's new files are gone, and the files agree"
     else
         "$tests/hw_check_files" "$work/a/killed" | tail -3 | sed 's/^/   /'
-        failed=1
+        fault "the killed pack"
     fi
 else
-    failed=1
+    fault "the killed pack"
 fi
 
 echo
-if [ $failed = 0 ]; then echo "shared_volume: everything held"; else echo "shared_volume: something did not hold (above)"; fi
-exit $failed
+if [ ${#failed[@]} = 0 ]; then
+    echo "shared_volume: everything held"
+    exit 0
+fi
+echo "shared_volume: did not hold: $(IFS=,; echo "${failed[*]}" | sed 's/,/, /g') (above)"
+exit 1

@@ -12,10 +12,12 @@
 // sent is written down, as saved for certain or as saved perhaps (killed between the
 // save key and the door's word), and the check of the mail files holds them to that.
 //
+// With --pack, HW-UTIL packs the member files and the mail over and over beside the doors
+// (util_packer.h), as the sysop would; a message its recipient killed may then be gone.
+//
 // With --also-at, the door copies take turns between the door directory and other paths
-// to it (another host's mount of a shared volume); with --pack-at, HW-UTIL packs the
-// member files and the mail over and over beside them (sysop_packs.h), through the path
-// given. A message its recipient killed may then be gone.
+// to it (another host's mount of a shared volume); --pack-at has the packs run through
+// another path of its own.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,7 +41,7 @@
 
 #include "tests/check/member_check.h"
 #include "tests/rig/door_files.h"
-#include "tests/soak/sysop_packs.h"
+#include "tests/soak/util_packer.h"
 
 namespace {
 
@@ -48,10 +50,11 @@ using namespace std::chrono_literals;
 
 struct Settings {
     std::string door;         // the door program
+    std::string util;         // HW-UTIL, for --pack
+    bool pack = false;        // HW-UTIL packs beside the doors
+    std::string packAt;       // the path to the door directory the packs run in; dir when empty
+    std::vector<std::string> alsoAt;  // other paths to the door directory, where door copies take turns
     std::string dir;          // the door directory; a fresh one in /tmp when not given
-    std::vector<std::string> alsoAt;  // other paths to it, where door copies take turns
-    std::string util;         // HW-UTIL, with --pack-at
-    std::string packAt;       // the path to the door directory the packs run in
     int doors = 16;           // door copies at once
     int seconds = 120;        // how long they call
     int killPercent = 30;     // calls killed at a random moment
@@ -174,7 +177,7 @@ public:
     // What the door sent from the answer before the last prompt up to the end of it.
     std::string_view sinceLastAnswer() const { return std::string_view(got_).substr(before_, seen_ - before_); }
     // Everything the door sent up to the end of the last prompt.
-    std::string_view sentSoFar() const { return std::string_view(got_).substr(0, seen_); }
+    std::string_view shownSoFar() const { return std::string_view(got_).substr(0, seen_); }
     // The end of what the door sent, printable, for a report of a call that went wrong.
     std::string lastWords() const
     {
@@ -212,6 +215,13 @@ private:
     bool closed_ = false, ended_ = false;
 };
 
+// The path to the door directory a node's door copies run in.
+const std::string& nodePath(const Settings& s, int node)
+{
+    const std::size_t at = static_cast<std::size_t>(node) % (1 + s.alsoAt.size());
+    return at == 0 ? s.dir : s.alsoAt[at - 1];
+}
+
 std::string callerName(int n) { return "SOAK CALLER " + std::to_string(n); }
 
 void complain(int node, const std::string& caller, const std::string& what)
@@ -232,14 +242,6 @@ hw::check::SentMessage soakMessage(int node, int caller, int recipient, long num
         m.lines.push_back("Line " + std::to_string(i) + " of " + m.subject + ", written to " + m.to + ".");
     m.certain = false;
     return m;
-}
-
-// The path to the door directory a node's door copies run in.
-const std::string& nodePath(const Settings& s, int node)
-{
-    const std::size_t paths = 1 + s.alsoAt.size();
-    const std::size_t at = static_cast<std::size_t>(node) % paths;
-    return at == 0 ? s.dir : s.alsoAt[at - 1];
 }
 
 // What a node's callers did with the mail: the messages sent and the subjects of those
@@ -378,9 +380,9 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
             ++t.messagesRead;
             if (key == 'K') {
                 ++t.messagesKilled;
-                // The message's header may have gone out before a page prompt in its text.
-                if (const std::string subject = shownSubject(call.sentSoFar()); !subject.empty())
-                    mail.killed.push_back(subject);
+                // A long message's text came in pages: its header is before the last of them.
+                const std::string subject = shownSubject(call.shownSoFar());
+                if (!subject.empty()) mail.killed.push_back(subject);
             }
             call.send(std::string(1, key));
             break;
@@ -446,11 +448,7 @@ std::vector<hw::check::SentMessage> readSent(const Settings& s)
             sent.push_back(std::move(m));
         }
     }
-    // A pack of the mail removes what the recipient killed: such a message is there once
-    // or not at all.
-    if (!s.packAt.empty())
-        for (hw::check::SentMessage& m : sent)
-            if (killed.count(m.subject) > 0) m.certain = false;
+    for (hw::check::SentMessage& m : sent) m.killed = killed.count(m.subject) > 0;
     return sent;
 }
 
@@ -504,19 +502,21 @@ void prepare(const Settings& s)
 }
 
 // HW-UTIL packing in a child process of its own for as long as the doors call; its tally
-// comes back on the pipe as three numbers.
-std::pair<pid_t, int> startPacks(const Settings& s)
+// comes back on the pipe.
+std::pair<pid_t, int> startPacker(const Settings& s)
 {
     int report[2];
     if (::pipe(report) != 0) std::exit(3);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(report[0]);
-        const hw::soak::PackTally t =
-            hw::soak::packWhileDoorsCall(s.util, s.packAt, "NODE0.CFG", std::chrono::seconds(s.seconds));
-        const std::string text = std::to_string(t.memberPacks) + " " + std::to_string(t.mailPacks) + " " +
-                                 std::to_string(t.odd);
-        if (::write(report[1], text.data(), text.size()) < 0) {}
+        hw::soak::PackerSettings p;
+        p.util = s.util;
+        p.dir = s.packAt.empty() ? s.dir : s.packAt;
+        p.config = "NODE0.CFG";
+        p.runFor = std::chrono::seconds(s.seconds);
+        const std::string tally = hw::soak::encode(hw::soak::runPacker(p));
+        if (::write(report[1], tally.data(), tally.size()) < 0) {}
         ::_exit(0);
     }
     ::close(report[1]);
@@ -525,14 +525,14 @@ std::pair<pid_t, int> startPacks(const Settings& s)
 
 int usage()
 {
-    std::fputs("Usage: hw_soak --door=PROGRAM [--dir=DIRECTORY] [--also-at=DIRECTORY]...\n"
-               "               [--util=PROGRAM --pack-at=DIRECTORY] [--doors=16] [--seconds=120]\n"
-               "               [--kill-percent=30] [--callers-each=6] [--seed=1]\n"
+    std::fputs("Usage: hw_soak --door=PROGRAM [--util=PROGRAM --pack|--pack-at=DIRECTORY] [--dir=DIRECTORY]\n"
+               "               [--also-at=DIRECTORY]... [--doors=16] [--seconds=120] [--kill-percent=30]\n"
+               "               [--callers-each=6] [--seed=1]\n"
                "Without --dir the door directory is made fresh in /tmp, and removed again\n"
-               "when every file agrees with the others. --also-at names another path to the\n"
-               "same directory (another host's mount): the door copies take turns among the\n"
-               "paths. --pack-at has HW-UTIL pack the member files and the mail over and over,\n"
-               "in that path to the directory, while the doors call.\n",
+               "when every file agrees with the others. --pack has HW-UTIL (--util) pack the\n"
+               "member files and the mail over and over while the doors call; --pack-at does\n"
+               "it through another path to the door directory (another host's mount of it).\n"
+               "--also-at names such a path too: the door copies take turns among the paths.\n",
                stderr);
     return 2;
 }
@@ -549,10 +549,14 @@ int main(int argc, char** argv)
             return a.compare(0, n, option) == 0 ? argv[i] + n : nullptr;
         };
         if (const char* v = value("--door=")) s.door = v;
-        else if (const char* v = value("--dir=")) s.dir = v;
-        else if (const char* v = value("--also-at=")) s.alsoAt.emplace_back(v);
         else if (const char* v = value("--util=")) s.util = v;
-        else if (const char* v = value("--pack-at=")) s.packAt = v;
+        else if (a == "--pack") s.pack = true;
+        else if (const char* v = value("--pack-at=")) {
+            s.pack = true;
+            s.packAt = v;
+        }
+        else if (const char* v = value("--also-at=")) s.alsoAt.emplace_back(v);
+        else if (const char* v = value("--dir=")) s.dir = v;
         else if (const char* v = value("--doors=")) s.doors = std::atoi(v);
         else if (const char* v = value("--seconds=")) s.seconds = std::atoi(v);
         else if (const char* v = value("--kill-percent=")) s.killPercent = std::atoi(v);
@@ -560,7 +564,7 @@ int main(int argc, char** argv)
         else if (const char* v = value("--seed=")) s.seed = static_cast<unsigned>(std::atoi(v));
         else return usage();
     }
-    if (s.door.empty() || s.doors < 1 || s.seconds < 1 || s.callersEach < 1 || s.packAt.empty() != s.util.empty())
+    if (s.door.empty() || s.doors < 1 || s.seconds < 1 || s.callersEach < 1 || (s.pack && s.util.empty()))
         return usage();
     const bool madeDir = s.dir.empty();
     if (madeDir) {
@@ -574,17 +578,13 @@ int main(int argc, char** argv)
     // The door copies run in the door directory.
     s.door = std::filesystem::absolute(s.door).string();
     s.dir = std::filesystem::absolute(s.dir).string();
+    if (s.pack) s.util = std::filesystem::absolute(s.util).string();
+    if (!s.packAt.empty()) s.packAt = std::filesystem::absolute(s.packAt).string();
     for (std::string& path : s.alsoAt) path = std::filesystem::absolute(path).string();
-    if (!s.util.empty()) {
-        s.util = std::filesystem::absolute(s.util).string();
-        s.packAt = std::filesystem::absolute(s.packAt).string();
-    }
     ::signal(SIGPIPE, SIG_IGN);
     prepare(s);
-
     const auto started = Clock::now();
-    std::optional<std::pair<pid_t, int>> packs;
-    if (!s.packAt.empty()) packs = startPacks(s);
+
     std::vector<std::pair<pid_t, int>> nodes;
     for (int node = 0; node < s.doors; ++node) {
         int report[2];
@@ -597,6 +597,8 @@ int main(int argc, char** argv)
         ::close(report[1]);
         nodes.emplace_back(pid, report[0]);
     }
+    std::optional<std::pair<pid_t, int>> packer;
+    if (s.pack) packer = startPacker(s);
     Tally all;
     for (auto [pid, fd] : nodes) {
         char buf[256] = {};
@@ -626,21 +628,20 @@ int main(int argc, char** argv)
                 "(%.0f a minute), %ld killed, %ld odd\n",
                 s.doors, s.seconds, 1 + s.alsoAt.size(), all.calls, all.signUps, all.logOns,
                 static_cast<double>(all.signUps + all.logOns) / minutes, all.killed, all.odd);
-    if (packs) {
-        auto [pid, fd] = *packs;
-        char buf[128] = {};
-        const ssize_t n = ::read(fd, buf, sizeof buf - 1);
-        ::close(fd);
-        ::waitpid(pid, nullptr, 0);
-        hw::soak::PackTally t;
-        if (n <= 0 || std::sscanf(buf, "%ld %ld %ld", &t.memberPacks, &t.mailPacks, &t.odd) != 3) t.odd = 1;
-        all.odd += t.odd;
-        std::printf("HW-UTIL at %s: %ld member packs and %ld mail packs, %ld odd\n", s.packAt.c_str(), t.memberPacks,
-                    t.mailPacks, t.odd);
+    hw::soak::PackerTally packs;
+    if (packer) {
+        std::string report;
+        char buf[256];
+        for (ssize_t n; (n = ::read(packer->second, buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+        ::close(packer->second);
+        ::waitpid(packer->first, nullptr, 0);
+        if (!hw::soak::decode(report, packs)) packs.odd = 1;
+        all.odd += packs.odd;
     }
     std::printf("mail: %ld messages saved, %ld perhaps (killed at the save), %ld sends to callers not signed up yet; "
                 "%ld messages read, %ld of them killed\n",
                 all.sent, all.sentPerhaps, all.noRecipient, all.messagesRead, all.messagesKilled);
+    if (packer) std::printf("%s\n", hw::soak::describe(packs).c_str());
 
     const hw::check::MemberFiles files = hw::check::checkMemberFiles(s.dir);
     const std::vector<hw::check::SentMessage> sent = readSent(s);
