@@ -84,7 +84,10 @@ std::string noteText(const std::vector<std::string>& work)
 std::string setText(const std::vector<FileReplacement>& set)
 {
     std::string text = std::string(kJournalMagic) + "\r\n" + std::to_string(set.size()) + "\r\n";
-    for (const FileReplacement& r : set) text += r.from + "\r\n" + r.to + "\r\n" + r.backup + "\r\n";
+    // Only the names within the directory: the journal then means the same from every path
+    // to the directory (another host's mount of it, a symlink).
+    for (const FileReplacement& r : set)
+        text += baseNameOf(r.from) + "\r\n" + baseNameOf(r.to) + "\r\n" + baseNameOf(r.backup) + "\r\n";
     return text;
 }
 
@@ -138,11 +141,12 @@ Recorded readJournal(const std::string& directory, const std::string& journalNam
     ReadOnlyFile file(journalName);
     Recorded r = parseRecorded(file.readAt(0, static_cast<std::size_t>(file.size())));
     if (!r.set) fail(ErrorCode::BadFileMode, "completing the file replacement recorded in", journalName);
-    // A name recorded without its directory lies beside the journal, wherever the program
-    // completing it runs.
+    // Every file lies beside the journal, by whatever path this program reaches it. A
+    // directory a journal names (as older ones did, in full) is not followed: it may be
+    // another host's mount point, or no place of the door's at all.
     for (FileReplacement& f : *r.set)
         for (std::string* name : {&f.from, &f.to, &f.backup})
-            if (!name->empty() && directoryOf(*name).empty()) *name = inDirectory(directory, *name);
+            if (!name->empty()) *name = inDirectory(directory, baseNameOf(*name));
     return r;
 }
 
@@ -235,7 +239,7 @@ Cleared clearLeftNote(const std::string& directory, HeldFile& note)
     // Its set was added once every new file was written: with none of them left, the
     // renames were made and only the clearing up was cut short.
     c.wentIn = r.set && std::none_of(r.set->begin(), r.set->end(), [&](const FileReplacement& f) {
-                   return fileExists(directoryOf(f.from).empty() ? inDirectory(directory, f.from) : f.from);
+                   return fileExists(inDirectory(directory, baseNameOf(f.from)));
                });
     for (const std::string& w : r.work) {
         const std::string name = inDirectory(directory, w);
