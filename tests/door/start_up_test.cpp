@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "door/run_door.h"
 #include "screenkit/door_context.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -115,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DropFileNumbers,
                          ::testing::Values(BadDropFile{"overflow", 19, "99999", "Error # =  6\r\n"},
                                            BadDropFile{"text", 19, "plenty", "Your Time Has Expired!"},
                                            BadDropFile{"node text", 4, "two", "Couldn't find"},
-                                           BadDropFile{"rate overflow", 2, "1E12", "Error # =  6\r\n"}));
+                                           BadDropFile{"rate overflow", 2, "1E12", "Error # =  6\r\n"}),
+                         test::namedBy(&BadDropFile::what));
 
 // Numbers the door only shows on the status lines do not stop a call: one that does not
 // fit its field is shown as the nearest value it holds, and the sysop is told.
