@@ -111,6 +111,7 @@ TEST_F(RemoteCall, HangingUpAtAPromptEndsTheCallAtOnceWithTheFilesWhole)
     EXPECT_EQ(log.size(), 2u * kUserLogLength);
     EXPECT_NE(log.find("JOHN SMITH", kUserLogLength), std::string::npos);
     EXPECT_NE(users.find("12-20-2026", kUsersDatLength), std::string::npos) << "the log-on date was not written";
+    EXPECT_EQ(rig.readFile("USERS.IDX").size() % kUsersIdxLength, 0u);
 }
 
 TEST_F(RemoteCall, HangingUpWhileOutputRunsEndsAtTheNextSend)

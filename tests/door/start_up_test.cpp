@@ -81,6 +81,24 @@ TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
     EXPECT_EQ(rig.run(), 0);
 }
 
+// A line the sysop named (--line, HEARTWYNDER_LINE) for a call DOOR.SYS makes local is
+// not opened, and the sysop is told why.
+TEST_F(StartUp, ALineNamedForALocalCallIsNotUsedAndTheSysopIsTold)
+{
+    rig.writeDoor();
+    seedMember(rig);
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
+    const int code = rig.runProgram([](Platform& platform) {
+        DoorContext door(platform);
+        door.kit.chosenLine = "listen:127.0.0.1:0";
+        return runDoor(door, "HEARTWYN.CFG");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(rig.fittedPort().comNumber, 0);
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: DOOR.SYS line 1 is COM0:, which makes the call "
+                                                         "local: the line listen:127.0.0.1:0 is not used"});
+}
+
 TEST_F(StartUp, TheBbsNameLosesItsOuterBlanks)
 {
     ConfigFile config;
