@@ -361,7 +361,8 @@ TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
     // The port is announced before the door takes the terminal, and taking it may flush a
     // key typed in between: the sysop presses Ctrl-C again until the door goes.
     std::optional<ExitStatus> status;
-    for (int tries = 0; tries < 50 && !status; ++tries) {
+    for (const auto until = std::chrono::steady_clock::now() + kSafetyTimeout;
+         !status && std::chrono::steady_clock::now() < until;) {
         s.send("\x03");
         status = s.waitForExit(std::chrono::milliseconds(200));
     }
