@@ -18,6 +18,7 @@
 
 #include "platform/descriptor_line.h"
 #include "platform/host_lines.h"
+#include "tests/support/loopback_tcp.h"
 
 namespace hw {
 namespace {
@@ -66,18 +67,7 @@ void inheritedSocket(Connection& c)
 // A telnet caller over TCP, as the listener serves one; the caller closes its socket.
 void telnetCaller(Connection& c)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    const int door = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    ::close(listener);
+    const auto [client, door] = test::connectOverLoopback();
     ASSERT_GE(door, 0);
     LineOptions telnet;
     telnet.telnet = true;

@@ -16,6 +16,7 @@
 #include "platform/descriptor_line.h"
 #include "platform/host_lines.h"
 #include "platform/line_pacer.h"
+#include "tests/support/loopback_tcp.h"
 
 namespace hw {
 namespace {
@@ -140,17 +141,7 @@ int tcpOption(int fd, int level, int name)
 // caller) is sent each write at once and probed when it goes quiet.
 TEST(TcpCallerLine, SendsAtOnceAndProbesAQuietPeer)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    const int door = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const auto [client, door] = test::connectOverLoopback();
     ASSERT_GE(door, 0);
     EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_NODELAY), 0) << "set before the line was opened";
     {
@@ -162,7 +153,6 @@ TEST(TcpCallerLine, SendsAtOnceAndProbesAQuietPeer)
         EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_KEEPCNT), DescriptorLine::kKeepAliveProbes);
     }  // the line owns a socket it was given, and closed it
     ::close(client);
-    ::close(listener);
 }
 
 }  // namespace
