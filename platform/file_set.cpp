@@ -29,6 +29,15 @@ std::string directoryOf(const std::string& name)
     const auto sep = name.find_last_of("/\\");
     return sep == std::string::npos ? std::string() : name.substr(0, sep == 0 ? 1 : sep);
 }
+
+// A file's name within its directory. The journal records only these, so that it means
+// the same from every path to the directory: another host's mount of it, a symlink.
+std::string nameInDirectory(const std::string& name)
+{
+    const auto sep = name.find_last_of("/\\");
+    return sep == std::string::npos ? name : name.substr(sep + 1);
+}
+
 constexpr const char* kJournalMagic = "HEARTWYNDER REPLACE 1";
 
 bool sameFile(const std::string& a, const std::string& b)
@@ -79,7 +88,8 @@ void perform(const std::vector<FileReplacement>& set)
 std::string journalText(const std::vector<FileReplacement>& set)
 {
     std::string text = std::string(kJournalMagic) + "\r\n" + std::to_string(set.size()) + "\r\n";
-    for (const FileReplacement& r : set) text += r.from + "\r\n" + r.to + "\r\n" + r.backup + "\r\n";
+    for (const FileReplacement& r : set)
+        text += nameInDirectory(r.from) + "\r\n" + nameInDirectory(r.to) + "\r\n" + nameInDirectory(r.backup) + "\r\n";
     return text;
 }
 
@@ -98,8 +108,10 @@ bool readJournal(const std::string& journalName, std::vector<FileReplacement>& s
     }
     for (long i = 0; i < n; ++i) {
         auto from = in.readLine(), to = in.readLine(), backup = in.readLine();
-        if (!from || !to || !backup || from->empty() || to->empty()) return false;
-        set.push_back({*from, *to, *backup});
+        if (!from || !to || !backup) return false;
+        FileReplacement r{nameInDirectory(*from), nameInDirectory(*to), nameInDirectory(*backup)};
+        if (r.from.empty() || r.to.empty()) return false;
+        set.push_back(std::move(r));
     }
     return true;
 }
@@ -155,11 +167,12 @@ bool finishInterruptedReplacement(const std::string& directory)
     std::vector<FileReplacement> set;
     if (!readJournal(journalName, set))
         fail(ErrorCode::BadFileMode, "completing the file replacement recorded in", journalName);
-    // A name recorded without its directory lies beside the journal, wherever the program
-    // completing it runs.
+    // Every file lies beside the journal, by whatever path this program reaches it. A
+    // directory a journal names (as older ones did, in full) is not followed: it may be
+    // another host's mount point, or no place of the door's at all.
     for (FileReplacement& r : set)
         for (std::string* name : {&r.from, &r.to, &r.backup})
-            if (!name->empty() && directoryOf(*name).empty()) *name = inDirectory(directory, name->c_str());
+            if (!name->empty()) *name = inDirectory(directory, name->c_str());
     perform(set);
     deleteFile(journalName);
     syncDirectoryOf(journalName);

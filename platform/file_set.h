@@ -4,6 +4,9 @@
 // directory of the files; a program killed among the renames leaves that journal behind, and
 // the next program to start (or to open the files) completes the renames from it before
 // anything else reads them. Every step is idempotent, so completing it twice is harmless.
+// The journal names the files without their directory, so a program that reaches the
+// directory by another path (a node on another host that mounts it elsewhere) completes
+// the same renames.
 #pragma once
 
 #include <string>

@@ -120,18 +120,24 @@ TEST(FileSet, AFailureAtAnyChangeLeavesTheOldSetOrTheNew)
     }
 }
 
-TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew)
+// The pair replaced through the directory `killedVia` reaches, killed at each change in
+// turn; then completed through `finishedVia`, which may be another path to the directory.
+void killAtEveryChange(const std::string& killedVia, const std::string& finishedVia)
 {
     const long steps = changesOfAWholeReplacement();
     for (long step = 1; step <= steps; ++step) {
         Scratch d;
         setUp(d);
+        const std::string killedAt = d.path() + killedVia, finishedAt = d.path() + finishedVia;
+        if (!killedVia.empty()) fs::create_directory_symlink(d.path(), killedAt);
+        if (!finishedVia.empty()) fs::create_directory_symlink(d.path(), finishedAt);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             planFileFault({step, FaultKind::Exit, 0, 42});
             try {
-                replaceThePair(d);
+                replaceFiles({{killedAt + "/MSGS.TMP", killedAt + "/MSGS.DAT", killedAt + "/MSGS.BAK"},
+                              {killedAt + "/IDX.TMP", killedAt + "/MSGS.IDX", killedAt + "/IDX.BAK"}});
             } catch (...) {
             }
             ::_exit(0);
@@ -140,9 +146,19 @@ TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew)
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 42) << "step " << step;
-        finishInterruptedReplacement(d.path());
+        // The host that was killed is gone, and its path to the files with it.
+        if (!killedVia.empty()) fs::remove(killedAt);
+        finishInterruptedReplacement(finishedAt);
+        if (!finishedVia.empty()) fs::remove(finishedAt);
         expectOldOrNew(d, step);
     }
+}
+
+TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew) { killAtEveryChange("", ""); }
+
+TEST(FileSet, AReplacementKilledOnOneMountIsCompletedFromAnother)
+{
+    killAtEveryChange(".host-a", ".host-b");
 }
 
 TEST(FileSet, AJournalThatIsNotOneIsRefusedAndChangesNothing)
