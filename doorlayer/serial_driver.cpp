@@ -92,7 +92,8 @@ void fitCommPort(DoorKit& k)
     const int com = k.session.comPort;
     SerialRequest r;
     r.comNumber = com;
-    r.lineName = k.session.portLine;
+    r.named = k.session.namedLine;
+    r.ansiCaller = k.session.graphics == 1;
     if (com == 1 || com == 2) {
         r.base = kStandard[com - 1].base;
         r.irq = kStandard[com - 1].irq;

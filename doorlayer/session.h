@@ -1,4 +1,4 @@
-// The door layer's one session record: filled from DOOR.SYS at start-up and read by
+// The door layer's one session record: filled from the drop file at start-up and read by
 // every screen of the door. Numbers are 16-bit in the drop file's terms unless noted
 // 32-bit; the conversions check the ranges.
 #pragma once
@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/port_bus.h"
+
 namespace hw {
 
 struct DoorSession {
-    // From DOOR.SYS.
+    // From the drop file: DOOR.SYS, or DOOR32.SYS with defaults for what it lacks.
+    std::string dropFile = "DOOR.SYS";  // the one read
     int comPort = 0;               // 0: a local session
-    std::string portLine;          // the line named after "COM0:" (STDIO, SOCKETn, HANDLEn)
+    SerialRequest::NamedLine namedLine;  // the caller's line, when the drop file names one
+    int commType = -1;             // DOOR32.SYS line 1: 0 local, 1 serial, 2 telnet (-1: DOOR.SYS)
+    std::string bbsSoftware;       // DOOR32.SYS line 4: the BBS's name and version
     std::int32_t baudRate = 0;
     int node = 0;
     std::int32_t portSpeed = 0;

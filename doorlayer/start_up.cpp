@@ -1,12 +1,11 @@
 #include "doorlayer/start_up.h"
 
-#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #include "datafiles/text_number.h"
 #include "doorlayer/door_kit.h"
+#include "doorlayer/drop_file.h"
 #include "doorlayer/leave.h"
 #include "doorlayer/output.h"
 #include "doorlayer/sysop_console.h"
@@ -14,12 +13,11 @@
 #include "doorlayer/time_limit.h"
 #include "doorlayer/utilities.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 
 namespace hw {
 
 namespace {
-
-constexpr const char* kDoorSys = "DOOR.SYS";
 
 // The local message, and the sysop's line on standard error saying why.
 [[noreturn]] void startupStop(DoorKit& k, std::string_view localMessage, int waitSeconds, std::string_view why)
@@ -32,68 +30,12 @@ constexpr const char* kDoorSys = "DOOR.SYS";
     endCall(ExitCode::StartupStop);
 }
 
-// A drop-file number as the door keeps it: rounded, and refused with "Overflow" when it
-// does not fit the field, as the run-time did.
-template <typename Int>
-Int fieldNumber(std::string_view text, int line)
-{
-    const double v = basicVal(text);
-    if (!std::isfinite(v) || v < static_cast<double>(std::numeric_limits<Int>::min()) - 0.5 ||
-        v > static_cast<double>(std::numeric_limits<Int>::max()) + 0.5)
-        fail(ErrorCode::Overflow, "reading line " + std::to_string(line) + " of", kDoorSys);
-    const long long r = roundHalfEven(v);
-    if (r < std::numeric_limits<Int>::min() || r > std::numeric_limits<Int>::max())
-        fail(ErrorCode::Overflow, "reading line " + std::to_string(line) + " of", kDoorSys);
-    return static_cast<Int>(r);
-}
-
-// A drop-file number the door only shows (the status lines): one that does not fit its
-// field is shown as the nearest value the field holds, and the sysop is told, so that a
-// BBS that writes a level of 40000 can still run the door.
-template <typename Int>
-Int shownNumber(DoorKit& k, std::string_view text, int line, std::string_view what)
-{
-    constexpr auto low = static_cast<long long>(std::numeric_limits<Int>::min());
-    constexpr auto high = static_cast<long long>(std::numeric_limits<Int>::max());
-    double v = 0;
-    try {
-        v = basicVal(text);
-    } catch (const Failure&) {
-        // Beyond what a double holds: its sign is the first thing on the line.
-        const auto first = text.find_first_not_of(" \t");
-        v = first != std::string_view::npos && text[first] == '-' ? -HUGE_VAL : HUGE_VAL;
-    }
-    long long r = 0;
-    if (v >= static_cast<double>(low) - 0.5 && v <= static_cast<double>(high) + 0.5) r = roundHalfEven(v);
-    else r = v < 0 ? low - 1 : high + 1;
-    if (r >= low && r <= high) return static_cast<Int>(r);
-    const long long shown = r < low ? low : high;
-    tellSysop(k, "DOOR.SYS line " + std::to_string(line) + " (" + std::string(what) + ") is " + TRIMSTR(text) +
-                     ", beyond what the field holds: shown as " + std::to_string(shown));
-    return static_cast<Int>(shown);
-}
-
-// "STDIO", "SOCKET5" or "HANDLE5" from a port line such as "COM0:SOCKET5", else empty.
-std::string namedLine(const std::string& port)
-{
-    const auto colon = port.find(':');
-    if (colon == std::string::npos) return {};
-    std::string name = port.substr(colon + 1);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (name == "STDIO") return name;
-    for (const std::string prefix : {"SOCKET", "HANDLE"})
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
-            return name;
-    return {};
-}
-
 // What stood in the way of the serial port, for the sysop's line.
 std::string portFailure(const DoorKit& k)
 {
     const DoorSession& s = k.session;
+    if (s.dropFile == kDoor32SysName && s.commType != 1 && s.commType != 2)
+        return "comm type " + std::to_string(s.commType) + " is not 0, 1 or 2 (DOOR32.SYS line 1)";
     const std::string com = "COM" + std::to_string(s.comPort) + ": ";
     if (s.comPort < 1 || s.comPort > 4) return com + "no such port (DOOR.SYS line 1)";
     if (s.comPort >= 3 && (k.config.commIrq < 2 || k.config.commIrq > 7))
@@ -104,6 +46,21 @@ std::string portFailure(const DoorKit& k)
     char address[8];
     std::snprintf(address, sizeof address, "%Xh", static_cast<unsigned>(k.serial.base));
     return com + "no serial port answers at address " + address;
+}
+
+// What the door made of the call, in one line for the sysop: the drop file, the
+// caller's line and the caller's character set, each with how it was found.
+std::string callFound(const DoorKit& k)
+{
+    const DoorSession& s = k.session;
+    std::string line = s.dropFile;
+    if (!s.bbsSoftware.empty()) line += " from " + s.bbsSoftware;
+    if (s.localMode == 1) return line + ": a local call";
+    const FittedLine& f = k.os.ports.fitted();
+    line += ": COM" + std::to_string(s.comPort);
+    if (!f.line.empty()) line += " on " + f.line;
+    if (!f.charset.empty()) line += "; " + f.charset;
+    return line;
 }
 
 }  // namespace
@@ -135,64 +92,17 @@ void READCONFIG(DoorKit& k, std::string_view fileName)
 
 int READDOORSYS(DoorKit& k)
 {
-    const std::string path = k.config.doorSysDir + "\\DOOR.SYS";
+    const std::string dir = k.config.doorSysDir + "\\";
+    std::string path = dir + kDoorSysName;
+    DropFileKind kind = DropFileKind::DoorSys;
+    // DOOR.SYS wins over a DOOR32.SYS beside it: it has all the door shows.
+    if (!fileExists(path) && fileExists(dir + kDoor32SysName)) {
+        path = dir + kDoor32SysName;
+        kind = DropFileKind::Door32Sys;
+    }
+    k.session.dropFile = kind == DropFileKind::Door32Sys ? kDoor32SysName : kDoorSysName;
     if (ACCESS(path) != 0) return 1;
-    TextReader f(path);
-    DoorSession& s = k.session;
-    std::string lines[53];
-    for (int n = 1; n <= 52; ++n) {
-        if (n <= 35) {
-            std::string line = f.readLine().value_or(std::string());
-            if (f.linesRead() < n) fail(ErrorCode::InputPastEnd, "reading line " + std::to_string(n) + " of", kDoorSys);
-            lines[n] = std::move(line);
-        } else if (auto line = f.readLine()) {
-            lines[n] = std::move(*line);
-        }
-    }
-
-    const std::string& port = lines[1];
-    s.comPort = port.size() >= 4 ? fieldNumber<std::int16_t>(port.substr(3, 1), 1) : 0;
-    // Door kits of BBSes that hand over a socket or standard input and output write
-    // "COM0:SOCKETn", "COM0:HANDLEn" or "COM0:STDIO": a remote line although the digit
-    // is 0, driven as COM1.
-    s.portLine = namedLine(port);
-    if (!s.portLine.empty() && s.comPort == 0) s.comPort = 1;
-    s.baudRate = fieldNumber<std::int32_t>(lines[2], 2);
-    s.node = fieldNumber<std::int16_t>(lines[4], 4);
-    if (!lines[5].empty() && lines[5][0] == 'N') s.portSpeed = s.baudRate;
-    else if (!lines[5].empty() && lines[5][0] == 'Y') s.portSpeed = 19200;
-    else s.portSpeed = fieldNumber<std::int32_t>(lines[5], 5);
-    s.pageBell = (!lines[8].empty() && lines[8][0] == 'Y') ? 1 : 0;
-    s.userName = lines[10];
-    s.callingFrom = lines[11];
-    s.homePhone = lines[12];
-    s.busPhone = lines[13];
-    s.bbsPassword = TRIMSTR(lines[14]);
-    s.securityLevel = shownNumber<std::int16_t>(k, lines[15], 15, "security level");
-    s.timesOn = shownNumber<std::int32_t>(k, lines[16], 16, "times on");
-    s.lastCallDate = lines[17];
-    s.minutesRemaining = fieldNumber<std::int16_t>(lines[19], 19);
-    s.graphics = lines[20] == "GR" ? 1 : 0;
-    s.pageLength = fieldNumber<std::int16_t>(lines[21], 21);
-    s.callerExpert = lines[22] == "Y" ? 1 : 0;
-    s.expires = lines[25];
-    s.uploads = shownNumber<std::int32_t>(k, lines[28], 28, "uploads");
-    s.downloads = shownNumber<std::int32_t>(k, lines[29], 29, "downloads");
-    s.sysopName = lines[35];
-    if (!lines[40].empty() && lines[40][0] == 'N') s.node = 0;
-
-    const std::string& name = s.userName;
-    const auto blank = name.find(' ');
-    if (blank != std::string::npos) {
-        s.firstName = name.substr(0, blank);
-        s.lastName = properCase(name.substr(blank + 1));
-    } else {
-        s.firstName = name;
-        s.lastName.clear();
-    }
-    if (s.firstName == "SYSOP") s.firstName = TRIMSTR(s.sysopName);
-    s.firstName = properCase(s.firstName);
-    s.localMode = s.comPort == 0 ? 1 : 0;
+    readDropFile(k, path, kind);
     return 0;
 }
 
@@ -216,13 +126,19 @@ void INITDOOR(DoorKit& k)
 
     // What the drop file makes the sysop hear waits until the caller's line is open.
     holdSysopNotes(k, true);
-    if (READDOORSYS(k) != 0)
+    if (READDOORSYS(k) != 0) {
+        const std::string path = k.config.doorSysDir + "\\" + s.dropFile;
+        const std::string why = fileExists(path) ? path + " cannot be opened"
+                                                 : "there is no " + path + ", nor a DOOR32.SYS beside it";
         startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0,
-                    "Could Not Read DOOR.SYS: " + k.config.doorSysDir + "\\DOOR.SYS cannot be opened (its directory is line 1 of " +
-                        k.config.fileName + ")");
+                    "Could Not Read DOOR.SYS: " + why + " (its directory is line 1 of " + k.config.fileName + ")");
+    }
     if (s.localMode == 1 && !k.chosenLine.empty())
-        tellSysop(k, "DOOR.SYS line 1 is COM0:, which makes the call local: the line " + k.chosenLine +
-                         " is not used");
+        tellSysop(k, s.dropFile == kDoor32SysName
+                         ? "DOOR32.SYS line 1 is comm type 0, which makes the call local: the line " + k.chosenLine +
+                               " is not used"
+                         : "DOOR.SYS line 1 is COM0:, which makes the call local: the line " + k.chosenLine +
+                               " is not used");
     if (s.localMode != 1) {
         if (s.comPort < 3) k.config.commIrq = k.config.commBase = 0;
         fitCommPort(k);
@@ -238,6 +154,7 @@ void INITDOOR(DoorKit& k)
         }
     }
     holdSysopNotes(k, false);
+    tellSysop(k, callFound(k));
     STATUS(k, 0);
     NOBREAK(k);
     CLRWIN(k);

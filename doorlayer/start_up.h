@@ -1,5 +1,6 @@
-// Bringing the door layer up: the first four configuration lines, DOOR.SYS, the time
-// limit and the caller's line.
+// Bringing the door layer up: the first four configuration lines, the drop file
+// (DOOR.SYS, or DOOR32.SYS where there is no DOOR.SYS), the time limit and the caller's
+// line.
 #pragma once
 
 #include <string_view>
@@ -10,7 +11,7 @@ struct DoorKit;
 
 // Reads configuration lines 1 to 4 and leaves the file open for the rest.
 void READCONFIG(DoorKit& k, std::string_view fileName);
-// 0 on success, 1 when DOOR.SYS cannot be opened.
+// 0 on success, 1 when the drop file cannot be opened.
 int READDOORSYS(DoorKit& k);
 // Returns when the session is ready; a start-up stop ends the program.
 void INITDOOR(DoorKit& k);

@@ -27,6 +27,15 @@ std::string padRight(std::string s, std::size_t width)
 
 std::string number(long v) { return (v >= 0 ? " " : "") + std::to_string(v); }
 
+// What the door found of the call goes at the right end of a row, where it fits after
+// a blank; where it does not, the row stays as it always was.
+void addAtRowEnd(std::string& row, const std::string& text)
+{
+    if (text.empty() || row.size() + 1 + text.size() > static_cast<std::size_t>(kScreenCols)) return;
+    row.append(kScreenCols - row.size() - text.size(), ' ');
+    row += text;
+}
+
 void writeRow(VideoMemory& v, int row, const std::string& text)
 {
     v.setCursor(row, 1);
@@ -53,6 +62,10 @@ void STATUS(DoorKit& k, int page)
         top = " " + padRight(s.callingFrom, 29) + "   Home : " + s.homePhone + "   Bus : " + s.busPhone;
         bottom = " Pwrd : " + padRight(std::string(s.bbsPassword.size(), '*'), 12) + "     Subscription : " +
                  s.expires + "       Page :" + number(s.pageLength);
+        // The drop file read, and the caller's line and character set.
+        const FittedLine& found = k.os.ports.fitted();
+        addAtRowEnd(top, s.dropFile);
+        if (!s.localMode && !found.lineWord.empty()) addAtRowEnd(bottom, found.lineWord + " " + found.charsetWord);
     } else {
         page = 0;
         // Nine blanks before the start time keep the clock in column 75.

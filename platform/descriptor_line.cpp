@@ -288,10 +288,19 @@ std::unique_ptr<SerialDeviceLine> SerialDeviceLine::open(const std::string& path
         error = path + ": " + std::strerror(errno);
         return nullptr;
     }
+    auto line = adopt(fd, ignoreDcd, error);
+    if (!line) {
+        error = path + ": " + error;
+        ::close(fd);
+    }
+    return line;
+}
+
+std::unique_ptr<SerialDeviceLine> SerialDeviceLine::adopt(int fd, bool ignoreDcd, std::string& error)
+{
     termios saved;
     if (!::isatty(fd) || ::tcgetattr(fd, &saved) != 0) {
-        error = path + ": not a serial device";
-        ::close(fd);
+        error = "not a serial device";
         return nullptr;
     }
     return std::make_unique<SerialDeviceLine>(fd, saved, ignoreDcd);

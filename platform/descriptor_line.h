@@ -91,6 +91,9 @@ class SerialDeviceLine final : public DescriptorLine {
 public:
     // Nothing when the device cannot be opened or is not a terminal; `error` says why.
     static std::unique_ptr<SerialDeviceLine> open(const std::string& path, bool ignoreDcd, std::string& error);
+    // The same for a serial port the BBS opened and handed over by descriptor; the line
+    // owns it from then on.
+    static std::unique_ptr<SerialDeviceLine> adopt(int fd, bool ignoreDcd, std::string& error);
     SerialDeviceLine(int fd, const termios& saved, bool ignoreDcd);
     ~SerialDeviceLine() override;
 

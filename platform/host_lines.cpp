@@ -15,6 +15,7 @@
 #include "platform/descriptor_line.h"
 #include "platform/hangup.h"
 #include "platform/line_filters.h"
+#include "platform/telnet_line.h"
 
 namespace hw {
 
@@ -30,24 +31,6 @@ std::optional<int> number(std::string_view s)
     }
     return v;
 }
-
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return u;
-}
-
-bool isSocket(int fd)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
-// True when the descriptor is this process's controlling terminal (the one /dev/tty
-// opens): tcgetsid answers only for that one.
-bool isControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) != -1; }
 
 // One caller on HOST:PORT; -1 with the reason in `error`.
 int acceptOne(const LineSpec& spec, std::string& error)
@@ -152,31 +135,19 @@ std::optional<LineSpec> parseLineSpec(std::string_view text)
     return std::nullopt;
 }
 
-LineSpec lineForPort(const std::optional<LineSpec>& chosen, const SerialRequest& request)
+bool isSocket(int fd)
 {
-    if (chosen) return *chosen;
-    const std::string name = upper(request.lineName);
-    LineSpec s;
-    if (name == "STDIO") return s;
-    for (const char* prefix : {"SOCKET", "HANDLE"}) {
-        const std::size_t n = std::strlen(prefix);
-        if (name.compare(0, n, prefix) == 0)
-            if (const auto fd = number(std::string_view(name).substr(n))) {
-                s.kind = LineSpec::Kind::Descriptor;
-                s.fd = *fd;
-                return s;
-            }
-    }
-    s.kind = LineSpec::Kind::Device;
-    s.path = "/dev/ttyS" + std::to_string(request.comNumber - 1);
-    return s;
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-OpenedLine openHostLine(const LineSpec& spec, const LineOptions& options)
+// tcgetsid answers only for the controlling terminal.
+bool isControllingTerminal(int fd) { return ::isatty(fd) && ::tcgetsid(fd) != -1; }
+
+OpenedLine openRawLine(const LineSpec& spec, bool ignoreDcd)
 {
     catchHangupSignals();
     OpenedLine o;
-    bool telnet = options.telnet, offer = false;
     switch (spec.kind) {
     case LineSpec::Kind::Stdio:
         o.onControllingTerminal = isControllingTerminal(0) || isControllingTerminal(1);
@@ -188,24 +159,35 @@ OpenedLine openHostLine(const LineSpec& spec, const LineOptions& options)
             return o;
         }
         o.onControllingTerminal = isControllingTerminal(spec.fd);
-        o.line = std::make_unique<DescriptorLine>(spec.fd, spec.fd, isSocket(spec.fd));
+        if (spec.serialPort) {
+            o.line = SerialDeviceLine::adopt(spec.fd, ignoreDcd, o.error);
+            if (!o.line) o.error = spec.text() + ": " + o.error;
+        } else {
+            o.line = std::make_unique<DescriptorLine>(spec.fd, spec.fd, isSocket(spec.fd));
+        }
         break;
     case LineSpec::Kind::Device:
-        o.line = SerialDeviceLine::open(spec.path, options.ignoreDcd, o.error);
-        telnet = false;
+        o.line = SerialDeviceLine::open(spec.path, ignoreDcd, o.error);
         if (o.line) o.onControllingTerminal = isControllingTerminal(o.line->inputFd());
         break;
     case LineSpec::Kind::Listen: {
         const int fd = acceptOne(spec, o.error);
         if (fd < 0) return o;
         o.line = std::make_unique<DescriptorLine>(fd, fd, true);
-        telnet = offer = true;
         break;
     }
     }
+    return o;
+}
+
+OpenedLine openHostLine(const LineSpec& spec, const LineOptions& options)
+{
+    OpenedLine o = openRawLine(spec, options.ignoreDcd);
     if (!o.line) return o;
-    if (telnet) o.line = std::make_unique<TelnetLine>(std::move(o.line), offer);
-    if (options.utf8) o.line = std::make_unique<Utf8Line>(std::move(o.line));
+    const bool serial = spec.kind == LineSpec::Kind::Device || spec.serialPort;
+    if (spec.kind == LineSpec::Kind::Listen || (options.telnet && !serial))
+        o.line = std::make_unique<TelnetLine>(std::move(o.line), true);
+    if (options.charset == CharsetChoice::Utf8) o.line = std::make_unique<Utf8Line>(std::move(o.line));
     return o;
 }
 

@@ -1,11 +1,11 @@
-// Choosing and opening the host line behind a COM port.
+// Naming and opening the host line behind a COM port.
 //
 // A line is named by a short text: "stdio" (standard input and output), "fd:N" (an inherited
 // descriptor: a socket or a terminal), a device path ("/dev/ttyUSB0"), or
-// "listen:HOST:PORT" (wait for one telnet caller, then serve it). The program's
-// --line option, else HEARTWYNDER_LINE, names the line for whatever COM port the drop
-// file gives; without either, a drop file's "COM0:STDIO", "COM0:SOCKETn" or
-// "COM0:HANDLEn" names one; else COMn is /dev/ttyS<n-1>.
+// "listen:HOST:PORT" (wait for one telnet caller, then serve it). Which line a call
+// gets when no option names one is decided in platform/line_plan.h; the whole of
+// opening the caller's line, the telnet talk and the character set with it, is
+// platform/caller_line.h.
 #pragma once
 
 #include <memory>
@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "platform/line.h"
-#include "platform/port_bus.h"
 
 namespace hw {
 
 struct LineSpec {
     enum class Kind { Stdio, Descriptor, Device, Listen } kind = Kind::Stdio;
     int fd = -1;
+    bool serialPort = false;    // a descriptor that is a serial port: driven as a device
     std::string path;           // a device
     std::string host, port;     // a listener
     std::string text() const;   // as it would be written
@@ -29,14 +29,18 @@ struct LineSpec {
 // Nothing when the text names no line.
 std::optional<LineSpec> parseLineSpec(std::string_view text);
 
-// The line for a port: the one chosen on the command line or in the environment, else
-// the one the drop file names, else the port's serial device.
-LineSpec lineForPort(const std::optional<LineSpec>& chosen, const SerialRequest& request);
+// What the caller's terminal shows: found at the start of the call, or as an option says.
+enum class CharsetChoice { Find, Utf8, Cp437 };
 
 struct LineOptions {
     bool telnet = false;     // speak telnet on a socket or stdio line (listen: always does)
-    bool utf8 = false;       // the caller's terminal takes UTF-8
+    CharsetChoice charset = CharsetChoice::Find;
     bool ignoreDcd = false;  // a serial cable without carrier detect
+    // How long the start of a call waits for the caller's side: to speak first (a socket
+    // on standard input), and to answer each round of the door's questions about its
+    // terminal. A caller who answers ends the wait at once.
+    static constexpr int kDefaultAnswerWaitMs = 1000;
+    int answerWaitMs = kDefaultAnswerWaitMs;
 };
 
 struct OpenedLine {
@@ -47,8 +51,17 @@ struct OpenedLine {
     bool onControllingTerminal = false;
 };
 
-// Opens the line; a listener waits here for its caller (or a hang-up signal, or the
-// sysop's Ctrl-C), saying on standard error where it listens.
+// Opens the line as it is named, with no filter over it; a listener waits here for its
+// caller (or a hang-up signal, or the sysop's Ctrl-C), saying on standard error where
+// it listens.
+OpenedLine openRawLine(const LineSpec& spec, bool ignoreDcd);
+// The same with the filters the options ask for: telnet (offering the door's options)
+// on a socket, stdio or listener line, and UTF-8 when the options say so.
 OpenedLine openHostLine(const LineSpec& spec, const LineOptions& options);
+
+// Whether the descriptor is a socket, and whether it is this process's controlling
+// terminal (the one /dev/tty opens).
+bool isSocket(int fd);
+bool isControllingTerminal(int fd);
 
 }  // namespace hw

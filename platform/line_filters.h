@@ -1,8 +1,7 @@
-// Filters over another line: telnet (the caller's client negotiates) and UTF-8 (the
-// caller's terminal shows UTF-8 rather than code page 437).
+// Filters over another line: UTF-8 (the caller's terminal shows UTF-8 rather than code
+// page 437) and bytes held back; telnet is in platform/telnet_line.h.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -34,33 +33,18 @@ private:
     std::unique_ptr<Line> inner_;
 };
 
-// Telnet: the client's option negotiation is answered and taken out of the input, so
-// no IAC sequence reaches a prompt as keys; an IAC IAC is one 0xFF; the CR LF or CR NUL
-// of a client's Enter is one CR. On output 0xFF is doubled.
-//
-// The door offers to echo and to suppress go-ahead (character-at-a-time input) and
-// binary in both directions when it opens the connection itself; on a connection the
-// BBS handed over it only answers what the client asks.
-class TelnetLine final : public FilterLine {
+// Bytes taken from a line before the door was ready for them (what a client said
+// first, what a caller typed while the door asked about the terminal), given back
+// before anything newer.
+class HeldInputLine final : public FilterLine {
 public:
-    TelnetLine(std::unique_ptr<Line> inner, bool offerOptions);
+    HeldInputLine(std::unique_ptr<Line> inner, std::string held) : FilterLine(std::move(inner)), held_(std::move(held)) {}
     std::size_t receive(char* into, std::size_t size) override;
-    void send(std::string_view bytes) override;
-
-    static constexpr unsigned char kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250,
-                                   kSe = 240;
-    static constexpr unsigned char kBinary = 0, kEcho = 1, kSuppressGoAhead = 3;
+    void send(std::string_view bytes) override { inner().send(bytes); }
+    bool lookDue() override { return !held_.empty() || FilterLine::lookDue(); }
 
 private:
-    enum class State { Data, Iac, Option, Sub, SubIac, AfterCr };
-    void answer(unsigned char verb, unsigned char option);
-    void reply(unsigned char verb, unsigned char option);
-
-    State state_ = State::Data;
-    unsigned char verb_ = 0;
-    std::array<bool, 256> weDo_{};    // options in effect on our side (WILL)
-    std::array<bool, 256> theyDo_{};  // options in effect on the client's side
-    std::string raw_;
+    std::string held_;
 };
 
 // UTF-8: each code-page-437 byte the door sends is sent as the character it shows

@@ -78,7 +78,24 @@ struct SerialRequest {
     int comNumber = 0;        // 1 to 4
     std::uint16_t base = 0;
     int irq = 0;
-    std::string lineName;     // from the drop file: "STDIO", "SOCKET5", "HANDLE5" or empty
+    // The caller's line as the drop file names it: DOOR.SYS's "COM0:STDIO", "COM0:SOCKETn"
+    // and "COM0:HANDLEn", DOOR32.SYS's comm type 1 or 2 with its handle.
+    struct NamedLine {
+        enum class Kind { None, Stdio, Descriptor } kind = Kind::None;
+        int fd = -1;
+        bool serialPort = false;  // the descriptor is a serial port (DOOR32.SYS comm type 1)
+        bool telnet = false;      // the descriptor carries telnet (DOOR32.SYS comm type 2)
+        std::string where;        // for the sysop: "DOOR32.SYS comm type 2"
+    } named;
+    // The caller takes ANSI: only such a terminal is asked where its cursor is.
+    bool ansiCaller = false;
+};
+
+// What the wiring found of the line it fitted, for the sysop: the line and the
+// caller's character set, each in full (with how it was found) and in a word.
+struct FittedLine {
+    std::string line, charset;           // "fd:5 (DOOR32.SYS comm type 2), telnet"
+    std::string lineWord, charsetWord;   // "telnet", "UTF-8"
 };
 
 class PortBus {
@@ -156,6 +173,9 @@ public:
     // would not open), as the wiring says it; for the sysop's message. Empty otherwise.
     void noteFitFailure(std::string why) { fitFailure_ = std::move(why); }
     const std::string& fitFailure() const { return fitFailure_; }
+    // What the wiring says of the line it fitted; empty when it said nothing.
+    void noteFitted(FittedLine fitted) { fitted_ = std::move(fitted); }
+    const FittedLine& fitted() const { return fitted_; }
 
     InterruptController& controller() { return pic_; }
 
@@ -172,6 +192,7 @@ private:
     InterruptController pic_;
     SerialWiring wiring_;
     std::string fitFailure_;
+    FittedLine fitted_;
 };
 
 // A bus with nothing but the interrupt controller on it (a local session, a test).

@@ -18,6 +18,7 @@
 #include "doorlayer/call_end.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/caller_line.h"
 #include "platform/host_lines.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
@@ -40,10 +41,21 @@ constexpr const char* kUsage =
     "                 fd:N              an inherited descriptor (a socket, a terminal)\n"
     "                 /dev/ttyUSB0      a serial device\n"
     "                 listen:HOST:PORT  wait for one telnet caller and serve it\n"
-    "               Without it COMn is /dev/ttyS<n-1>, unless DOOR.SYS line 1 says\n"
-    "               COM0:STDIO, COM0:SOCKETn or COM0:HANDLEn.\n"
-    "  --telnet     the caller's socket or stdio speaks telnet (listen: always does)\n"
-    "  --utf8       the caller's terminal shows UTF-8 rather than code page 437\n"
+    "               Without it the drop file names the line (DOOR.SYS line 1\n"
+    "               COM0:STDIO, COM0:SOCKETn or COM0:HANDLEn; DOOR32.SYS comm\n"
+    "               type 1 or 2 and its handle), else a socket on standard input\n"
+    "               or a terminal there that is not the door's own is the\n"
+    "               caller's, else COMn is /dev/ttyS<n-1>.\n"
+    "  --telnet     the caller's socket or stdio speaks telnet (listen: always\n"
+    "               does; a socket on standard input does when it speaks first)\n"
+    "  --utf8       the caller's terminal shows UTF-8 (without --utf8 or --cp437\n"
+    "               the door asks the terminal at the start of the call)\n"
+    "  --cp437      the caller's terminal shows code page 437\n"
+    "  --answer-wait=MS\n"
+    "               how long the start of a call waits for the caller's side to\n"
+    "               answer each round of questions about its terminal (and for a\n"
+    "               socket on standard input to speak first); default 1000\n"
+    "               (HEARTWYNDER_ANSWER_WAIT says the same; this wins)\n"
     "  --ignore-dcd a serial cable without carrier detect: the call has carrier\n"
     "               while the device is open\n"
     "  --headless   run without the local console even when a terminal is there\n"
@@ -108,15 +120,31 @@ struct DoorOptions {
     bool singleNode = false;
     std::string config;
     std::string lineText;
+    std::string lineBy;  // the option or variable that named the line
     hw::LineOptions lineOptions;
     std::string fileModeText;
+    std::string answerWaitText;
 };
+
+// A wait in milliseconds, 0 to a minute.
+std::optional<int> parseMilliseconds(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int ms = std::stoi(text);
+    if (ms > 60000) return std::nullopt;
+    return ms;
+}
 
 // The options, or the exit code of a run that ends here (help, version, a usage error).
 std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
 {
     DoorOptions o;
-    if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) o.lineText = env;
+    if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) {
+        o.lineText = env;
+        o.lineBy = "HEARTWYNDER_LINE";
+    }
+    if (const char* env = std::getenv("HEARTWYNDER_ANSWER_WAIT"); env && *env) o.answerWaitText = env;
     if (const char* env = std::getenv("HEARTWYNDER_FILE_MODE"); env && *env) o.fileModeText = env;
     o.singleNode = hw::singleNodeFromEnvironment();
     int i = 1;
@@ -148,6 +176,7 @@ std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
         }
         if (std::strncmp(a, "--line=", 7) == 0) {
             o.lineText = a + 7;
+            o.lineBy = "--line";
             if (o.lineText.empty()) return usageError("--line needs a line");
             continue;
         }
@@ -155,8 +184,12 @@ std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
             o.lineOptions.telnet = true;
             continue;
         }
-        if (std::strcmp(a, "--utf8") == 0) {
-            o.lineOptions.utf8 = true;
+        if (std::strcmp(a, "--utf8") == 0 || std::strcmp(a, "--cp437") == 0) {
+            o.lineOptions.charset = a[2] == 'u' ? hw::CharsetChoice::Utf8 : hw::CharsetChoice::Cp437;
+            continue;
+        }
+        if (std::strncmp(a, "--answer-wait=", 14) == 0) {
+            o.answerWaitText = a + 14;
             continue;
         }
         if (std::strcmp(a, "--ignore-dcd") == 0) {
@@ -189,27 +222,29 @@ void installSignalHandlers()
 
 // The real PC behind one call: the clock, the local console, the port bus with the
 // caller's host line wired to the COM port when the door opens it, and the rest.
-int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
+int runCall(const DoorOptions& o, const std::optional<hw::ChosenLine>& chosen)
 {
     hw::RealClock clock;
     auto console = hw::openLocalConsole(o.headless, true);
     hw::PortBus ports;
     // The host end of the COM port is opened when the door opens the port.
     ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
-        const hw::LineSpec spec = hw::lineForPort(line, request);
-        hw::OpenedLine opened = hw::openHostLine(spec, o.lineOptions);
-        if (!opened.line) {
-            ports.noteFitFailure(opened.error);
+        hw::CallerLine caller = hw::openCallerLine(request, chosen, o.lineOptions, hw::lookAtStandardInput());
+        if (!caller.line) {
+            ports.noteFitFailure(caller.error);
             return nullptr;
         }
         // The caller on the terminal the door was started from: the sysop's screen
-        // must not be drawn on it.
-        if (opened.onControllingTerminal) console->release();
+        // must not be drawn on it, nor its keys read, while the door asks the caller's
+        // terminal what it shows.
+        if (caller.onControllingTerminal) console->release();
+        hw::settleCallerCharset(caller, request, o.lineOptions);
+        ports.noteFitted(caller.found);
         // Nor may the door's own complaints reach the caller on a shared stderr.
-        const int fd = opened.line->inputFd();
-        if ((fd >= 0 && sameFile(fd, 2)) || (spec.kind == hw::LineSpec::Kind::Stdio && sameFile(1, 2)))
+        const int fd = caller.line->inputFd();
+        if ((fd >= 0 && sameFile(fd, 2)) || (caller.spec.kind == hw::LineSpec::Kind::Stdio && sameFile(1, 2)))
             silenceStandardError();
-        return std::make_unique<hw::Uart>(request.base, std::move(opened.line));
+        return std::make_unique<hw::Uart>(request.base, std::move(caller.line));
     });
     hw::PollWaiter waiter;
     waiter.watch([&console] { return console->inputFd(); });
@@ -222,7 +257,7 @@ int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
     int code;
     {
         hw::DoorContext door(platform);
-        if (line) door.kit.chosenLine = o.lineText;
+        if (chosen) door.kit.chosenLine = o.lineText;
         code = hw::runDoor(door, o.config);
     }
     // The last picture, which the console leaves on the terminal's screen when it goes,
@@ -237,7 +272,7 @@ int main(int argc, char** argv)
 {
     auto parsed = parseCommandLine(argc, argv);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
-    const DoorOptions& options = std::get<DoorOptions>(parsed);
+    DoorOptions& options = std::get<DoorOptions>(parsed);
 
     installSignalHandlers();
 
@@ -246,10 +281,16 @@ int main(int argc, char** argv)
         if (!mode) return usageError("not a file mode: " + options.fileModeText);
         hw::setNewFileMode(*mode);
     }
-    std::optional<hw::LineSpec> line;
+    std::optional<hw::ChosenLine> line;
     if (!options.lineText.empty()) {
-        line = hw::parseLineSpec(options.lineText);
-        if (!line) return usageError("not a line: " + options.lineText);
+        const auto spec = hw::parseLineSpec(options.lineText);
+        if (!spec) return usageError("not a line: " + options.lineText);
+        line = hw::ChosenLine{*spec, options.lineBy};
+    }
+    if (!options.answerWaitText.empty()) {
+        const std::optional<int> ms = parseMilliseconds(options.answerWaitText);
+        if (!ms) return usageError("not a wait in milliseconds (0 to 60000): " + options.answerWaitText);
+        options.lineOptions.answerWaitMs = *ms;
     }
     // Before anything is written: nodes on other hosts must see the door's locks.
     if (!options.singleNode) {

@@ -184,7 +184,7 @@ TEST(CallsSurvive, AMemberFileThatCannotBeWrittenStopsTheCallBeforeItWritesAnyth
             ::chmod(path.c_str(), 0444);
             const std::string seen = callWhereModesHold(rig, s);
             ::chmod(path.c_str(), 0644);
-            EXPECT_EQ(seen, std::string("3 heartwynder: writing ") + readOnly + ": Permission denied (70)\n");
+            EXPECT_EQ(seen, "3 " + kLocalCallFound + "\nheartwynder: writing " + readOnly + ": Permission denied (70)\n");
             EXPECT_EQ(memberFileBytes(rig), before);
             expectWholeAndUsable(rig, s);
         }
@@ -201,7 +201,8 @@ TEST(CallsSurvive, ADoorDirectoryThatCannotBeWrittenIsNamedBeforeAnythingIsWritt
     ::chmod(rig.dir().c_str(), 0555);
     const std::string seen = callWhereModesHold(rig, kScenarios[1]);
     ::chmod(rig.dir().c_str(), 0755);
-    EXPECT_EQ(seen, "3 heartwynder: creating USER.LOG in the directory " + rig.dir() + ": Permission denied (70)\n");
+    EXPECT_EQ(seen, "3 " + kLocalCallFound + "\nheartwynder: creating USER.LOG in the directory " + rig.dir() +
+                        ": Permission denied (70)\n");
     EXPECT_EQ(memberFileBytes(rig), before);
 }
 
@@ -224,9 +225,10 @@ TEST(CallsSurvive, TheNextCallFirstPutsRightWhatStoppedProgramsLeft)
     EXPECT_EQ(call(rig, "MARY JONES", "SECRET"), 0);
     EXPECT_FALSE(rig.fileExists("USERS.TMP"));
     EXPECT_FALSE(rig.fileExists("REPLACE.JNT"));
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: removed USERS.TMP and REPLACE.JNT, left by a "
-                                                         "replacement that was stopped before it was made (the files "
-                                                         "it was to replace are as they were)"});
+    EXPECT_EQ(rig.sysopNotes(), (std::vector<std::string>{kLocalCallFound,
+                                                          "heartwynder: removed USERS.TMP and REPLACE.JNT, left by a "
+                                                          "replacement that was stopped before it was made (the files "
+                                                          "it was to replace are as they were)"}));
     const check::MemberFiles after = check::checkMemberFiles(rig.dir());
     EXPECT_EQ(after.highestRec, 3);
     EXPECT_EQ(after.indexHighest, 3);

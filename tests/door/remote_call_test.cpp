@@ -6,6 +6,7 @@
 
 #include "datafiles/member_records.h"
 #include "platform/line_filters.h"
+#include "platform/telnet_line.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
 #include "tests/support/case_names.h"
@@ -226,29 +227,73 @@ INSTANTIATE_TEST_SUITE_P(
                          [](const auto& info) { return std::string(info.param.what); });
 
 struct NamedLineCase {
+    const char* what;
+    bool door32;            // the drop file is DOOR32.SYS: line1 and line2 are its comm type and handle
     const char* line1;
-    const char* lineName;
+    const char* line2;
+    SerialRequest::NamedLine::Kind kind;
+    int fd;
+    bool serialPort, telnet;
+    const char* where;
 };
 
 class NamedLine : public ::testing::TestWithParam<NamedLineCase> {};
 
+// What the drop file names is what the door asks the platform to open behind COM1.
 TEST_P(NamedLine, MakesARemoteCallOnComOne)
 {
+    const NamedLineCase& c = GetParam();
     DoorRig rig;
-    DropFile drop;
-    drop.line(1) = GetParam().line1;
-    rig.writeDoor({}, drop);
+    if (c.door32) {
+        Door32File drop;
+        drop.line(1) = c.line1;
+        drop.line(2) = c.line2;
+        rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
+        rig.writeFile("DOOR32.SYS", drop.text());
+    } else {
+        DropFile drop;
+        drop.line(1) = c.line1;
+        rig.writeDoor({}, drop);
+    }
     rig.expectCaller("Couldn't find 'em!").callerSend(" ");
     EXPECT_EQ(rig.run(), 0);
-    EXPECT_EQ(rig.fittedPort().comNumber, 1);
-    EXPECT_EQ(rig.fittedPort().base, 0x3F8);
-    EXPECT_EQ(rig.fittedPort().lineName, GetParam().lineName);
+    const SerialRequest& r = rig.fittedPort();
+    EXPECT_EQ(r.comNumber, 1);
+    EXPECT_EQ(r.base, 0x3F8);
+    EXPECT_EQ(r.named.kind, c.kind);
+    EXPECT_EQ(r.named.fd, c.fd);
+    EXPECT_EQ(r.named.serialPort, c.serialPort);
+    EXPECT_EQ(r.named.telnet, c.telnet);
+    EXPECT_EQ(r.named.where, c.where);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, NamedLine,
-                         ::testing::Values(NamedLineCase{"COM0:STDIO", "STDIO"}, NamedLineCase{"COM0:SOCKET7", "SOCKET7"},
-                                           NamedLineCase{"COM0:handle12", "HANDLE12"}, NamedLineCase{"COM1", ""}),
-                         test::namedBy(&NamedLineCase::line1));
+using Named = SerialRequest::NamedLine::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NamedLine,
+    ::testing::Values(
+        NamedLineCase{"Stdio", false, "COM0:STDIO", "", Named::Stdio, -1, false, false, "DOOR.SYS line 1 COM0:STDIO"},
+        NamedLineCase{"Socket", false, "COM0:SOCKET7", "", Named::Descriptor, 7, false, false,
+                      "DOOR.SYS line 1 COM0:SOCKET7"},
+        NamedLineCase{"HandleInSmallLetters", false, "COM0:handle12", "", Named::Descriptor, 12, false, false,
+                      "DOOR.SYS line 1 COM0:handle12"},
+        NamedLineCase{"ComOne", false, "COM1", "", Named::None, -1, false, false, ""},
+        NamedLineCase{"Door32Telnet", true, "2", "9", Named::Descriptor, 9, false, true, "DOOR32.SYS comm type 2"},
+        NamedLineCase{"Door32Serial", true, "1", " 4 ", Named::Descriptor, 4, true, false, "DOOR32.SYS comm type 1"}),
+    test::namedBy(&NamedLineCase::what));
+
+TEST(RemotePorts, ADoor32CommTypeTheDoorDoesNotKnowStopsTheCall)
+{
+    DoorRig rig;
+    Door32File drop;
+    drop.line(1) = "3";
+    rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
+    rig.writeFile("DOOR32.SYS", drop.text());
+    rig.expect("\r\n\r\nCould Not Initialize Communications Port\r\n");
+    EXPECT_EQ(rig.run(), 1);
+    EXPECT_EQ(rig.fittedPort().comNumber, 0);
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: Could Not Initialize Communications Port: comm "
+                                                         "type 3 is not 0, 1 or 2 (DOOR32.SYS line 1)"});
+}
 
 TEST(RemotePorts, ComThreeGoesWhereTheConfigurationSays)
 {

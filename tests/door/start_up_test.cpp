@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "door/run_door.h"
+#include "platform/pc_keys.h"
 #include "screenkit/door_context.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
@@ -53,8 +54,9 @@ TEST_F(StartUp, ErrorsAlsoGoToStandardError)
     for (bool headless : {false, true}) {
         rig.setHeadless(headless);
         EXPECT_EQ(rig.run(), 3);
-        EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{
-                                        "heartwynder: reading line 5 of HEARTWYN.CFG: Input past end of file (62)"});
+        EXPECT_EQ(rig.sysopNotes(),
+                  (std::vector<std::string>{kLocalCallFound,
+                                            "heartwynder: reading line 5 of HEARTWYN.CFG: Input past end of file (62)"}));
     }
 }
 
@@ -63,8 +65,9 @@ TEST_F(StartUp, AMissingDropFileStopsTheDoor)
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
     rig.expect("\r\n\r\nCould Not Read DOOR.SYS\r\n");
     EXPECT_EQ(rig.run(), 1);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: Could Not Read DOOR.SYS: .\\DOOR.SYS cannot be "
-                                                         "opened (its directory is line 1 of HEARTWYN.CFG)"});
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: Could Not Read DOOR.SYS: there is no .\\DOOR.SYS, "
+                                                         "nor a DOOR32.SYS beside it (its directory is line 1 of "
+                                                         "HEARTWYN.CFG)"});
 }
 
 TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
@@ -95,8 +98,30 @@ TEST_F(StartUp, ALineNamedForALocalCallIsNotUsedAndTheSysopIsTold)
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(rig.fittedPort().comNumber, 0);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: DOOR.SYS line 1 is COM0:, which makes the call "
-                                                         "local: the line listen:127.0.0.1:0 is not used"});
+    EXPECT_EQ(rig.sysopNotes(), (std::vector<std::string>{"heartwynder: DOOR.SYS line 1 is COM0:, which makes the call "
+                                                          "local: the line listen:127.0.0.1:0 is not used",
+                                                          kLocalCallFound}));
+}
+
+// A BBS that writes DOOR32.SYS alone: the call runs on it, the status lines show what it
+// gave and that it was read, and the sysop is told which drop file it was.
+TEST_F(StartUp, ALocalCallFromDoor32SysAlone)
+{
+    rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
+    rig.writeFile("door32.sys", Door32File().text());
+    // No city, no phones: the drop file's name at the end of the row.
+    std::string moreDetails = std::string(30, ' ') + "   Home :    Bus : ";
+    moreDetails.resize(70, ' ');
+    rig.expect("Hi John Smith!").expect("Couldn't find")
+        .expectRow(24, " 1 (Local) JOHN SMITH")
+        .key(scan::PgDn)
+        .settle()
+        .expectRow(24, moreDetails + "DOOR32.SYS")
+        .send(" ")
+        .expect("Continue? ")
+        .send("N\r");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: DOOR32.SYS from Testing BBS 1.0: a local call"});
 }
 
 TEST_F(StartUp, TheBbsNameLosesItsOuterBlanks)
@@ -161,7 +186,8 @@ TEST_F(StartUp, ShownDropFileNumbersThatDoNotFitAreHeldToTheirFields)
                                     prefix + "15 (security level) is 40000, beyond what the field holds: shown as 32767",
                                     prefix + "16 (times on) is 99999999999, beyond what the field holds: shown as 2147483647",
                                     prefix + "28 (uploads) is -3000000000, beyond what the field holds: shown as -2147483648",
-                                    prefix + "29 (downloads) is 1E400, beyond what the field holds: shown as 2147483647"}));
+                                    prefix + "29 (downloads) is 1E400, beyond what the field holds: shown as 2147483647",
+                                    kLocalCallFound}));
 }
 
 TEST_F(StartUp, ADropFileOf34LinesIsRefusedAnd35Accepted)

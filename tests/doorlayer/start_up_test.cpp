@@ -106,6 +106,129 @@ TEST_F(DropFileReading, AMissingFileIsOne)
     EXPECT_EQ(READDOORSYS(kit), 1);
 }
 
+// DOOR32.SYS in the same directory, read into the same session fields.
+class Door32Reading : public DropFileReading {
+protected:
+    int read32(const Door32File& d, int lines = 11, const char* name = "DOOR32.SYS", bool lineFeedsOnly = false)
+    {
+        std::string text = d.text(lines);
+        if (lineFeedsOnly)
+            for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        return READDOORSYS(kit);
+    }
+    Door32File drop32;
+};
+
+class Door32Lines : public Door32Reading, public ::testing::WithParamInterface<bool> {};
+
+// Every line goes where its DOOR.SYS counterpart would; what DOOR32.SYS has no line for
+// gets a default the screens and files can live with.
+TEST_P(Door32Lines, GoWhereDoorSysWouldPutThem)
+{
+    const std::vector<std::string> lines = {"2", "5", "115200", "Night Owl BBS 1.2", "44", "MARY ANN SMITH",
+                                            "Maz", "255", "45", "1", "3"};
+    for (int n = 1; n <= 11; ++n) drop32.line(n) = lines[static_cast<std::size_t>(n - 1)];
+    ASSERT_EQ(read32(drop32, 11, "DOOR32.SYS", GetParam()), 0);
+    const DoorSession& s = kit.session;
+    EXPECT_EQ(s.dropFile, "DOOR32.SYS");
+    EXPECT_EQ(s.commType, 2);
+    EXPECT_EQ(s.comPort, 1);
+    EXPECT_EQ(s.localMode, 0);
+    EXPECT_EQ(s.namedLine.kind, SerialRequest::NamedLine::Kind::Descriptor);
+    EXPECT_EQ(s.namedLine.fd, 5);
+    EXPECT_TRUE(s.namedLine.telnet);
+    EXPECT_FALSE(s.namedLine.serialPort);
+    EXPECT_EQ(s.baudRate, 115200);
+    EXPECT_EQ(s.portSpeed, 115200);
+    EXPECT_EQ(s.bbsSoftware, "Night Owl BBS 1.2");
+    EXPECT_EQ(s.userName, "MARY ANN SMITH");
+    EXPECT_EQ(s.firstName, "Mary");
+    EXPECT_EQ(s.lastName, "Ann smith");
+    EXPECT_EQ(s.securityLevel, 255);
+    EXPECT_EQ(s.minutesRemaining, 45);
+    EXPECT_EQ(s.graphics, 1);
+    EXPECT_EQ(s.node, 3);
+    // The defaults.
+    EXPECT_EQ(s.pageLength, 24);
+    EXPECT_EQ(s.sysopName, "SysOp");
+    EXPECT_EQ(s.callingFrom, "");
+    EXPECT_EQ(s.homePhone + s.busPhone + s.bbsPassword + s.lastCallDate + s.expires, "");
+    EXPECT_EQ(s.timesOn + s.uploads + s.downloads + s.callerExpert + s.pageBell, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Door32Lines, ::testing::Bool(),
+                         [](const auto& i) { return i.param ? std::string("LineFeeds") : std::string("CrLf"); });
+
+struct EmulationCase {
+    const char* line10;
+    int graphics;
+};
+class Door32Emulation : public Door32Reading, public ::testing::WithParamInterface<EmulationCase> {};
+
+// ASCII is a plain caller; ANSI, AVATAR, RIP and Max Graphics terminals all take ANSI.
+TEST_P(Door32Emulation, MakesAnAnsiCallerOrAPlainOne)
+{
+    drop32.line(10) = GetParam().line10;
+    ASSERT_EQ(read32(drop32), 0);
+    EXPECT_EQ(kit.session.graphics, GetParam().graphics);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Door32Emulation,
+                         ::testing::Values(EmulationCase{"0", 0}, EmulationCase{"1", 1}, EmulationCase{"2", 1},
+                                           EmulationCase{"3", 1}, EmulationCase{"4", 1}, EmulationCase{"5", 0}),
+                         [](const auto& i) { return std::string("Emulation") + i.param.line10; });
+
+TEST_F(Door32Reading, TheAliasStandsInForARealNameTheBbsDoesNotKnow)
+{
+    drop32.line(6) = "  ";
+    drop32.line(7) = "ROSEBUD";
+    ASSERT_EQ(read32(drop32), 0);
+    EXPECT_EQ(kit.session.userName, "ROSEBUD");
+    EXPECT_EQ(kit.session.firstName, "Rosebud");
+}
+
+TEST_F(Door32Reading, ASocketsSpeedOfZeroDrivesThePortAt38400)
+{
+    drop32.line(1) = "2";
+    drop32.line(3) = "0";
+    ASSERT_EQ(read32(drop32), 0);
+    EXPECT_EQ(kit.session.baudRate, 0);
+    EXPECT_EQ(kit.session.portSpeed, 38400);
+}
+
+TEST_F(Door32Reading, AShortFileOrATooLargeNumberFailsNamingTheLine)
+{
+    EXPECT_EQ(read32(drop32, 11), 0);
+    const std::pair<int, const char*> bad[] = {{62, "reading line 11 of"}, {6, "reading line 9 of"}};
+    for (const auto& [code, operation] : bad) {
+        Door32File d;
+        if (code == 6) d.line(9) = "99999";
+        try {
+            read32(d, code == 62 ? 10 : 11);
+            ADD_FAILURE() << "read " << operation;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.code, code);
+            EXPECT_EQ(f.operation, operation);
+            EXPECT_EQ(f.file, "DOOR32.SYS");
+        }
+    }
+}
+
+// DOOR.SYS wins when both are there; DOOR32.SYS is found in any letter case.
+TEST_F(Door32Reading, IsReadOnlyWhereThereIsNoDoorSys)
+{
+    drop32.line(6) = "DOOR32 CALLER";
+    ASSERT_EQ(read32(drop32, 11, "door32.sys"), 0);
+    EXPECT_EQ(kit.session.userName, "DOOR32 CALLER");
+    ASSERT_EQ(read(drop), 0);
+    EXPECT_EQ(kit.session.dropFile, "DOOR.SYS");
+    EXPECT_EQ(kit.session.userName, "JOHN SMITH");
+    std::filesystem::remove(dir + "/DOOR.SYS");
+    std::filesystem::remove(dir + "/door32.sys");
+    EXPECT_EQ(READDOORSYS(kit), 1);
+}
+
 TEST(Clock, DoorSecondsCountAcrossMidnightAndYears)
 {
     EXPECT_EQ(secondsOf({1980, 1, 1, 0, 0, 0}), 315532800);

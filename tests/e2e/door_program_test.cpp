@@ -131,7 +131,7 @@ TEST_F(DoorProgram, WithNobodyAtTheConsoleAFailureIsExplainedOnStandardError)
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text(6));
     std::string err;
     EXPECT_EQ(runWithoutTerminal({"HEARTWYN.CFG"}, rig.dir(), err), 3);
-    EXPECT_EQ(err, "heartwynder: reading line 7 of HEARTWYN.CFG: Input past end of file (62)\n");
+    EXPECT_EQ(err, kLocalCallFound + "\nheartwynder: reading line 7 of HEARTWYN.CFG: Input past end of file (62)\n");
 }
 
 TEST(DoorProgramOptions, HelpAndVersionTouchNoFile)

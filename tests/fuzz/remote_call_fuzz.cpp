@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line_filters.h"
+#include "platform/telnet_line.h"
 #include "platform/port_bus.h"
 #include "platform/speaker.h"
 #include "platform/uart.h"

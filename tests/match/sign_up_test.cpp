@@ -137,7 +137,8 @@ TEST_P(SignUpWithBadQuest, EndsThroughTheErrorHandlerNamingTheLine)
     if (!GetParam().quest.empty()) rig.writeFile("QUEST.DAT", GetParam().quest);
     rig.expect("Couldn't find").send(" ").expect("Continue? ").send("\r").expect("Error in Module DORLINK.");
     EXPECT_EQ(rig.run(), 3);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{std::string("heartwynder: ") + GetParam().message});
+    EXPECT_EQ(rig.sysopNotes(),
+              (std::vector<std::string>{kLocalCallFound, std::string("heartwynder: ") + GetParam().message}));
     EXPECT_EQ(rig.transcript().find("PASSWORD"), std::string::npos);
 }
 

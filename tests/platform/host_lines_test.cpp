@@ -32,22 +32,6 @@ TEST(LineSpec, ParsesTheFourFormsAndNothingElse)
     }
 }
 
-TEST(LineSpec, TheChosenLineWinsThenTheDropFileThenTheSerialDevice)
-{
-    SerialRequest r;
-    r.comNumber = 2;
-    EXPECT_EQ(lineForPort(std::nullopt, r).text(), "/dev/ttyS1");
-    r.lineName = "SOCKET12";
-    EXPECT_EQ(lineForPort(std::nullopt, r).text(), "fd:12");
-    r.lineName = "HANDLE3";
-    EXPECT_EQ(lineForPort(std::nullopt, r).text(), "fd:3");
-    r.lineName = "STDIO";
-    EXPECT_EQ(lineForPort(std::nullopt, r).text(), "stdio");
-    EXPECT_EQ(lineForPort(parseLineSpec("/dev/ttyUSB0"), r).text(), "/dev/ttyUSB0");
-    r.lineName = "SOCKETX";
-    EXPECT_EQ(lineForPort(std::nullopt, r).text(), "/dev/ttyS1");
-}
-
 TEST(LineSpec, ADescriptorThatIsNotOpenIsNoLine)
 {
     const OpenedLine o = openHostLine(*parseLineSpec("fd:987"), {});

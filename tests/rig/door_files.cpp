@@ -14,6 +14,9 @@ const char* kDropDefaults[52] = {
     "3", "0", "11-20-2026", "20:00", "19:00", "9999", "0", "0", "0", "",
     "0", "0"};
 
+const char* kDoor32Defaults[11] = {"0",      "0",  "38400", "Testing BBS 1.0", "7", "JOHN SMITH",
+                                   "Johnny", "100", "60",   "0",               "1"};
+
 const char* kConfigDefaults[11] = {".",         "Testing BBS", "5", "3E8", "unused", "Sugar",
                                    "Members",   "/bbs/utils",  "/bbs/work", "1",   "1"};
 
@@ -28,6 +31,8 @@ std::string joinLines(const std::vector<std::string>& lines, int count)
 
 DropFile::DropFile() : lines(std::begin(kDropDefaults), std::end(kDropDefaults)) {}
 std::string DropFile::text(int lineCount) const { return joinLines(lines, lineCount); }
+Door32File::Door32File() : lines(std::begin(kDoor32Defaults), std::end(kDoor32Defaults)) {}
+std::string Door32File::text(int lineCount) const { return joinLines(lines, lineCount); }
 ConfigFile::ConfigFile() : lines(std::begin(kConfigDefaults), std::end(kConfigDefaults)) {}
 std::string ConfigFile::text(int lineCount) const { return joinLines(lines, lineCount); }
 

@@ -33,6 +33,10 @@ namespace hw {
 
 struct DoorContext;
 
+// The line a local call of the rig's DOOR.SYS tells the sysop at start-up, before any
+// other of its notes.
+inline const std::string kLocalCallFound = "heartwynder: DOOR.SYS: a local call";
+
 // Thrown when a script can go no further; it passes through the door's own handlers.
 struct RigStall {
     std::string what;
