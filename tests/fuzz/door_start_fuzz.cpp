@@ -1,7 +1,7 @@
 // Arbitrary configuration files and drop files given to a whole call: the door must end
 // it through one of its own ways (the farewell, a start-up stop, the error handler),
 // never crash, hang or throw anything else. The input is the configuration, a NUL,
-// then DOOR.SYS.
+// then DOOR.SYS, or "DOOR32" and a line feed then DOOR32.SYS.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto split = input.find('\0');
     writeFile("FUZZ.CFG", input.substr(0, split));
-    writeFile("DOOR.SYS", split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+    std::string_view drop = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    constexpr std::string_view kDoor32Mark = "DOOR32\n";
+    const bool door32 = drop.substr(0, kDoor32Mark.size()) == kDoor32Mark;
+    if (door32) drop.remove_prefix(kDoor32Mark.size());
+    std::remove(door32 ? "DOOR.SYS" : "DOOR32.SYS");
+    writeFile(door32 ? "DOOR32.SYS" : "DOOR.SYS", drop);
     for (const char* f : {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "USER.LOG"}) std::remove(f);
 
     hw::VirtualClock clock;
