@@ -174,9 +174,11 @@ TEST(DoorProgramOptions, AUsageErrorSaysWhatAndWhereToLook)
 {
     DoorRig empty;
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--frobnicate", "X.CFG"}, "unknown option --frobnicate"},
-        {{"--line=listen:127.0.0.1:65536", "X.CFG"}, "not a line: listen:127.0.0.1:65536"},
-        {{"--line=listen:127.0.0.1:99999", "X.CFG"}, "not a line: listen:127.0.0.1:99999"},
+        {{"X.CFG", "--frobnicate"}, "unrecognized option '--frobnicate'"},
+        {{"-x", "X.CFG"}, "invalid option -- 'x'"},
+        {{"--line=listen:127.0.0.1:65536", "X.CFG"},
+         "--line=listen:127.0.0.1:65536: not a line (stdio, fd:N, a device path or listen:HOST:PORT)"},
+        {{"X.CFG", "--node=many"}, "--node=many: not a node number (0 to 32767)"},
     };
     for (const auto& [args, reason] : cases) {
         std::string err;
@@ -215,7 +217,7 @@ TEST(DoorProgramOptions, DataFilesAreMadeForTheOwnerAndGroupUnlessAModeIsGiven)
     DoorRig empty;
     std::string err;
     EXPECT_EQ(runWithoutTerminal({"--file-mode=0778", "X.CFG"}, empty.dir(), err), 2);
-    EXPECT_NE(err.find("not a file mode: 0778"), std::string::npos) << err;
+    EXPECT_NE(err.find("--file-mode=0778: not a file mode"), std::string::npos) << err;
 }
 
 }  // namespace
