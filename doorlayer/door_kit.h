@@ -33,6 +33,8 @@ struct DoorKit {
     // configuration line 1; and the node number that stands for %N in that line.
     std::string dropFile;
     std::optional<int> nodeOption;
+    // The line that closed the call ("node 1, caller JOHN SMITH, ..."), once it has ended.
+    std::string callLine;
     // The sysop's lines for standard error (tellSysop): each told once a call, and
     // held while the caller's line is being opened.
     struct SysopNotes {

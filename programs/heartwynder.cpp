@@ -23,6 +23,7 @@
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
 #include "platform/terminal_console.h"
+#include "platform/system_log.h"
 #include "platform/uart.h"
 #include "platform/waiting.h"
 
@@ -199,6 +200,7 @@ int runCall(const DoorOptions& o)
         // The caller on the terminal the door was started from: the sysop's screen
         // must not be drawn on it.
         if (opened.onControllingTerminal) console->release();
+        ports.noteFittedLine(spec.text() + (o.lineOptions.telnet || spec.kind == hw::LineSpec::Kind::Listen ? " telnet" : ""));
         // Nor may the door's own complaints reach the caller on a shared stderr.
         const int fd = opened.line->inputFd();
         if ((fd >= 0 && sameFile(fd, 2)) || (spec.kind == hw::LineSpec::Kind::Stdio && sameFile(1, 2)))
@@ -214,12 +216,23 @@ int runCall(const DoorOptions& o)
     hw::Speaker& speaker = o.silent ? static_cast<hw::Speaker&>(silence) : bell;
     hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
     int code;
+    std::string callLine;
     {
         hw::DoorContext door(platform);
         if (o.line) door.kit.chosenLine = o.lineText;
         door.kit.dropFile = o.dropFile;
         door.kit.nodeOption = o.node;
         code = hw::runDoor(door, o.config);
+        callLine = door.kit.callLine;
+    }
+    // One line for every call, on standard error (which is silenced when it is the
+    // caller's own line) and, when asked, in the system's log.
+    console->tellSysop("heartwynder: " + callLine);
+    if (o.syslog) {
+        const auto level = code == 0 ? hw::LogLevel::Info
+                           : code == static_cast<int>(hw::ExitCode::LostCarrier) ? hw::LogLevel::Notice
+                                                                                  : hw::LogLevel::Error;
+        hw::writeSystemLog("heartwynder", level, callLine);
     }
     // The last picture, which the console leaves on the terminal's screen when it goes,
     // and after it the lines it held back for standard error.

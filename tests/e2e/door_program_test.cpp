@@ -91,17 +91,21 @@ TEST_P(StartUpStop, LeavesItsPictureAndThenSaysWhyOnStandardError)
     const auto& screen = call.screen();
     EXPECT_FALSE(screen.alternateScreen());
     const auto shown = screen.find(c.shown);
-    const auto said = screen.find(std::string("heartwynder: ") + c.said);
+    const auto said = screen.find("heartwynder: node ");
     ASSERT_TRUE(shown) << screen.text();
     ASSERT_TRUE(said) << screen.text();
     EXPECT_GT(said->first, shown->first) << screen.text();
+    // The line is longer than a row: the rows that follow hold the rest of it.
+    std::string line;
+    for (int row = said->first; row <= screen.rows(); ++row) line += screen.rowText(row);
+    EXPECT_NE(line.find(std::string("start-up stop: ") + c.said), std::string::npos) << screen.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpStop,
     ::testing::Values(
         Stop{"NoArgument", {}, "COM0:", "Configuration File Not Specified.", "Configuration File Not Specified."},
-        Stop{"NoConfiguration", {"NOSUCH.CFG"}, "COM0:", "NOSUCH.CFG not found.", "NOSUCH.CFG not found"},
+        Stop{"NoConfiguration", {"NOSUCH.CFG"}, "COM0:", "NOSUCH.CFG not found.", "the configuration file /"},
         Stop{"NoDropFile", {"HEARTWYN.CFG"}, nullptr, "Could Not Read DOOR.SYS", "Could Not Read DOOR.SYS: "},
         Stop{"NoPort", {"--line=/nonexistent/ttyS9", "HEARTWYN.CFG"}, "COM1:", "Could Not Initialize Communications Port",
              "Could Not Initialize Communications Port: COM1: /nonexistent"}),
@@ -153,7 +157,8 @@ TEST_F(DoorProgram, WithNobodyAtTheConsoleAFailureIsExplainedOnStandardError)
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text(6));
     std::string err;
     EXPECT_EQ(runWithoutTerminal({"HEARTWYN.CFG"}, rig.dir(), err), 3);
-    EXPECT_EQ(err, "heartwynder: reading line 7 of HEARTWYN.CFG: Input past end of file (62)\n");
+    EXPECT_EQ(err, "heartwynder: node 1, caller JOHN SMITH, local, 0 min, error 62: reading line 7 of HEARTWYN.CFG: "
+                   "Input past end of file, exit 3\n");
 }
 
 TEST(DoorProgramOptions, HelpAndVersionTouchNoFile)

@@ -433,8 +433,8 @@ TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
     EXPECT_EQ(status, exitedWith(1));
     Caller said(errors.fd[0], -1);
     said.drain();
-    EXPECT_NE(said.received().find("heartwynder: Could Not Initialize Communications Port: COM1: "
-                                   "listen:127.0.0.1:0: stopped by Ctrl-C before a caller came\n"),
+    EXPECT_NE(said.received().find("start-up stop: Could Not Initialize Communications Port: COM1: "
+                                   "listen:127.0.0.1:0: stopped by Ctrl-C before a caller came, exit 1\n"),
               std::string::npos)
         << said.received();
 }
@@ -460,7 +460,8 @@ TEST_F(RemoteLine, ALineForALocalCallIsNotUsedAndTheSysopIsTold)
     Caller said(errors.fd[0], -1);
     said.drain();
     EXPECT_EQ(said.received(), "heartwynder: DOOR.SYS line 1 is COM0:, which makes the call local: the line "
-                               "listen:127.0.0.1:0 is not used\n");
+                               "listen:127.0.0.1:0 is not used\n"
+                               "heartwynder: node 1, caller JOHN SMITH, local, 0 min, quit, exit 0\n");
 }
 
 // A pseudo-terminal pair as the serial port: the door opens the slave as its device,

@@ -132,6 +132,8 @@ public:
     void setHeadless(bool on) { headless_ = on; }
     // The lines the last call had for the sysop's standard error (without the newline).
     const std::vector<std::string>& sysopNotes() const { return sysopNotes_; }
+    // The line that closed the last call in the log, which the program's main tells.
+    const std::string& callLine() const { return callLine_; }
     int stalledSteps() const;
 
 private:
@@ -171,6 +173,7 @@ private:
     std::deque<PcKey> keys_;
     std::vector<std::string> rowFailures_;
     std::vector<std::string> sysopNotes_;
+    std::string callLine_;
 
     std::string callerTranscript_;
     std::size_t callerCursor_ = 0;
