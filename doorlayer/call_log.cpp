@@ -34,7 +34,20 @@ std::string lineOf(const DoorKit& k)
     return line + " at " + std::to_string(s.portSpeed) + " bps";
 }
 
+std::string joined(const std::string& node, const std::string& caller, const std::string& line, int minutes,
+                   const std::string& how, ExitCode code)
+{
+    return "node " + node + ", caller " + caller + ", " + line + ", " + std::to_string(minutes) + " min, " + how +
+           ", exit " + std::to_string(static_cast<int>(code));
+}
+
 }  // namespace
+
+std::string stopBeforeTheCallLine(std::optional<int> node, std::string_view why)
+{
+    return joined(node ? std::to_string(*node) : "?", "?", "?", 0, "start-up stop: " + std::string(why),
+                  ExitCode::StartupStop);
+}
 
 std::string callLogLine(DoorKit& k, const CallEnd& end)
 {
@@ -46,9 +59,7 @@ std::string callLogLine(DoorKit& k, const CallEnd& end)
     int minutes = 0;
     if (s.dropFileRead && s.sessionStart != 0)
         minutes = std::max(0, s.minutesRemaining + s.timeAdjust - minutesLeftNow(k));
-    return "node " + node + ", caller " + caller + ", " + (s.dropFileRead ? lineOf(k) : "?") + ", " +
-           std::to_string(minutes) + " min, " + howItEnded(end) + ", exit " +
-           std::to_string(static_cast<int>(end.code));
+    return joined(node, caller, s.dropFileRead ? lineOf(k) : "?", minutes, howItEnded(end), end.code);
 }
 
 }  // namespace hw

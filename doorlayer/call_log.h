@@ -6,7 +6,9 @@
 //     node ?, caller ?, local, 0 min, start-up stop: Could Not Read DOOR.SYS: ..., exit 1
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "doorlayer/call_end.h"
 
@@ -15,5 +17,7 @@ namespace hw {
 struct DoorKit;
 
 std::string callLogLine(DoorKit& k, const CallEnd& end);
+// The same line for a start-up stop before the call's door kit exists.
+std::string stopBeforeTheCallLine(std::optional<int> node, std::string_view why);
 
 }  // namespace hw

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
-#include <span>
 #include <string>
 
 #include "platform/clock.h"
 #include "programs/command_line.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
+#include "platform/lock_sharing.h"
 #include "platform/port_bus.h"
 #include "platform/speaker.h"
 #include "platform/terminal_console.h"
@@ -30,15 +30,22 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kEpilogue =
     "Exit status:\n"
     "  0  the sysop left the menu\n"
-    "  1  no configuration file given or found, or one of fewer than five lines\n"
+    "  1  no configuration file given or found, or one of fewer than five lines;\n"
+    "     or a door directory whose locks other hosts do not see\n"
     "  2  an option the program does not know\n"
     "  3  a file operation failed (the reason is on standard error; every file stands\n"
     "     as the message said)\n"
     "  4  Unsupported Video Mode: no terminal, or one smaller than 80 x 25\n"
     "See HW-UTIL(1).\n";
 
-// HW-UTIL has no options of its own yet; a new one is a row here.
-const std::span<const hw::OptionRow> kOptions{};
+// HW-UTIL's options, one row each.
+const hw::OptionRow kOptions[] = {
+    {"single-node", 0, "",
+     "this is the only node that uses the door directory: go\n"
+     "on on a mount whose locks other hosts do not see, which\n"
+     "the utility otherwise refuses (HEARTWYNDER_SINGLE_NODE=1\n"
+     "says the same)"},
+};
 
 const hw::ProgramSpec kProgram{"HW-UTIL", "CONFIG-FILE", kAbout, kOptions, kEpilogue};
 
@@ -78,10 +85,19 @@ int main(int argc, char** argv)
     if (!parsed.line) return parsed.exitCode;
     // The operands name the configuration file, as a DOS command tail would.
     const std::string config = parsed.line->operandText();
+    const bool singleNode = parsed.line->has("single-node") || hw::singleNodeFromEnvironment();
 
     // The files are safe at any moment (every replacement is journalled); the terminal is
     // put back as it was.
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restoreAndDie);
+
+    // Before anything is written: the doors on other hosts must see the utility's locks.
+    if (!singleNode) {
+        if (const auto refusal = hw::unsharedLocksRefusal("HW-UTIL", ".", "--single-node")) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return static_cast<int>(hw::UtilExit::StartStop);
+        }
+    }
 
     prepareMemoryForWholeFiles();
 

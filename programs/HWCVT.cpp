@@ -8,6 +8,7 @@
 #include "convert/run_convert.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
+#include "platform/lock_sharing.h"
 #include "platform/terminal_console.h"
 #include "programs/command_line.h"
 
@@ -25,8 +26,8 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kEpilogue =
     "Exit status:\n"
     "  0  the files are converted\n"
-    "  1  the files cannot be converted (missing, damaged, converted before);\n"
-    "     nothing was changed\n"
+    "  1  the files cannot be converted (missing, damaged, converted before, on a\n"
+    "     mount whose locks other hosts do not see); nothing was changed\n"
     "  2  an argument the program does not take\n"
     "  3  a file operation failed (the message says whether anything changed)\n"
     "  4  a door or the utility has the files open; nothing was changed\n"
@@ -34,6 +35,10 @@ constexpr std::string_view kEpilogue =
 
 const hw::OptionRow kOptions[] = {
     {"headless", 0, "", "run without the local console even when a terminal\nis there"},
+    {"single-node", 0, "",
+     "go on on a mount whose locks other hosts do not see,\n"
+     "which HWCVT otherwise refuses (HEARTWYNDER_SINGLE_NODE=1\n"
+     "says the same)"},
 };
 
 const hw::ProgramSpec kProgram{"HWCVT", "", kAbout, kOptions, kEpilogue, false};
@@ -54,11 +59,21 @@ int main(int argc, char** argv)
     std::fputs(parsed.err.c_str(), stderr);
     if (!parsed.line) return parsed.exitCode;
     const bool headless = parsed.line->has("headless");
+    const bool singleNode = parsed.line->has("single-node") || hw::singleNodeFromEnvironment();
 
     // A kill leaves the files whole (the replacement survives it); the terminal is given
     // back all the same.
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         std::signal(sig, restoreAndDie);
+
+    // Before anything is written, a replacement left half done included: the doors on other
+    // hosts must see the converter's locks.
+    if (!singleNode) {
+        if (const auto refusal = hw::unsharedLocksRefusal("HWCVT", ".", "--single-node")) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return static_cast<int>(hw::ConvertExit::Refused);
+        }
+    }
 
     hw::RealClock clock;
     hw::ConvertOutcome outcome;

@@ -17,11 +17,13 @@
 #include "screenkit/door_context.h"
 #include "door/run_door.h"
 #include "doorlayer/call_end.h"
+#include "doorlayer/call_log.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host_lines.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
+#include "platform/lock_sharing.h"
 #include "platform/terminal_console.h"
 #include "platform/system_log.h"
 #include "platform/uart.h"
@@ -37,7 +39,8 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kEpilogue =
     "Exit status:\n"
     "  0  the caller went back to the BBS\n"
-    "  1  start-up stop: no configuration, DOOR.SYS unreadable, port not opened\n"
+    "  1  start-up stop: no configuration, DOOR.SYS unreadable, port not opened,\n"
+    "     a door directory whose locks other hosts do not see\n"
     "  2  an option the program does not know, or a value it cannot take\n"
     "  3  the error handler ended the call\n"
     "  4  the caller's line dropped\n"
@@ -99,6 +102,11 @@ const hw::OptionRow kOptions[] = {
      "the node the call is on: stands for %N in configuration\nline 1, so that every node can share one configuration",
      "", checkNode},
     {"headless", 0, "", "run without the local console even when a terminal\nis there"},
+    {"single-node", 0, "",
+     "this is the only node that uses the door directory: go\n"
+     "on on a mount whose locks other hosts do not see (an\n"
+     "NFS mount with local_lock=all, say), which the door\n"
+     "otherwise refuses (HEARTWYNDER_SINGLE_NODE=1 says the same)"},
     {"file-mode", 0, "MODE",
      "the permissions, in octal, of the data files the\n"
      "door creates, before the umask. The default 0660\n"
@@ -143,6 +151,7 @@ struct DoorOptions {
     bool headless = false;
     bool silent = false;
     bool syslog = false;
+    bool singleNode = false;
     std::string config;
     std::optional<hw::LineSpec> line;
     std::string lineText;
@@ -157,6 +166,7 @@ DoorOptions doorOptions(const hw::CommandLine& c)
     DoorOptions o;
     o.headless = c.has("headless");
     o.syslog = c.has("syslog");
+    o.singleNode = c.has("single-node") || hw::singleNodeFromEnvironment();
     o.lineOptions.telnet = c.has("telnet");
     o.lineOptions.utf8 = c.has("utf8");
     o.lineOptions.ignoreDcd = c.has("ignore-dcd");
@@ -180,6 +190,14 @@ void installSignalHandlers()
     // Ctrl-C and Ctrl-Break do nothing to a running door.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGQUIT, SIG_IGN);
+}
+
+void toSystemLog(const std::string& callLine, int code)
+{
+    const auto level = code == 0 ? hw::LogLevel::Info
+                       : code == static_cast<int>(hw::ExitCode::LostCarrier) ? hw::LogLevel::Notice
+                                                                              : hw::LogLevel::Error;
+    hw::writeSystemLog("heartwynder", level, callLine);
 }
 
 // The real PC behind one call: the clock, the local console, the port bus with the
@@ -228,12 +246,7 @@ int runCall(const DoorOptions& o)
     // One line for every call, on standard error (which is silenced when it is the
     // caller's own line) and, when asked, in the system's log.
     console->tellSysop("heartwynder: " + callLine);
-    if (o.syslog) {
-        const auto level = code == 0 ? hw::LogLevel::Info
-                           : code == static_cast<int>(hw::ExitCode::LostCarrier) ? hw::LogLevel::Notice
-                                                                                  : hw::LogLevel::Error;
-        hw::writeSystemLog("heartwynder", level, callLine);
-    }
+    if (o.syslog) toSystemLog(callLine, code);
     // The last picture, which the console leaves on the terminal's screen when it goes,
     // and after it the lines it held back for standard error.
     console->refresh();
@@ -252,5 +265,16 @@ int main(int argc, char** argv)
 
     installSignalHandlers();
     if (options.fileMode) hw::setNewFileMode(*options.fileMode);
+    // Before anything is written: nodes on other hosts must see the door's locks.
+    if (!options.singleNode) {
+        if (const auto refusal = hw::unsharedLocksRefusal("heartwynder", ".", "--single-node")) {
+            const std::string why = refusal->substr(refusal->find(": ") + 2);
+            const std::string line = hw::stopBeforeTheCallLine(options.node, why);
+            std::fprintf(stderr, "heartwynder: %s\n", line.c_str());
+            const int code = static_cast<int>(hw::ExitCode::StartupStop);
+            if (options.syslog) toSystemLog(line, code);
+            return code;
+        }
+    }
     return runCall(options);
 }

@@ -6,6 +6,7 @@
 #include "datafiles/fields.h"
 #include "datafiles/member_files.h"
 #include "datafiles/member_names.h"
+#include "platform/file_set.h"
 #include "platform/read_check.h"
 #include "util/create_files.h"
 #include "util/export_users.h"
@@ -98,6 +99,8 @@ void start(UtilContext& u, std::string_view argument)
     if (!FILEEXISTS(name))
         startStop(u, {{pc::brightGreen, name + "not found."}}, "the configuration file " + unreadableReason(name));
     readConfiguration(u, name);
+    // What a stopped run left unfinished is done or cleared before any file is read.
+    if (const auto said = removeUnfinishedWork()) u.os.console.tellSysop("HW-UTIL: " + *said);
     readTotals(u);
     u.screen.viewAll();
     u.screen.color(pc::lightGrey);

@@ -111,6 +111,8 @@ void packMessages(UtilContext& u)
     {
         RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
         highest = checkedIndexHighest(usersIdx);
+        // Not past the members counted: a sign-up stopped half way leaves one more.
+        if (fileExists(kUsersDatName)) highest = countedLast(highest, readUsersHeader(RecordFile(kUsersDatName, kUsersDatLength)));
         indexRecords = readRecords(usersIdx, 1, highest);
     }
     const IndexNames names(indexRecords, highest);
@@ -144,8 +146,9 @@ void packMessages(UtilContext& u)
     showPurged(u, messages, packed.purged);
     writeNewFile(kDatWork, packed.msgsDat);
     writeNewFile(kIdxWork, packed.msgsIdx);
-    swapIn(u, {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
-               {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});
+    swapIn(u, work,
+           {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
+            {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});
     held->release();
     u.failureNote = "The packed files are in place.";
 

@@ -70,33 +70,20 @@ TEST_F(DoorProgram, ALocalCallFromLogOnToTheMenuAndBack)
     EXPECT_EQ(rig.readFile("USER.LOG").size(), 2u * 79);
 }
 
-struct Stop {
-    const char* what;
-    std::vector<std::string> args;
-    const char* line1;  // of DOOR.SYS; none: no DOOR.SYS
-    const char* shown;  // on the local screen
-    const char* said;   // the line on standard error
-};
-
-class StartUpStop : public DoorProgram, public ::testing::WithParamInterface<Stop> {};
-
 // A start-up stop on a terminal that is standard error as well: the door's last picture
 // stays on the terminal's screen after it ends, and below it the line that says why.
-TEST_P(StartUpStop, LeavesItsPictureAndThenSaysWhyOnStandardError)
+// (Each stop's words on the screen and on standard error are the rig's; this is the
+// real terminal and the real line that cannot be opened.)
+TEST_F(DoorProgram, AStartUpStopLeavesItsPictureAndThenSaysWhyOnStandardError)
 {
-    const Stop& c = GetParam();
-    if (!c.line1) {
-        std::filesystem::remove(std::filesystem::path(rig.dir()) / "DOOR.SYS");
-    } else {
-        DropFile drop;
-        drop.line(1) = c.line1;
-        rig.writeFile("DOOR.SYS", drop.text());
-    }
-    PtySession call(door(c.args));
+    DropFile drop;
+    drop.line(1) = "COM1:";
+    rig.writeFile("DOOR.SYS", drop.text());
+    PtySession call(door({"--line=/nonexistent/ttyS9", "HEARTWYN.CFG"}));
     EXPECT_EQ(call.waitForExit(), (e2e::ExitStatus{true, 1, 0})) << call.screen().text();
     const auto& screen = call.screen();
     EXPECT_FALSE(screen.alternateScreen());
-    const auto shown = screen.find(c.shown);
+    const auto shown = screen.find("Could Not Initialize Communications Port");
     const auto said = screen.find("heartwynder: node ");
     ASSERT_TRUE(shown) << screen.text();
     ASSERT_TRUE(said) << screen.text();
@@ -104,18 +91,11 @@ TEST_P(StartUpStop, LeavesItsPictureAndThenSaysWhyOnStandardError)
     // The line is longer than a row: the rows that follow hold the rest of it.
     std::string line;
     for (int row = said->first; row <= screen.rows(); ++row) line += screen.rowText(row);
-    EXPECT_NE(line.find(std::string("start-up stop: ") + c.said), std::string::npos) << screen.text();
+    EXPECT_NE(line.find("start-up stop: Could Not Initialize Communications Port: COM1: /nonexistent/ttyS9"),
+              std::string::npos)
+        << screen.text();
+    EXPECT_NE(line.find("No such file or directory"), std::string::npos) << screen.text();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartUpStop,
-    ::testing::Values(
-        Stop{"NoArgument", {}, "COM0:", "Configuration File Not Specified.", "Configuration File Not Specified."},
-        Stop{"NoConfiguration", {"NOSUCH.CFG"}, "COM0:", "NOSUCH.CFG not found.", "the configuration file /"},
-        Stop{"NoDropFile", {"HEARTWYN.CFG"}, nullptr, "Could Not Read DOOR.SYS", "Could Not Read DOOR.SYS: "},
-        Stop{"NoPort", {"--line=/nonexistent/ttyS9", "HEARTWYN.CFG"}, "COM1:", "Could Not Initialize Communications Port",
-             "Could Not Initialize Communications Port: COM1: /nonexistent"}),
-    [](const auto& info) { return std::string(info.param.what); });
 
 // Runs the program with no terminal at all, as a BBS may; gives the exit code.
 // With `holdUntil`, standard input is a caller's line that stays open until every file it
@@ -189,6 +169,7 @@ TEST(DoorProgramOptions, AUsageErrorSaysWhatAndWhereToLook)
         {{"-x", "X.CFG"}, "invalid option -- 'x'"},
         {{"--line=listen:127.0.0.1:65536", "X.CFG"},
          "--line=listen:127.0.0.1:65536: not a line (stdio, fd:N, a device path or listen:HOST:PORT)"},
+        {{"--line=ttyS0", "X.CFG"}, "--line=ttyS0: not a line (stdio, fd:N, a device path or listen:HOST:PORT)"},
         {{"X.CFG", "--node=many"}, "--node=many: not a node number (0 to 32767)"},
     };
     for (const auto& [args, reason] : cases) {

@@ -10,6 +10,7 @@
 #include "tests/match/quest_fixture.h"
 #include "tests/match/sign_up_script.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "questionnaire, which the sysop writes: see quest.dat(5); an example is /"},
                       BadQuestCall{"four lines", "1\r\n0\r\n4\r\n0\r\n1\r\n",
                                    "error 5: reading line 3 (question block 1's profile line count: 4, must be 1 to "
-                                   "3) of QUEST.DAT: Illegal function call, exit 3"}));
+                                   "3) of QUEST.DAT: Illegal function call, exit 3"}),
+    test::namedBy(&BadQuestCall::what));
 
 // Door copies on several nodes signing callers up at once: every member gets a record
 // of its own, in all three files.
