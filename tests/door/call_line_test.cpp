@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "door/run_door.h"
+#include "doorlayer/call_log.h"
 #include "platform/pc_keys.h"
 #include "screenkit/door_context.h"
 #include "tests/rig/door_rig.h"
@@ -69,6 +70,17 @@ TEST(CallLineOfANewCaller, WhoWillNotJoinSaysSo)
     rig.expect("Couldn't find 'em!").send(" ").expect("Continue? ").send("N\r");
     EXPECT_EQ(rig.run(), 0);
     EXPECT_EQ(rig.callLine(), "node 1, caller JOHN SMITH, local, 0 min, declined to join, exit 0");
+}
+
+// A stop before the door kit exists (the program's own checks) tells the same line as a
+// start-up stop of the call.
+TEST(CallLineOfAStop, BeforeTheCallLooksLikeOneOfTheCall)
+{
+    DoorRig rig;
+    EXPECT_EQ(rig.run(""), 1);
+    EXPECT_EQ(rig.callLine(),
+              stopBeforeTheCallLine(std::nullopt, "Configuration File Not Specified. (Try 'heartwynder --help')"));
+    EXPECT_EQ(stopBeforeTheCallLine(3, "why"), "node 3, caller ?, ?, 0 min, start-up stop: why, exit 1");
 }
 
 // One call run with the options the program's main takes from --dropfile and --node.
