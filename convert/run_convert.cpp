@@ -57,13 +57,13 @@ private:
 void Conversion::holdOldFiles()
 {
     // A replacement a kill left half done is completed first: it may be this program's own.
-    finishInterruptedReplacement(c_.directory);
+    finishInterruptedReplacement(c_.files, c_.directory);
     for (std::size_t i = 0; i < kFileCount; ++i) {
         const std::string name = path(kConvertedFiles[i].file);
         // A missing file is not made: the previous generation's mail files may not exist.
         if (!fileExists(name)) continue;
         try {
-            held_[i].emplace(name, heldLength(i), Sharing::Exclusive);
+            held_[i].emplace(c_.files, name, heldLength(i), Sharing::Exclusive);
         } catch (const Failure& f) {
             if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
             throw ConvertStop{ConvertExit::InUse,
@@ -92,8 +92,8 @@ void Conversion::writeWorkFile(std::size_t i, const std::function<void(RecordFil
 {
     const std::string name = path(kConvertedFiles[i].work);
     // One an earlier run left may be longer than this one: it is not written over, it goes.
-    deleteFile(name);
-    RecordFile f(name, kConvertedFiles[i].workLength, Sharing::Unguarded);
+    deleteFile(c_.files, name);
+    RecordFile f(c_.files, name, kConvertedFiles[i].workLength, Sharing::Unguarded);
     records(f);
     f.sync();
 }
@@ -142,11 +142,11 @@ void Conversion::replaceOldFiles()
     std::vector<FileReplacement> set;
     for (const ConvertedFile& f : kConvertedFiles) set.push_back({path(f.work), path(f.file), path(f.backup)});
     try {
-        replaceFiles(set);
+        replaceFiles(c_.files, set);
     } catch (const Failure&) {
         // Once the journal is written the new set counts: completing it is all that is left.
         if (fileExists(path(kReplaceJournalName))) {
-            finishInterruptedReplacement(c_.directory);
+            finishInterruptedReplacement(c_.files, c_.directory);
             return;
         }
         // Before the journal nothing was replaced; after it is gone everything was, and
@@ -159,7 +159,7 @@ void Conversion::removeWorkFiles()
 {
     for (const ConvertedFile& f : kConvertedFiles) {
         try {
-            deleteFile(path(f.work));
+            deleteFile(c_.files, path(f.work));
         } catch (const Failure&) {
             // Left behind, it does no harm: the next run writes it anew.
         }

@@ -93,9 +93,9 @@ void requireRecord(long n, const RecordFile& file, const char* what)
 
 }  // namespace
 
-void requireMemberFilesWritable()
+void requireMemberFilesWritable(FileLayer& files)
 {
-    for (const auto& f : kWrittenByACall) RecordFile(f.name, f.length).requireWritable();
+    for (const auto& f : kWrittenByACall) RecordFile(files, f.name, f.length).requireWritable();
 }
 
 UsersHeader readUsersHeader(const RecordFile& usersDat)

@@ -81,8 +81,8 @@ void countTheCall(DoorContext& d)
 {
     // The call count is the call's first write: a member file the door cannot write is
     // found before it, not after the call was counted and the member's log-on written.
-    requireMemberFilesWritable();
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    requireMemberFilesWritable(d.kit.os.files);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
     const UsersHeader h = countCall(usersDat, formatDate(d.kit.os.clock.now()));
     d.highestRec = static_cast<int>(h.highestRec);
     d.totalCallsText = std::to_string(h.totalCalls);

@@ -9,7 +9,6 @@
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
-#include "platform/file_faults.h"
 #include "platform/files.h"
 
 namespace hw {
@@ -40,40 +39,40 @@ bool sameFile(const std::string& a, const std::string& b)
 
 // Keeps the old file under its backup name without a moment in which `to` is missing: a
 // second link where the file system has them, a flushed copy where it has not.
-void keepBackup(const FileReplacement& r)
+void keepBackup(FileLayer& files, const FileReplacement& r)
 {
     if (r.backup.empty() || !fileExists(r.to) || sameFile(r.to, r.backup)) return;
-    deleteFile(r.backup);
+    deleteFile(files, r.backup);
     try {
-        linkFile(r.to, r.backup);
+        linkFile(files, r.to, r.backup);
         return;
     } catch (const Failure& f) {
         if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
     }
     ReadOnlyFile old(r.to);
-    writeNewFile(r.backup, old.readAt(0, static_cast<std::size_t>(old.size())));
+    writeNewFile(files, r.backup, old.readAt(0, static_cast<std::size_t>(old.size())));
 }
 
 // A new file takes the permissions of the one it replaces: the sysop's choice for a data
 // file outlives every pack and conversion.
-void keepMode(const FileReplacement& r)
+void keepMode(FileLayer& files, const FileReplacement& r)
 {
     struct stat old;
     if (::stat(resolveDosPath(r.to).c_str(), &old) != 0) return;
-    if (const int err = fileFaultPoint(FileChange::Mode)) fail(errorForErrno(err), "setting the mode of", r.from);
+    if (const int err = files.faults.point(FileChange::Mode)) fail(errorForErrno(err), "setting the mode of", r.from);
     if (::chmod(resolveDosPath(r.from).c_str(), old.st_mode & 07777) != 0)
         fail(errorForErrno(errno), "setting the mode of", r.from);
 }
 
 // The renames themselves. An entry whose new file is gone has been renamed already.
-void perform(const std::vector<FileReplacement>& set)
+void perform(FileLayer& files, const std::vector<FileReplacement>& set)
 {
     for (const FileReplacement& r : set) {
         if (!fileExists(r.from)) continue;
-        keepBackup(r);
-        renameFile(r.from, r.to);
+        keepBackup(files, r);
+        renameFile(files, r.from, r.to);
     }
-    if (!set.empty()) syncDirectoryOf(set.front().to);
+    if (!set.empty()) syncDirectoryOf(files, set.front().to);
 }
 
 std::string journalText(const std::vector<FileReplacement>& set)
@@ -106,37 +105,37 @@ bool readJournal(const std::string& journalName, std::vector<FileReplacement>& s
 
 }  // namespace
 
-void replaceFiles(const std::vector<FileReplacement>& set)
+void replaceFiles(FileLayer& files, const std::vector<FileReplacement>& set)
 {
     if (set.empty()) return;
     const std::string dir = directoryOf(set.front().to);
     const std::string journal = inDirectory(dir, kReplaceJournalName), draft = inDirectory(dir, kJournalDraftName);
     for (const FileReplacement& r : set) {
-        keepMode(r);
-        syncFile(r.from);
+        keepMode(files, r);
+        syncFile(files, r.from);
     }
     // The journal is locked before it exists under its name and until it is gone, so a
     // program that finds it while the renames go on waits for them instead of joining in.
     FileHandle held;
     std::optional<RangeLock> lock;
     try {
-        writeNewFile(draft, journalText(set));
+        writeNewFile(files, draft, journalText(set));
         held = FileHandle(::open(resolveDosPath(draft).c_str(), O_RDWR | O_CLOEXEC));
         if (!held) fail(errorForErrno(errno), "opening", draft);
         lock.emplace(held.get(), 0, 1, draft);
-        renameFile(draft, journal);
+        renameFile(files, draft, journal);
     } catch (const Failure&) {
         // Nothing was replaced: the old files stand, and so should no trace of the attempt.
         ::unlink(resolveDosPath(draft).c_str());
         throw;
     }
-    syncDirectoryOf(journal);
-    perform(set);
-    deleteFile(journal);
-    syncDirectoryOf(journal);
+    syncDirectoryOf(files, journal);
+    perform(files, set);
+    deleteFile(files, journal);
+    syncDirectoryOf(files, journal);
 }
 
-bool finishInterruptedReplacement(const std::string& directory)
+bool finishInterruptedReplacement(FileLayer& files, const std::string& directory)
 {
     const std::string journalName = inDirectory(directory, kReplaceJournalName);
     // A draft left behind was never the record of anything (its set had not begun to
@@ -160,9 +159,9 @@ bool finishInterruptedReplacement(const std::string& directory)
     for (FileReplacement& r : set)
         for (std::string* name : {&r.from, &r.to, &r.backup})
             if (!name->empty() && directoryOf(*name).empty()) *name = inDirectory(directory, name->c_str());
-    perform(set);
-    deleteFile(journalName);
-    syncDirectoryOf(journalName);
+    perform(files, set);
+    deleteFile(files, journalName);
+    syncDirectoryOf(files, journalName);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_layer.h"
+
 namespace hw {
 
 struct FileReplacement {
@@ -25,11 +27,11 @@ inline constexpr const char* kReplaceJournalName = "REPLACE.JNL";
 // set counts), makes the backups and renames, flushes the directory and removes the
 // journal. A failure before the journal is written leaves every old file as it was; one
 // after it leaves the journal, which the next finishInterruptedReplacement completes.
-void replaceFiles(const std::vector<FileReplacement>& set);
+void replaceFiles(FileLayer& files, const std::vector<FileReplacement>& set);
 
 // Completes a replacement a killed program left unfinished, if there is one, under a
 // lock so that two programs never do it at once. True when it found one.
 // `directory` is where the files are, empty for the current one.
-bool finishInterruptedReplacement(const std::string& directory = "");
+bool finishInterruptedReplacement(FileLayer& files, const std::string& directory = "");
 
 }  // namespace hw

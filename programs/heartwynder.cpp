@@ -176,7 +176,7 @@ void installSignalHandlers()
 
 // The real PC behind one call: the clock, the local console, the port bus with the
 // caller's host line wired to the COM port when the door opens it, and the rest.
-int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
+int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line, hw::FileLayer& files)
 {
     hw::RealClock clock;
     auto console = hw::openLocalConsole(o.headless, true);
@@ -205,7 +205,7 @@ int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
     hw::Speaker& speaker = o.silent ? static_cast<hw::Speaker&>(silence) : bell;
-    hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+    hw::Platform platform{clock, *console, waiter, ports, processes, speaker, files};
     int code;
     {
         hw::DoorContext door(platform);
@@ -228,15 +228,16 @@ int main(int argc, char** argv)
 
     installSignalHandlers();
 
+    hw::FileLayer files;
     if (!options.fileModeText.empty()) {
         const std::optional<unsigned> mode = hw::parseFileMode(options.fileModeText);
         if (!mode) return usageError("not a file mode: " + options.fileModeText);
-        hw::setNewFileMode(*mode);
+        files.setNewFileMode(*mode);
     }
     std::optional<hw::LineSpec> line;
     if (!options.lineText.empty()) {
         line = hw::parseLineSpec(options.lineText);
         if (!line) return usageError("not a line: " + options.lineText);
     }
-    return runCall(options, line);
+    return runCall(options, line, files);
 }

@@ -87,11 +87,11 @@ bool create(UtilContext& u, const Creation& c)
     }
     auto held = holdFiles(u, wanted);
     if (!held) return false;
-    WorkFiles workFiles(work);
+    WorkFiles workFiles(u.os.files, work);
     const std::string today = formatDate(u.os.clock.now());
     std::vector<FileReplacement> set;
     for (const EmptyFile& f : c.files) {
-        writeNewFile(f.workName, f.header(today));
+        writeNewFile(u.os.files, f.workName, f.header(today));
         set.push_back({std::string(f.workName), std::string(f.name), ""});
     }
     swapIn(u, set);

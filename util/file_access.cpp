@@ -58,7 +58,8 @@ std::optional<HeldFiles> holdFiles(UtilContext& u, std::vector<FileWanted> files
         HeldFiles held;
         std::string busy;
         try {
-            for (const FileWanted& f : files) held.add(RecordFile(f.name, f.recordLength, Sharing::Exclusive));
+            for (const FileWanted& f : files)
+                held.add(RecordFile(u.os.files, f.name, f.recordLength, Sharing::Exclusive));
         } catch (const Failure& f) {
             if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
             busy = f.file;
@@ -157,7 +158,7 @@ void WorkFiles::removeNow()
     if (fileExists(kReplaceJournalName)) return;
     for (const std::string& name : names_) {
         try {
-            deleteFile(name);
+            deleteFile(files_, name);
         } catch (const Failure&) {
             // Left behind: the next run of the operation writes it anew.
         }
@@ -168,12 +169,12 @@ void swapIn(UtilContext& u, const std::vector<FileReplacement>& set)
 {
     u.swap = UtilContext::Swap::NotRecorded;
     try {
-        replaceFiles(set);
+        replaceFiles(u.os.files, set);
     } catch (const Failure&) {
         if (fileExists(kReplaceJournalName)) {
             u.swap = UtilContext::Swap::Recorded;
             try {
-                if (finishInterruptedReplacement()) u.swap = UtilContext::Swap::Completed;
+                if (finishInterruptedReplacement(u.os.files)) u.swap = UtilContext::Swap::Completed;
             } catch (const Failure&) {
                 // The next program to open the files completes it.
             }

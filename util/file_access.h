@@ -69,13 +69,14 @@ std::string readRecords(const RecordFile& file, long first, long last);
 // program to open the files completes that one from them).
 class WorkFiles {
 public:
-    explicit WorkFiles(std::vector<std::string> names) : names_(std::move(names)) {}
+    WorkFiles(FileLayer& files, std::vector<std::string> names) : files_(files), names_(std::move(names)) {}
     ~WorkFiles();
     WorkFiles(const WorkFiles&) = delete;
     WorkFiles& operator=(const WorkFiles&) = delete;
     void removeNow();
 
 private:
+    FileLayer& files_;
     std::vector<std::string> names_;
 };
 

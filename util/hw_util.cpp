@@ -78,7 +78,7 @@ void readTotals(UtilContext& u)
 {
     if (!fileExists(kUsersDatName)) return;
     try {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength);
+        RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
         const UsersHeader h = readUsersHeader(usersDat);
         u.totalCalls = h.totalCalls;
         u.totalUsers = h.highestRec;

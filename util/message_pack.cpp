@@ -109,7 +109,7 @@ void packMessages(UtilContext& u)
     std::string indexRecords;
     long highest;
     {
-        RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+        RecordFile usersIdx(u.os.files, kUsersIdxName, kUsersIdxLength);
         highest = checkedIndexHighest(usersIdx);
         indexRecords = readRecords(usersIdx, 1, highest);
     }
@@ -137,13 +137,13 @@ void packMessages(UtilContext& u)
     u.screen.color(pc::lightGrey);
     u.screen.cls();
 
-    WorkFiles work({std::string(kDatWork), std::string(kIdxWork)});
+    WorkFiles work(u.os.files, {std::string(kDatWork), std::string(kIdxWork)});
     const PackedMail packed = packMail(messages, last, readRecords(msgsDat, 1, std::min<long>(datNextFree - 1,
                                                                                                msgsDat.recordCount())),
                                        datNextFree, purge);
     showPurged(u, messages, packed.purged);
-    writeNewFile(kDatWork, packed.msgsDat);
-    writeNewFile(kIdxWork, packed.msgsIdx);
+    writeNewFile(u.os.files, kDatWork, packed.msgsDat);
+    writeNewFile(u.os.files, kIdxWork, packed.msgsIdx);
     swapIn(u, {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
                {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});
     held->release();

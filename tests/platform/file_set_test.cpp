@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/failure.h"
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "platform/file_set.h"
 #include "platform/files.h"
 
@@ -59,10 +59,10 @@ void setUp(const Scratch& d)
     d.put("IDX.TMP", "new index");
 }
 
-void replaceThePair(const Scratch& d)
+void replaceThePair(FileLayer& files, const Scratch& d)
 {
-    replaceFiles({{d.file("MSGS.TMP"), d.file("MSGS.DAT"), d.file("MSGS.BAK")},
-                  {d.file("IDX.TMP"), d.file("MSGS.IDX"), d.file("IDX.BAK")}});
+    replaceFiles(files, {{d.file("MSGS.TMP"), d.file("MSGS.DAT"), d.file("MSGS.BAK")},
+                         {d.file("IDX.TMP"), d.file("MSGS.IDX"), d.file("IDX.BAK")}});
 }
 
 // What every reader must find: the whole old pair or the whole new pair.
@@ -83,9 +83,10 @@ void expectOldOrNew(const Scratch& d, long step)
 
 TEST(FileSet, ReplacesEveryFileAndKeepsTheBackups)
 {
+    FileLayer files;
     Scratch d;
     setUp(d);
-    replaceThePair(d);
+    replaceThePair(files, d);
     EXPECT_EQ(d.get("MSGS.DAT"), "new text");
     EXPECT_EQ(d.get("MSGS.IDX"), "new index");
     EXPECT_EQ(d.get("MSGS.BAK"), "old text");
@@ -93,45 +94,47 @@ TEST(FileSet, ReplacesEveryFileAndKeepsTheBackups)
     EXPECT_FALSE(d.has("MSGS.TMP"));
     EXPECT_FALSE(d.has("IDX.TMP"));
     EXPECT_FALSE(d.has("REPLACE.JNL"));
-    EXPECT_FALSE(finishInterruptedReplacement(d.path()));
+    EXPECT_FALSE(finishInterruptedReplacement(files, d.path()));
 }
 
-long changesOfAWholeReplacement()
+long changesOfAWholeReplacement(FileLayer& files)
 {
     Scratch d;
     setUp(d);
-    clearFileFault();
-    replaceThePair(d);
-    return fileChangesSeen();
+    files.faults.clear();
+    replaceThePair(files, d);
+    return files.faults.changesSeen();
 }
 
 TEST(FileSet, AFailureAtAnyChangeLeavesTheOldSetOrTheNew)
 {
-    const long steps = changesOfAWholeReplacement();
+    FileLayer files;
+    const long steps = changesOfAWholeReplacement(files);
     ASSERT_GT(steps, 8);
     for (long step = 1; step <= steps; ++step) {
         Scratch d;
         setUp(d);
-        planFileFault({step, FaultKind::Error, 28});
-        EXPECT_THROW(replaceThePair(d), Failure) << "step " << step;
-        clearFileFault();
-        finishInterruptedReplacement(d.path());
+        files.faults.plan({step, FaultKind::Error, 28});
+        EXPECT_THROW(replaceThePair(files, d), Failure) << "step " << step;
+        files.faults.clear();
+        finishInterruptedReplacement(files, d.path());
         expectOldOrNew(d, step);
     }
 }
 
 TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew)
 {
-    const long steps = changesOfAWholeReplacement();
+    FileLayer files;
+    const long steps = changesOfAWholeReplacement(files);
     for (long step = 1; step <= steps; ++step) {
         Scratch d;
         setUp(d);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            planFileFault({step, FaultKind::Exit, 0, 42});
+            files.faults.plan({step, FaultKind::Exit, 0, 42});
             try {
-                replaceThePair(d);
+                replaceThePair(files, d);
             } catch (...) {
             }
             ::_exit(0);
@@ -140,18 +143,19 @@ TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew)
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 42) << "step " << step;
-        finishInterruptedReplacement(d.path());
+        finishInterruptedReplacement(files, d.path());
         expectOldOrNew(d, step);
     }
 }
 
 TEST(FileSet, AJournalThatIsNotOneIsRefusedAndChangesNothing)
 {
+    FileLayer files;
     Scratch d;
     setUp(d);
     d.put("REPLACE.JNL", "HEARTWYNDER REPLACE 1\r\n7\r\n");
     try {
-        finishInterruptedReplacement(d.path());
+        finishInterruptedReplacement(files, d.path());
         ADD_FAILURE() << "a cut journal was followed";
     } catch (const Failure& f) {
         EXPECT_EQ(f.code, static_cast<int>(ErrorCode::BadFileMode));
@@ -162,11 +166,24 @@ TEST(FileSet, AJournalThatIsNotOneIsRefusedAndChangesNothing)
 
 TEST(FileFaults, AShortWriteLeavesHalfItsBytes)
 {
+    FileLayer files;
     Scratch d;
-    planFileFault({2, FaultKind::ShortWrite, 28});  // after the creation
-    EXPECT_THROW(writeNewFile(d.file("X.TXT"), "0123456789"), Failure);
-    clearFileFault();
+    files.faults.plan({2, FaultKind::ShortWrite, 28});  // after the creation
+    EXPECT_THROW(writeNewFile(files, d.file("X.TXT"), "0123456789"), Failure);
+    files.faults.clear();
     EXPECT_EQ(d.get("X.TXT"), "01234");
+}
+
+TEST(FileFaults, APlanFailsTheChangesOfItsOwnFileLayerOnly)
+{
+    Scratch d;
+    FileLayer planned, other;
+    planned.faults.plan({1, FaultKind::Error, 28});
+    writeNewFile(other, d.file("OTHER.TXT"), "x");
+    EXPECT_EQ(planned.faults.changesSeen(), 0);
+    EXPECT_THROW(writeNewFile(planned, d.file("X.TXT"), "x"), Failure);
+    EXPECT_EQ(d.get("OTHER.TXT"), "x");
+    EXPECT_FALSE(d.has("X.TXT"));
 }
 
 }  // namespace
