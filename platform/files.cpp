@@ -342,13 +342,24 @@ std::string RecordFile::read(std::int64_t recNo) const { return std::string(view
 
 std::string RecordFile::readRecords(std::int64_t first, std::int64_t count) const
 {
-    const std::int64_t offset = offsetOf(first, "reading");
-    if (count < 1) return {};
-    offsetOf(first + count - 1, "reading");
-    // Past the end the rest stays zero.
-    std::string rec(static_cast<std::size_t>(count * length_), '\0');
-    readBytes(rec.data(), rec.size(), offset, first);
+    std::string rec;
+    readRecords(first, count, rec);
     return rec;
+}
+
+void RecordFile::readRecords(std::int64_t first, std::int64_t count, std::string& block) const
+{
+    const std::int64_t offset = offsetOf(first, "reading");
+    if (count < 1) {
+        block.clear();
+        return;
+    }
+    offsetOf(first + count - 1, "reading");
+    // Only what lies past the end of the file is cleared: a block of the same size as the
+    // last is read over without being cleared first.
+    block.resize(static_cast<std::size_t>(count * length_));
+    const std::size_t got = readBytes(block.data(), block.size(), offset, first);
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), '\0');
 }
 
 std::string_view RecordFile::view(std::int64_t recNo) const

@@ -103,6 +103,8 @@ public:
     // Records first .. first + count - 1 in one piece, zeros past the end: for the scans
     // over a whole file, which would otherwise cost a system call per record.
     std::string readRecords(std::int64_t first, std::int64_t count) const;
+    // The same into `block`, whose storage a scan that reads block after block keeps.
+    void readRecords(std::int64_t first, std::int64_t count, std::string& block) const;
     // The same bytes as read(), valid until the next read, write or change of the read-ahead.
     std::string_view view(std::int64_t recNo) const;
     // A scan that goes record after record (either way) asks for a read-ahead: records

@@ -72,6 +72,20 @@ TEST(ReadAhead, AWriteThroughTheFileOrADropIsSeenAtTheNextRead)
     EXPECT_EQ(scan.read(12), "twelve!");
 }
 
+TEST(BlockReads, ABlockReadOverTheLastOneHoldsNothingOfItPastTheEnd)
+{
+    FileLayer files;
+    Dir d;
+    std::ofstream(d.file("SCAN.DAT"), std::ios::binary) << records();
+    RecordFile scan(files, d.file("SCAN.DAT"), 7);
+    std::string block;
+    scan.readRecords(401, 600, block);
+    scan.readRecords(1001, 600, block);
+    ASSERT_EQ(block.size(), 600u * 7);
+    EXPECT_EQ(block.substr(0, 7), std::string("end\0\0\0\0", 7));
+    EXPECT_EQ(block.find_first_not_of('\0', 3), std::string::npos);
+}
+
 TEST(BlockReads, GetWhatTheFileHoldsOfTheBlockAndSayWhenTheyCannot)
 {
     Dir d;
