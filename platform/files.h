@@ -94,6 +94,8 @@ public:
     RecordFile(FileLayer& files, std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
 
     const std::string& name() const { return name_; }
+    // The file layer it was opened through, which its writes pass.
+    FileLayer& files() const { return *files_; }
     int recordLength() const { return length_; }
     // Records wholly or partly in the file (a short last record counts).
     std::int64_t recordCount() const;

@@ -111,6 +111,9 @@ void packMessages(UtilContext& u)
     {
         RecordFile usersIdx(u.os.files, kUsersIdxName, kUsersIdxLength);
         highest = checkedIndexHighest(usersIdx);
+        // Not past the members counted: a sign-up stopped half way leaves one more.
+        if (fileExists(kUsersDatName))
+            highest = countedLast(highest, readUsersHeader(RecordFile(u.os.files, kUsersDatName, kUsersDatLength)));
         indexRecords = readRecords(usersIdx, 1, highest);
     }
     const IndexNames names(indexRecords, highest);
@@ -144,8 +147,9 @@ void packMessages(UtilContext& u)
     showPurged(u, messages, packed.purged);
     writeNewFile(u.os.files, kDatWork, packed.msgsDat);
     writeNewFile(u.os.files, kIdxWork, packed.msgsIdx);
-    swapIn(u, {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
-               {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});
+    swapIn(u, work,
+           {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
+            {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});
     held->release();
     u.failureNote = "The packed files are in place.";
 

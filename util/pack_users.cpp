@@ -138,7 +138,7 @@ void showDeleted(UtilContext& u, const std::string& users, const std::vector<lon
 }
 
 // The new files written whole under their work names, then put in place as one set.
-void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held)
+void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held, WorkFiles& work)
 {
     writeNewFile(u.os.files, kUsersWork, packed.usersDat);
     u.screen.color(pc::white, pc::blue);
@@ -151,12 +151,13 @@ void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held)
     writeNewFile(u.os.files, kMatchWork, packed.matchDat);
     squareSteady(u, 23);
     progressLine(u, 24, true, " Renaming Files ... ");
-    swapIn(u, {{std::string(kUsersWork), std::string(kUsersDatName), ""},
-               {std::string(kMatchWork), std::string(kMatchDatName), ""},
-               {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
+    // PURGE.TMP, a work file of the pack too, goes with the swap.
+    swapIn(u, work,
+           {{std::string(kUsersWork), std::string(kUsersDatName), ""},
+            {std::string(kMatchWork), std::string(kMatchDatName), ""},
+            {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
     held.release();
     u.failureNote = "The packed files are in place.";
-    deleteFile(u.os.files, kPurgeList);
     progressLine(u, 24, false, " Renaming Files ... DONE!");
 }
 
@@ -178,7 +179,8 @@ void PACKUSERS(UtilContext& u)
     RecordFile& matchDat = (*held)[2];
     const UsersHeader header = checkedUsersHeader(usersDat);
     const long last = checkedLastRecord(usersDat, lastToPack(header));
-    const long matchLast = checkedMatchLast(matchDat);
+    // Not past the members counted: a sign-up stopped half way leaves one more.
+    const long matchLast = countedLast(checkedMatchLast(matchDat), header);
     const std::string users = readRecords(usersDat, 1, last);
     u.failureNote = "Every old file is as it was.";
     WorkFiles work(u.os.files, {std::string(kUsersWork), std::string(kMatchWork), std::string(kIndexWork),
@@ -197,7 +199,7 @@ void PACKUSERS(UtilContext& u)
         return;
     }
     showDeleted(u, users, purge);
-    writeAndSwap(u, packed, *held);
+    writeAndSwap(u, packed, *held, work);
 
     u.screen.viewAll();
     printAt(u, 6, 1, pc::yellow, std::string(80, ' '));
