@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "tests/convert/old_club_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw::test {
 namespace {
@@ -105,7 +106,8 @@ TEST_P(SecondRun, IsRefused)
     EXPECT_EQ(d.snapshot(), converted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SecondRun, ::testing::Values(3, 184));
+INSTANTIATE_TEST_SUITE_P(Sizes, SecondRun, ::testing::Values(3, 184),
+                         [](const auto& i) { return std::to_string(i.param) + "Members"; });
 
 TEST(InUse, AFileADoorHasOpenStopsTheRunBeforeAnythingIsRead)
 {

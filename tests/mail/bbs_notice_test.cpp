@@ -11,6 +11,7 @@
 #include "platform/host_processes.h"
 #include "tests/datafiles/test_records.h"
 #include "tests/mail/mail_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw::test {
 namespace {
@@ -131,7 +132,8 @@ TEST_P(NoticeFailures, KeepTheMessageAndSaySo)
 INSTANTIATE_TEST_SUITE_P(Table, NoticeFailures,
                          ::testing::Values(Failure{"no HIGH file left", "exit 0\n", "HIGH"},
                                            Failure{"an empty HIGH file", ": > \"$2\"\n", ""},
-                                           Failure{"no utility", "", "EXE"}));
+                                           Failure{"no utility", "", "EXE"}),
+                         namedBy(&Failure::what));
 
 // A utility that never ends is stopped at its limit; the call goes on as before.
 TEST_F(Notice, AUtilityThatHangsIsStoppedAndTheCallGoesOn)
