@@ -202,7 +202,7 @@ void toSystemLog(const std::string& callLine, int code)
 
 // The real PC behind one call: the clock, the local console, the port bus with the
 // caller's host line wired to the COM port when the door opens it, and the rest.
-int runCall(const DoorOptions& o)
+int runCall(const DoorOptions& o, hw::FileLayer& files)
 {
     hw::RealClock clock;
     auto console = hw::openLocalConsole(o.headless, true);
@@ -232,7 +232,7 @@ int runCall(const DoorOptions& o)
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
     hw::Speaker& speaker = o.silent ? static_cast<hw::Speaker&>(silence) : bell;
-    hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+    hw::Platform platform{clock, *console, waiter, ports, processes, speaker, files};
     int code;
     std::string callLine;
     {
@@ -264,7 +264,8 @@ int main(int argc, char** argv)
     const DoorOptions options = doorOptions(*parsed.line);
 
     installSignalHandlers();
-    if (options.fileMode) hw::setNewFileMode(*options.fileMode);
+    hw::FileLayer files;
+    if (options.fileMode) files.setNewFileMode(*options.fileMode);
     // Before anything is written: nodes on other hosts must see the door's locks.
     if (!options.singleNode) {
         if (const auto refusal = hw::unsharedLocksRefusal("heartwynder", ".", "--single-node")) {
@@ -276,5 +277,5 @@ int main(int argc, char** argv)
             return code;
         }
     }
-    return runCall(options);
+    return runCall(options, files);
 }

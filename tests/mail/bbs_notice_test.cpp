@@ -123,7 +123,8 @@ TEST_P(NoticeFailures, KeepTheMessageAndSaySo)
     rig.expect("Command? ").send("J\r");
     ASSERT_EQ(rig.run(), 0);
     EXPECT_FALSE(rig.fileExists("imported"));
-    RecordFile dat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), idx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    RecordFile dat(rig.files(), rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+        idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
     EXPECT_EQ(countMail(idx, "MARY JONES").fresh, 1);
     EXPECT_EQ(readMessageText(dat, readMessage(idx, 2)), std::vector<std::string>{"Hi Mary."});
 }
