@@ -5,12 +5,17 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hw {
@@ -18,6 +23,37 @@ namespace {
 
 // Generous: only stops a test that would otherwise hang.
 constexpr int kSafetyMs = 10000;
+
+// True once thread `tid` (0 until it says) sleeps in a write or a wait for output.
+bool blockedInOutput(const std::atomic<pid_t>& tid)
+{
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSafetyMs);
+    while (std::chrono::steady_clock::now() < stop) {
+        if (const pid_t t = tid.load()) {
+            const std::string task = "/proc/self/task/" + std::to_string(t);
+            long call = -1;
+            char state = '?';
+            if (std::FILE* f = std::fopen((task + "/syscall").c_str(), "r")) {
+                if (std::fscanf(f, "%ld", &call) != 1) call = -1;
+                std::fclose(f);
+            }
+            if (std::FILE* f = std::fopen((task + "/stat").c_str(), "r")) {
+                // pid (comm) state ...: the comm may hold blanks, so read past its ')'.
+                char line[512] = {};
+                if (std::fgets(line, sizeof line, f))
+                    if (const char* close = std::strrchr(line, ')')) state = close[2];
+                std::fclose(f);
+            }
+            bool waiting = call == SYS_write || call == SYS_ppoll;
+#ifdef SYS_poll
+            waiting = waiting || call == SYS_poll;
+#endif
+            if (waiting && state == 'S') return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
+}
 
 bool sameSettings(const termios& a, const termios& b)
 {
@@ -175,6 +211,29 @@ TEST_F(PtyConsole, SuspendGivesTheTerminalBackAndResumeRedraws)
     EXPECT_NE(redraw.find("\x1b[?1049h"), std::string::npos);
     EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);
     EXPECT_NE(redraw.find("Hello"), std::string::npos);
+}
+
+// The terminal's settings are back before the main screen is on its way: a key the
+// sysop types as soon as the shell's screen shows is read with them. The terminal's
+// output is stopped here (as by Ctrl-S), so the console stops at its first write of the
+// hand-over, and the settings are looked at then.
+TEST_F(PtyConsole, TheSettingsAreBackBeforeTheMainScreenShows)
+{
+    console_->refresh();
+    readUntil("\x1b[?25h");
+    ASSERT_EQ(::tcflow(slave_, TCOOFF), 0);
+
+    std::atomic<pid_t> tid{0};
+    std::thread handOver([&] {
+        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        console_->suspend();
+    });
+    EXPECT_TRUE(blockedInOutput(tid)) << "the console never waited for the terminal";
+    EXPECT_TRUE(sameSettings(current(), original_)) << "still raw while the main screen is on its way";
+    ASSERT_EQ(::tcflow(slave_, TCOON), 0);
+    EXPECT_TRUE(readUntil("\x1b[?1049l").ends_with("\x1b[?1049l"));
+    handOver.join();
+    console_->resume();
 }
 
 TEST_F(PtyConsole, ResizeRedrawsForTheNewSize)
