@@ -8,7 +8,9 @@ namespace hw {
 
 namespace {
 
-constexpr int kRetryMs = 500;
+// Doors hold back their next opens while the files are marked, so the moment the last
+// command under way lets go is soon taken.
+constexpr int kRetryMs = 100;
 constexpr int kMessageWidth = 73;  // inside the message box, from column 5
 
 bool neverWritten(std::string_view record)
@@ -54,6 +56,7 @@ bool keyWithin(UtilContext& u, int ms)
 std::optional<HeldFiles> holdFiles(UtilContext& u, std::vector<FileWanted> files)
 {
     bool shown = false;
+    std::vector<WaitingMark> marks;
     for (;;) {
         HeldFiles held;
         std::string busy;
@@ -65,8 +68,11 @@ std::optional<HeldFiles> holdFiles(UtilContext& u, std::vector<FileWanted> files
         }
         if (busy.empty()) {
             if (shown) clearMessageRows(u);
+            held.keepMarks(std::move(marks));
             return held;
         }
+        if (marks.empty())
+            for (const FileWanted& f : files) marks.emplace_back(f.name);
         // Whatever this one holds may be what the program holding `busy` waits for.
         held.release();
         if (!shown) {

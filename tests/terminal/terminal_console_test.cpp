@@ -1,19 +1,17 @@
 #include "platform/terminal_console.h"
+#include "tests/support/thread_state.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,37 +21,6 @@ namespace {
 
 // Generous: only stops a test that would otherwise hang.
 constexpr int kSafetyMs = 10000;
-
-// True once thread `tid` (0 until it says) sleeps in a write or a wait for output.
-bool blockedInOutput(const std::atomic<pid_t>& tid)
-{
-    const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSafetyMs);
-    while (std::chrono::steady_clock::now() < stop) {
-        if (const pid_t t = tid.load()) {
-            const std::string task = "/proc/self/task/" + std::to_string(t);
-            long call = -1;
-            char state = '?';
-            if (std::FILE* f = std::fopen((task + "/syscall").c_str(), "r")) {
-                if (std::fscanf(f, "%ld", &call) != 1) call = -1;
-                std::fclose(f);
-            }
-            if (std::FILE* f = std::fopen((task + "/stat").c_str(), "r")) {
-                // pid (comm) state ...: the comm may hold blanks, so read past its ')'.
-                char line[512] = {};
-                if (std::fgets(line, sizeof line, f))
-                    if (const char* close = std::strrchr(line, ')')) state = close[2];
-                std::fclose(f);
-            }
-            bool waiting = call == SYS_write || call == SYS_ppoll;
-#ifdef SYS_poll
-            waiting = waiting || call == SYS_poll;
-#endif
-            if (waiting && state == 'S') return true;
-        }
-        std::this_thread::yield();
-    }
-    return false;
-}
 
 bool sameSettings(const termios& a, const termios& b)
 {
@@ -225,10 +192,14 @@ TEST_F(PtyConsole, TheSettingsAreBackBeforeTheMainScreenShows)
 
     std::atomic<pid_t> tid{0};
     std::thread handOver([&] {
-        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        tid = test::threadId();
         console_->suspend();
     });
-    EXPECT_TRUE(blockedInOutput(tid)) << "the console never waited for the terminal";
+#ifdef SYS_poll
+    EXPECT_TRUE(test::sleepsIn(tid, {SYS_write, SYS_poll, SYS_ppoll})) << "the console never waited for the terminal";
+#else
+    EXPECT_TRUE(test::sleepsIn(tid, {SYS_write, SYS_ppoll})) << "the console never waited for the terminal";
+#endif
     EXPECT_TRUE(sameSettings(current(), original_)) << "still raw while the main screen is on its way";
     ASSERT_EQ(::tcflow(slave_, TCOON), 0);
     EXPECT_TRUE(readUntil("\x1b[?1049l").ends_with("\x1b[?1049l"));
