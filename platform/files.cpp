@@ -316,9 +316,9 @@ RecordFile::RecordFile(std::string_view dosName, int recordLength, Sharing shari
     for (int attempt = 0;; ++attempt) {
         fd_ = FileHandle(openFile(path));
         if (sharing == Sharing::Unguarded) return;
+        if (sharing == Sharing::Exclusive && !writable_) fail(ErrorCode::PermissionDenied, "opening for writing", name_);
         if (sharing == Sharing::Shared && !Use::anyOpen()) holdBackForWaitingMark(fd_.get());
-        if (!takeUse(fd_.get(), sharing, name_))
-            fail(ErrorCode::PermissionDenied, "opening (in use by another program)", name_);
+        if (!takeUse(fd_.get(), sharing, name_)) fail(ErrorCode::PermissionDenied, std::string(kInUseOperation), name_);
         if (finishInterruptedReplacement(directoryPart(name_))) continue;
         if (stillNamed(fd_.get(), path) || attempt >= 100) break;
     }

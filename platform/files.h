@@ -64,6 +64,11 @@ std::optional<unsigned> parseFileMode(std::string_view text);
 // never stands in the way of the header locks a door takes for its updates.
 enum class Sharing { Shared, Exclusive, Unguarded };
 
+// The operation of the failure an Exclusive open gives while another program has the file
+// (PermissionDenied, as DOS had it): the one failure worth waiting out. An Exclusive open
+// of a file the program may not write fails at once, as "opening for writing".
+inline constexpr std::string_view kInUseOperation = "opening (in use by another program)";
+
 // A program that waits for files it will open Exclusive marks each of them meanwhile (a
 // second advisory lock, one byte past the use). A door's Shared open of a marked file,
 // when the door has no guarded file open yet, holds back until the mark goes (for up to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datafiles/mail_files.h"
 #include "util/util_screen.h"
 
 namespace hw {
@@ -63,7 +64,7 @@ std::optional<HeldFiles> holdFiles(UtilContext& u, std::vector<FileWanted> files
         try {
             for (const FileWanted& f : files) held.add(RecordFile(f.name, f.recordLength, Sharing::Exclusive));
         } catch (const Failure& f) {
-            if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
+            if (f.operation != kInUseOperation) throw;
             busy = f.file;
         }
         if (busy.empty()) {
@@ -147,6 +148,23 @@ long checkedIndexHighest(const RecordFile& usersIdx)
     if (highest < 1 || highest > records)
         fail(ErrorCode::BadRecordNumber, "reading entry " + std::to_string(highest) + " of", usersIdx.name());
     return highest;
+}
+
+long checkedMailNextFree(const RecordFile& mailFile)
+{
+    constexpr long kLargestMailNextFree = 99950 + kMaxMessageLines + 1;
+    const long next = readMailNextFree(mailFile);
+    if (next > kLargestMailNextFree)
+        fail(ErrorCode::BadRecordNumber,
+             "reading the next free record " + std::to_string(next) + " (past what a message base holds) in record 1 of",
+             mailFile.name());
+    return next;
+}
+
+long checkedLastMessage(const RecordFile& msgsIdx)
+{
+    checkedMailNextFree(msgsIdx);
+    return lastMessageRecord(msgsIdx);
 }
 
 std::string readRecords(const RecordFile& file, long first, long last)

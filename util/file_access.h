@@ -69,6 +69,15 @@ long checkedMatchLast(const RecordFile& matchDat);
 // USERS.IDX record 1's highest, which must name a record the file holds.
 long checkedIndexHighest(const RecordFile& usersIdx);
 
+// A mail file's next free (readMailNextFree), held to what a message base can hold: the
+// door stores no message once MSGS.DAT's next free is past 99950, and a message has at
+// most kMaxMessageLines lines, so no file the door wrote counts further. A larger one
+// (a damaged header over a sparse file of gigabytes) fails with BadRecordNumber rather
+// than have the utility read it all.
+long checkedMailNextFree(const RecordFile& mailFile);
+// The last MSGS.IDX record a scan reads (lastMessageRecord), held to the same bound.
+long checkedLastMessage(const RecordFile& msgsIdx);
+
 // All the records first..last of a file, read in large blocks (zeros past the end).
 std::string readRecords(const RecordFile& file, long first, long last);
 
