@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "tests/convert/old_club_fixture.h"
+#include "tests/support/case_names.h"
 #include "tests/support/unprivileged.h"
 
 namespace hw::test {
@@ -108,7 +109,8 @@ TEST_P(SecondRun, IsRefused)
     EXPECT_EQ(d.snapshot(), converted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SecondRun, ::testing::Values(3, 184));
+INSTANTIATE_TEST_SUITE_P(Sizes, SecondRun, ::testing::Values(3, 184),
+                         [](const auto& i) { return std::to_string(i.param) + "Members"; });
 
 TEST(InUse, AFileADoorHasOpenStopsTheRunBeforeAnythingIsRead)
 {
@@ -134,7 +136,7 @@ TEST(Unwritable, FilesOrDirectoryStopTheRunWithNothingChanged)
         const char* said;
     } cases[] = {
         {"read-only files", false, "USERS.DAT: Permission denied (70). Nothing was changed."},
-        {"a read-only directory", true, " in the directory "},
+        {"a read-only directory", true, ": Permission denied (70). "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,7 +151,7 @@ TEST(Unwritable, FilesOrDirectoryStopTheRunWithNothingChanged)
             const ConvertOutcome out = d.convert();
             return std::to_string(static_cast<int>(out.code)) + " " + out.message;
         });
-        EXPECT_TRUE(seen.starts_with("3 ")) << seen;
+        EXPECT_TRUE(seen.starts_with(c.directory ? "3 creating " : "3 opening for writing ")) << seen;
         EXPECT_NE(seen.find(c.said), std::string::npos) << seen;
         EXPECT_TRUE(seen.ends_with("Nothing was changed.")) << seen;
         EXPECT_EQ(d.snapshot(), before);

@@ -101,7 +101,8 @@ TEST(ConvertFaults, AShortWriteIsAFailureWithNothingChanged)
     ConvertDir d;
     d.putClub();
     const auto before = d.snapshot();
-    planFileFault({3, FaultKind::ShortWrite, 28});
+    // The note of the work files is made, written and flushed first; then USERS.NEW.
+    planFileFault({6, FaultKind::ShortWrite, 28});
     const ConvertOutcome out = d.convert();
     clearFileFault();
     EXPECT_EQ(out.code, ConvertExit::FileError);

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/fields.h"
 #include "datafiles/member_files.h"
+#include "datafiles/text_number.h"
 #include "platform/failure.h"
 #include "platform/file_faults.h"
 #include "test_records.h"
@@ -93,12 +95,15 @@ const std::vector<Update>& updates()
     return all;
 }
 
+// What every reader finds, the utility's packs included: they take USERS.IDX's highest
+// and MATCH.DAT's last as the last records to keep.
 std::string seen(const test::TempDir& dir)
 {
     const check::MemberFiles m = check::checkMemberFiles(dir.file(""));
     std::string problems;
     for (const std::string& p : m.problems) problems += "PROBLEM: " + p + "\n";
-    return problems + check::describe(m);
+    return problems + check::describe(m) + "USERS.IDX highest " + std::to_string(m.indexHighest) +
+           ", MATCH.DAT last " + std::to_string(m.matchLast) + "\n";
 }
 
 struct Outcome {
@@ -121,11 +126,13 @@ Outcome cleanRun(const Update& u)
     return o;
 }
 
-// After a failure at `step`: the state before, and the update made again gives the state after.
+// After a failure at `step` and the next call's start (which sets the headers a stopped
+// sign-up left ahead back): the state before, and the update made again gives the state after.
 void expectBeforeThenAfter(const test::TempDir& dir, const Update& u, const Outcome& clean)
 {
-    EXPECT_EQ(seen(dir), clean.before);
     Files f(dir);
+    settleMemberHeaders(f.usersDat, f.usersIdx, f.matchDat);
+    EXPECT_EQ(seen(dir), clean.before);
     u.run(f);
     EXPECT_EQ(seen(dir), clean.after);
 }
@@ -283,6 +290,55 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
         int johns = 0;
         for (const check::Member& member : m.members) johns += member.name == "JOHN SMITH";
         EXPECT_EQ(johns, 1);
+    }
+}
+
+// The utility's editor renames Mary and is killed at each step of its change; a door that
+// had the files open before the kill counts a view of her profile before anyone opens
+// them again. Her record and index entry hold one name, and the view is kept.
+TEST(MemberUpdates, AnEditorsChangeKilledHalfWayIsCompletedBeforeADoorsUpdateOfTheRecord)
+{
+    auto rename = [](Files& f) {
+        updateMemberAndIndex(f.usersDat, f.usersIdx, 2, [](MemberRecord& m) { m.name = "MARY SMITH"; });
+    };
+    long steps = 0;
+    {
+        test::TempDir dir;
+        setUp(dir);
+        Files f(dir);
+        clearFileFault();
+        rename(f);
+        steps = fileChangesSeen();
+    }
+    ASSERT_GT(steps, 4);
+    for (long step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("the editor killed before change " + std::to_string(step));
+        test::TempDir dir;
+        setUp(dir);
+        Files door(dir);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Files f(dir);
+            planFileFault({step, FaultKind::Exit, 0, 42});
+            try {
+                rename(f);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42);
+        countProfileRead(door.usersDat, 2);
+        const std::string name(trimTrailingBlanks(readMember(door.usersDat, 2).name));
+        EXPECT_TRUE(name == "MARY SMITH" || name == "MARY JONES") << name;
+        EXPECT_EQ(trimTrailingBlanks(readNameIndex(door.usersIdx, 2).name), name);
+        EXPECT_EQ(readTextNumber(readMember(door.usersDat, 2).readCount), 1);
+        // The next program to open the files finds nothing more to do.
+        Files next(dir);
+        EXPECT_EQ(trimTrailingBlanks(readMember(next.usersDat, 2).name), name);
+        EXPECT_EQ(readTextNumber(readMember(next.usersDat, 2).readCount), 1);
     }
 }
 

@@ -205,5 +205,33 @@ TEST(CallsSurvive, ADoorDirectoryThatCannotBeWrittenIsNamedBeforeAnythingIsWritt
     EXPECT_EQ(memberFileBytes(rig), before);
 }
 
+// A utility stopped half way through a pack, and a sign-up stopped before the header that
+// makes its member count: the next call starts by putting both right, and tells the sysop
+// what it removed.
+TEST(CallsSurvive, TheNextCallFirstPutsRightWhatStoppedProgramsLeft)
+{
+    DoorRig rig;
+    setUp(rig);
+    rig.writeFile("USERS.TMP", "half a pack");
+    rig.writeFile("REPLACE.JNT", "HEARTWYNDER WORK 1\r\n1\r\nUSERS.TMP\r\n");
+    // Two members in records 2 and 3: the stopped sign-up's record 4 in both headers.
+    std::string index = rig.readFile("USERS.IDX"), match = rig.readFile("MATCH.DAT");
+    index[0] = 4;
+    match.replace(0, 6, " 4    ");
+    rig.writeFile("USERS.IDX", index);
+    rig.writeFile("MATCH.DAT", match);
+
+    EXPECT_EQ(call(rig, "MARY JONES", "SECRET"), 0);
+    EXPECT_FALSE(rig.fileExists("USERS.TMP"));
+    EXPECT_FALSE(rig.fileExists("REPLACE.JNT"));
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: removed USERS.TMP and REPLACE.JNT, left by a "
+                                                         "replacement that was stopped before it was made (the files "
+                                                         "it was to replace are as they were)"});
+    const check::MemberFiles after = check::checkMemberFiles(rig.dir());
+    EXPECT_EQ(after.highestRec, 3);
+    EXPECT_EQ(after.indexHighest, 3);
+    EXPECT_EQ(after.matchLast, 3);
+}
+
 }  // namespace
 }  // namespace hw

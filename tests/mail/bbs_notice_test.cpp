@@ -14,6 +14,7 @@
 #include "platform/host_processes.h"
 #include "tests/datafiles/test_records.h"
 #include "tests/mail/mail_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw::test {
 namespace {
@@ -133,7 +134,8 @@ TEST_P(NoticeFailures, KeepTheMessageAndSaySo)
 INSTANTIATE_TEST_SUITE_P(Table, NoticeFailures,
                          ::testing::Values(Failure{"no HIGH file left", "exit 0\n", "HIGH"},
                                            Failure{"an empty HIGH file", ": > \"$2\"\n", ""},
-                                           Failure{"no utility", "", "EXE"}));
+                                           Failure{"no utility", "", "EXE"}),
+                         namedBy(&Failure::what));
 
 // The notice's own work file cannot be written after the message is stored: the BBS is
 // not told, the work files go and the call goes on.
@@ -173,7 +175,8 @@ TEST_P(NoticeNotWritten, IsTheNoticesOwnFailureAndTheCallGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Table, NoticeNotWritten,
                          ::testing::Values(UnwrittenNotice{"the disk fills", {2, FaultKind::ShortWrite, ENOSPC}},
-                                           UnwrittenNotice{"the work directory refuses it", {1, FaultKind::Error, EACCES}}));
+                                           UnwrittenNotice{"the work directory refuses it", {1, FaultKind::Error, EACCES}}),
+                         namedBy(&UnwrittenNotice::what));
 
 // A utility that never ends is stopped at its limit; the call goes on as before.
 TEST_F(Notice, AUtilityThatHangsIsStoppedAndTheCallGoesOn)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/failure.h"
@@ -120,18 +121,24 @@ TEST(FileSet, AFailureAtAnyChangeLeavesTheOldSetOrTheNew)
     }
 }
 
-TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew)
+// The pair replaced through the directory `killedVia` reaches, killed at each change in
+// turn; then completed through `finishedVia`, which may be another path to the directory.
+void killAtEveryChange(const std::string& killedVia, const std::string& finishedVia)
 {
     const long steps = changesOfAWholeReplacement();
     for (long step = 1; step <= steps; ++step) {
         Scratch d;
         setUp(d);
+        const std::string killedAt = d.path() + killedVia, finishedAt = d.path() + finishedVia;
+        if (!killedVia.empty()) fs::create_directory_symlink(d.path(), killedAt);
+        if (!finishedVia.empty()) fs::create_directory_symlink(d.path(), finishedAt);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             planFileFault({step, FaultKind::Exit, 0, 42});
             try {
-                replaceThePair(d);
+                replaceFiles({{killedAt + "/MSGS.TMP", killedAt + "/MSGS.DAT", killedAt + "/MSGS.BAK"},
+                              {killedAt + "/IDX.TMP", killedAt + "/MSGS.IDX", killedAt + "/IDX.BAK"}});
             } catch (...) {
             }
             ::_exit(0);
@@ -140,9 +147,19 @@ TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew)
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 42) << "step " << step;
-        finishInterruptedReplacement(d.path());
+        // The host that was killed is gone, and its path to the files with it.
+        if (!killedVia.empty()) fs::remove(killedAt);
+        finishInterruptedReplacement(finishedAt);
+        if (!finishedVia.empty()) fs::remove(finishedAt);
         expectOldOrNew(d, step);
     }
+}
+
+TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew) { killAtEveryChange("", ""); }
+
+TEST(FileSet, AReplacementKilledOnOneMountIsCompletedFromAnother)
+{
+    killAtEveryChange(".host-a", ".host-b");
 }
 
 TEST(FileSet, AJournalThatIsNotOneIsRefusedAndChangesNothing)
@@ -158,6 +175,82 @@ TEST(FileSet, AJournalThatIsNotOneIsRefusedAndChangesNothing)
     }
     EXPECT_EQ(d.get("MSGS.DAT"), "old text");
     EXPECT_EQ(d.get("MSGS.TMP"), "new text");
+}
+
+// A pack's whole work as the utility does it: the work files announced, written (a list
+// it keeps among them), then put in place.
+void packThePair(const Scratch& d)
+{
+    Replacement work({d.file("MSGS.TMP"), d.file("IDX.TMP"), d.file("PURGE.TMP")});
+    writeNewFile(d.file("PURGE.TMP"), "removed messages");
+    writeNewFile(d.file("MSGS.TMP"), "new text");
+    writeNewFile(d.file("IDX.TMP"), "new index");
+    work.commit({{d.file("MSGS.TMP"), d.file("MSGS.DAT"), d.file("MSGS.BAK")},
+                 {d.file("IDX.TMP"), d.file("MSGS.IDX"), d.file("IDX.BAK")}});
+}
+
+TEST(FileSet, WhatAKilledReplacementLeftGoesAtTheNextStartWhichSaysSo)
+{
+    long steps = 0;
+    {
+        Scratch d;
+        setUp(d);
+        fs::remove(d.file("MSGS.TMP"));
+        fs::remove(d.file("IDX.TMP"));
+        clearFileFault();
+        packThePair(d);
+        steps = fileChangesSeen();
+    }
+    for (long step = 1; step <= steps; ++step) {
+        Scratch d;
+        setUp(d);
+        fs::remove(d.file("MSGS.TMP"));
+        fs::remove(d.file("IDX.TMP"));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            planFileFault({step, FaultKind::Exit, 0, 42});
+            packThePair(d);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "step " << step;
+        bool leftSomething = false;
+        for (const char* work : {"MSGS.TMP", "IDX.TMP", "PURGE.TMP", "REPLACE.JNT", "REPLACE.JNL"})
+            leftSomething = leftSomething || d.has(work);
+        const std::optional<std::string> said = removeUnfinishedWork(d.path());
+        EXPECT_EQ(said.has_value(), leftSomething) << "step " << step << ": " << said.value_or("nothing said");
+        expectOldOrNew(d, step);
+        for (const char* work : {"MSGS.TMP", "IDX.TMP", "PURGE.TMP", "REPLACE.JNT"})
+            EXPECT_FALSE(d.has(work)) << work << " after a kill at step " << step;
+    }
+}
+
+TEST(FileSet, TheWorkOfAProgramStillAtItIsLeftAlone)
+{
+    Scratch d;
+    setUp(d);
+    Replacement work({d.file("MSGS.TMP"), d.file("IDX.TMP")});
+    EXPECT_EQ(removeUnfinishedWork(d.path()), std::nullopt);
+    EXPECT_EQ(d.get("MSGS.TMP"), "new text");
+    EXPECT_TRUE(d.has("REPLACE.JNT"));
+}
+
+TEST(FileSet, ALeftNoteRemovesNothingButTheWorkFilesBesideIt)
+{
+    Scratch d;
+    setUp(d);
+    fs::create_directory(d.file("sub"));
+    d.put("sub/KEEP.TMP", "not the note's");
+    d.put("REPLACE.JNT", "HEARTWYNDER WORK 1\r\n4\r\nsub/KEEP.TMP\r\n..\r\nMSGS.TMP\r\nIDX.T");
+    const std::optional<std::string> said = removeUnfinishedWork(d.path());
+    EXPECT_EQ(said.value_or(""),
+              "removed MSGS.TMP and REPLACE.JNT, left by a replacement that was stopped before it was made (the "
+              "files it was to replace are as they were)");
+    EXPECT_EQ(d.get("sub/KEEP.TMP"), "not the note's");
+    EXPECT_EQ(d.get("IDX.TMP"), "new index") << "a name the note never finished is not one";
+    EXPECT_EQ(d.get("MSGS.DAT"), "old text");
 }
 
 TEST(FileFaults, AShortWriteLeavesHalfItsBytes)

@@ -2,13 +2,16 @@
 // door that opens it meanwhile waits and then opens the file the name stands for. While
 // such a program waits for the doors, their next commands hold back.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -33,6 +36,31 @@ struct Dir {
     std::string file(const std::string& name) const { return path + "/" + name; }
     std::string path;
 };
+
+// Waits until a lock request on `path` waits for another's: the kernel lists it in
+// /proc/locks with "->" before its kind, on the file's inode. False after half a minute.
+bool waitForAWaiter(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    const std::string inode = ":" + std::to_string(st.st_ino);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);) {
+            std::istringstream fields(line);
+            std::string number, arrow, device;
+            fields >> number >> arrow;
+            if (arrow != "->") continue;
+            for (int skip = 0; skip < 4; ++skip) fields >> device;  // kind, advisory, access, pid
+            fields >> device;
+            if (device.size() > inode.size() && device.compare(device.size() - inode.size(), inode.size(), inode) == 0)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
 
 TEST(FileSharing, ExclusiveUseIsRefusedWhileAnotherProgramHasTheFile)
 {
@@ -65,7 +93,7 @@ TEST(FileSharing, ADoorWaitsForAReplacementAndOpensTheNewFile)
         RecordFile held(d.file("USERS.DAT"), 4, Sharing::Exclusive);
         char c = 'x';
         [[maybe_unused]] ssize_t w = ::write(ready[1], &c, 1);
-        ::usleep(200 * 1000);  // the door is waiting by now, on the old file
+        if (!waitForAWaiter(d.file("USERS.DAT"))) ::_exit(3);
         {
             RecordFile fresh(d.file("USERS.TMP"), 4, Sharing::Unguarded);
             fresh.write(1, "NEW!");
@@ -79,7 +107,9 @@ TEST(FileSharing, ADoorWaitsForAReplacementAndOpensTheNewFile)
     EXPECT_EQ(door.read(1), "NEW!");
     int status = 0;
     ::waitpid(utility, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the door never waited for the file";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A file marked as waited for: a door's first open holds back until the mark goes; an

@@ -60,6 +60,10 @@ public:
     }
     bool headless() const override { return rig_.headless_; }
     void tellSysop(std::string_view line) override { rig_.sysopNotes_.emplace_back(line); }
+    void refresh() override
+    {
+        if (rig_.onRefresh_) rig_.onRefresh_();
+    }
 
 private:
     DoorRig& rig_;

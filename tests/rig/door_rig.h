@@ -130,6 +130,9 @@ public:
     RecordingProcesses& processes() { return processes_; }
     // The next calls run with nobody at the local console.
     void setHeadless(bool on) { headless_ = on; }
+    // Runs at every bringing up to date of the terminal (what the sysop sees then is the
+    // video memory): for screens that must be drawn, not only written.
+    void onRefresh(std::function<void()> f) { onRefresh_ = std::move(f); }
     // The lines the last call had for the sysop's standard error (without the newline).
     const std::vector<std::string>& sysopNotes() const { return sysopNotes_; }
     int stalledSteps() const;
@@ -171,6 +174,7 @@ private:
     std::deque<PcKey> keys_;
     std::vector<std::string> rowFailures_;
     std::vector<std::string> sysopNotes_;
+    std::function<void()> onRefresh_;
 
     std::string callerTranscript_;
     std::size_t callerCursor_ = 0;

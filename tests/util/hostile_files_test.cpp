@@ -8,11 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <fstream>
 #include <functional>
 #include <map>
 
+#include "tests/support/case_names.h"
 #include "tests/util/util_rig.h"
 
 namespace hw::test {
@@ -158,12 +158,7 @@ TEST_P(Refused, OrTakenInBoundedMemoryAndLeftAsTheyWere)
     EXPECT_EQ(after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Refused, ::testing::ValuesIn(kHostile), [](const auto& info) {
-    std::string name;
-    for (const char* c = info.param.what; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, Refused, ::testing::ValuesIn(kHostile), namedBy(&Hostile::what));
 
 // A name with bytes above 127 goes through a rebuild byte for byte.
 TEST_F(HostileFiles, NamesWithBytesAbove127AreKeptAsTheyAre)

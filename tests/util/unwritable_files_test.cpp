@@ -91,7 +91,7 @@ TEST_F(UnwritableFiles, AReadOnlyDirectoryStopsEachOperationWithNothingChanged)
         SCOPED_TRACE(op.what);
         const std::string seen = runAsNobody(std::string(op.keys) + op.toTheWrite);
         EXPECT_TRUE(seen.starts_with("3 HW-UTIL: creating ")) << seen;
-        EXPECT_NE(seen.find(" in the directory " + rig.dir() + ": Permission denied (70)."), std::string::npos) << seen;
+        EXPECT_NE(seen.find(": Permission denied (70). "), std::string::npos) << seen;
         EXPECT_EQ(files(), before);
     }
     ::chmod(rig.dir().c_str(), 0777);
