@@ -2,7 +2,6 @@
 // directory it may not write: each operation that would change them stops with the
 // failure in the message box (exit code 3) and changes nothing, and none of them waits
 // as if a door had the files.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -47,15 +46,6 @@ protected:
         rig.writeFile("MSGS.DAT", mailHeader(4, 104) + line(0, "Hello Sam.") + line(0, "Hi Rose."));
         rig.writeFile("USER.LOG", int16(1) + zeros(77));
         openToEveryone(rig.dir());
-    }
-    Files files() const
-    {
-        Files all;
-        DIR* d = ::opendir(rig.dir().c_str());
-        while (const dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') all[e->d_name] = rig.readFile(e->d_name);
-        ::closedir(d);
-        return all;
     }
     // The operation as the user nobody: its exit code and the line it left for standard error.
     std::string runAsNobody(const std::string& keys)
