@@ -79,11 +79,11 @@ private:
 
 // The notice's work files go whatever happens; one that cannot be removed is left for the
 // next notice on this node, which writes it anew.
-void removeWorkFiles(std::initializer_list<std::string> names)
+void removeWorkFiles(FileLayer& files, std::initializer_list<std::string> names)
 {
     for (const std::string& name : names) {
         try {
-            deleteFile(name);
+            deleteFile(files, name);
         } catch (const Failure&) {
         }
     }
@@ -145,18 +145,18 @@ NoticeResult bbsNotice(DoorContext& d, const std::string& noticeName)
     window.write(6, "Obtaining High Message Number in Forum " + forum, kStep);
     window.write(7, "UTIHIGH.EXE " + forum + " " + highFile, kCommand);
     // A HIGH file an earlier call left behind would give this notice that call's number.
-    removeWorkFiles({highFile});
+    removeWorkFiles(k.os.files, {highFile});
     const ProgramRun high = runUtility(k, "UTIHIGH", forum, highFile, result.missing);
     if (!result.missing.empty()) return result;
     // What a utility stopped halfway left is no number to go by.
-    if (high.end == ProgramRun::End::TimedOut) removeWorkFiles({highFile});
+    if (high.end == ProgramRun::End::TimedOut) removeWorkFiles(k.os.files, {highFile});
     if (ACCESS(highFile) != 0) {
         if (high.end != ProgramRun::End::TimedOut) result.missing = highFile;
         return result;
     }
     const auto highest = highMessageNumber(highFile);
     if (!highest) {
-        removeWorkFiles({highFile});
+        removeWorkFiles(k.os.files, {highFile});
         return result;
     }
 
@@ -164,12 +164,13 @@ NoticeResult bbsNotice(DoorContext& d, const std::string& noticeName)
     const LocalTime now = k.os.clock.now();
     const std::string date = twoDigits(now.month) + "/" + twoDigits(now.day) + "/" + twoDigits(now.year);
     try {
-        writeNewFile(messreFile, noticeMessage(noticeName, *highest + 1, date, formatHoursMinutes(now), c.greetingWord));
+        writeNewFile(k.os.files, messreFile,
+                     noticeMessage(noticeName, *highest + 1, date, formatHoursMinutes(now), c.greetingWord));
     } catch (const Failure& f) {
         // The message is stored already; a notice that cannot be written (a full disk, a
         // work directory the door may not write) only means the BBS is not told.
         tellSysop(k, "the BBS was not told of the mail: " + f.describe());
-        removeWorkFiles({messreFile, highFile});
+        removeWorkFiles(k.os.files, {messreFile, highFile});
         return result;
     }
 
@@ -183,10 +184,10 @@ NoticeResult bbsNotice(DoorContext& d, const std::string& noticeName)
 
     window.write(13, "Deleting Work Files", kDeleting);
     window.write(14, "DEL " + messreFile, kCommand);
-    removeWorkFiles({messreFile});
+    removeWorkFiles(k.os.files, {messreFile});
     window.write(14, std::string(75, ' '), kCommand);
     window.write(14, "DEL " + highFile, kCommand);
-    removeWorkFiles({highFile});
+    removeWorkFiles(k.os.files, {highFile});
     return result;
 }
 

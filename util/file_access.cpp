@@ -62,7 +62,8 @@ std::optional<HeldFiles> holdFiles(UtilContext& u, std::vector<FileWanted> files
         HeldFiles held;
         std::string busy;
         try {
-            for (const FileWanted& f : files) held.add(RecordFile(f.name, f.recordLength, Sharing::Exclusive));
+            for (const FileWanted& f : files)
+                held.add(RecordFile(u.os.files, f.name, f.recordLength, Sharing::Exclusive));
         } catch (const Failure& f) {
             if (f.operation != kInUseOperation) throw;
             busy = f.file;

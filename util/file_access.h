@@ -88,7 +88,7 @@ std::string readRecords(const RecordFile& file, long first, long last);
 // them to the next program's start.
 class WorkFiles {
 public:
-    explicit WorkFiles(std::vector<std::string> names) : replacement_(std::move(names)) {}
+    WorkFiles(FileLayer& files, std::vector<std::string> names) : replacement_(files, std::move(names)) {}
     void removeNow() { replacement_.abandon(); }
     Replacement& replacement() { return replacement_; }
 

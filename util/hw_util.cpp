@@ -79,7 +79,7 @@ void readTotals(UtilContext& u)
 {
     if (!fileExists(kUsersDatName)) return;
     try {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength);
+        RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
         const UsersHeader h = readUsersHeader(usersDat);
         u.totalCalls = h.totalCalls;
         u.totalUsers = h.highestRec;
@@ -97,7 +97,7 @@ void start(UtilContext& u, std::string_view argument)
     if (!FILEEXISTS(name)) startStop(u, {{pc::brightGreen, name + "not found."}}, name + " not found.");
     readConfiguration(u, name);
     // What a stopped run left unfinished is done or cleared before any file is read.
-    if (const auto said = removeUnfinishedWork()) u.os.console.tellSysop("HW-UTIL: " + *said);
+    if (const auto said = removeUnfinishedWork(u.os.files)) u.os.console.tellSysop("HW-UTIL: " + *said);
     readTotals(u);
     u.screen.viewAll();
     u.screen.color(pc::lightGrey);

@@ -114,10 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SecondRun, ::testing::Values(3, 184),
 
 TEST(InUse, AFileADoorHasOpenStopsTheRunBeforeAnythingIsRead)
 {
+    FileLayer files;
     ConvertDir d;
     d.putClub();
     const auto before = d.snapshot();
-    RecordFile door(d.file("MSGS.IDX"), 136, Sharing::Shared);
+    RecordFile door(files, d.file("MSGS.IDX"), 136, Sharing::Shared);
     const ConvertOutcome out = d.convert();
     EXPECT_EQ(out.code, ConvertExit::InUse);
     EXPECT_EQ(out.message,

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "tests/check/member_check.h"
 #include "tests/match/quest_fixture.h"
 #include "tests/match/sign_up_script.h"
@@ -33,7 +33,7 @@ constexpr const char* kMemberFiles[] = {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "
 // A door directory with two members who have called before.
 void setUp(DoorRig& rig)
 {
-    clearFileFault();
+    rig.files().faults.clear();
     rig.writeFile("QUEST.DAT", kQuest);
     for (const char* name : {"MARY JONES", "PETER PAN"}) {
         SeedMember m;
@@ -89,9 +89,9 @@ long changesOfACall(const Scenario& s)
 {
     DoorRig rig;
     setUp(rig);
-    clearFileFault();
+    rig.files().faults.clear();
     EXPECT_EQ(call(rig, s.caller, s.password), 0);
-    return fileChangesSeen();
+    return rig.files().faults.changesSeen();
 }
 
 // The files after a call that ended early must be whole; then the caller calls again and
@@ -138,7 +138,7 @@ TEST(CallsSurvive, AFailureOrAKillAtAnyFileChange)
                     ::dup2(null, 1);
                     ::dup2(null, 2);
                     rig.setHeadless(true);
-                    planFileFault({step, fault.kind, fault.error, 42});
+                    rig.files().faults.plan({step, fault.kind, fault.error, 42});
                     ::_exit(call(rig, s.caller, s.password));
                 }
                 int status = 0;

@@ -126,7 +126,8 @@ TEST_P(NoticeFailures, KeepTheMessageAndSaySo)
     rig.expect("Command? ").send("J\r");
     ASSERT_EQ(rig.run(), 0);
     EXPECT_FALSE(rig.fileExists("imported"));
-    RecordFile dat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), idx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    RecordFile dat(rig.files(), rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+        idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
     EXPECT_EQ(countMail(idx, "MARY JONES").fresh, 1);
     EXPECT_EQ(readMessageText(dat, readMessage(idx, 2)), std::vector<std::string>{"Hi Mary."});
 }
@@ -146,7 +147,7 @@ struct UnwrittenNotice {
 
 class NoticeNotWritten : public Notice, public ::testing::WithParamInterface<UnwrittenNotice> {
 protected:
-    void TearDown() override { clearFileFault(); }
+    void TearDown() override { rig.files().faults.clear(); }
 };
 
 TEST_P(NoticeNotWritten, IsTheNoticesOwnFailureAndTheCallGoesOn)
@@ -154,13 +155,13 @@ TEST_P(NoticeNotWritten, IsTheNoticesOwnFailureAndTheCallGoesOn)
     bothUtilities();
     rig.processes().program = [this](const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
         const ProgramRun r = host.run(argv, limit);
-        if (argv[0].ends_with("utihigh")) planFileFault(GetParam().fault);
+        if (argv[0].ends_with("utihigh")) rig.files().faults.plan(GetParam().fault);
         return r;
     };
     sendToMary();
     rig.expect("Message Has Been Saved in The Heartwynder.  Can Not Import\r\n");
     rig.expect("Notification Message To MARY JONES in BBS!").expect("To Continue").send(" ");
-    rig.expect("Command? ").act(clearFileFault).send("J\r");
+    rig.expect("Command? ").act([this] { rig.files().faults.clear(); }).send("J\r");
     ASSERT_EQ(rig.run(), 0);
     const std::string afterSave = rig.transcript().substr(rig.transcript().find("Saving Your Message"));
     EXPECT_EQ(afterSave.find("not found.  Please Notify"), std::string::npos);
@@ -169,7 +170,7 @@ TEST_P(NoticeNotWritten, IsTheNoticesOwnFailureAndTheCallGoesOn)
     EXPECT_FALSE(std::filesystem::exists(rig.dir() + "/work/HIGH1.TMP"));
     ASSERT_EQ(rig.sysopNotes().size(), 1u);
     EXPECT_NE(rig.sysopNotes()[0].find("MESSRE1.TMP"), std::string::npos) << rig.sysopNotes()[0];
-    RecordFile idx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    RecordFile idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
     EXPECT_EQ(countMail(idx, "MARY JONES").fresh, 1);
 }
 

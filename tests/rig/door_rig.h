@@ -128,6 +128,8 @@ public:
     VideoMemory& video();
     VirtualClock& clock() { return clock_; }
     RecordingProcesses& processes() { return processes_; }
+    // The file layer the rig's programs run on: its fault plan and the mode of new files.
+    FileLayer& files() { return files_; }
     // The next calls run with nobody at the local console.
     void setHeadless(bool on) { headless_ = on; }
     // Runs at every bringing up to date of the terminal (what the sysop sees then is the
@@ -162,6 +164,7 @@ private:
     std::unique_ptr<PortBus> ports_;
     RecordingProcesses processes_;
     SilentSpeaker speaker_{clock_};
+    FileLayer files_;
     std::unique_ptr<Platform> platform_;
 
     std::vector<Step> steps_;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "platform/file_set.h"
 #include "tests/util/util_rig.h"
 
@@ -87,9 +87,9 @@ protected:
     {
         toMenu();
         if (*op.upTo) rig.send(op.upTo);
-        rig.expectScreen(op.screen).act([fault] {
-            if (fault.at > 0) planFileFault(fault);
-            else clearFileFault();
+        rig.expectScreen(op.screen).act([this, fault] {
+            if (fault.at > 0) rig.files().faults.plan(fault);
+            else rig.files().faults.clear();
         });
         rig.send(op.rest);
     }
@@ -99,9 +99,9 @@ protected:
     {
         script(op, {n, FaultKind::Error, 28});
         code = run();
-        const long seen = fileChangesSeen();
-        clearFileFault();
-        finishInterruptedReplacement(rig.dir());
+        const long seen = rig.files().faults.changesSeen();
+        rig.files().faults.clear();
+        finishInterruptedReplacement(rig.files(), rig.dir());
         return seen;
     }
 
