@@ -14,6 +14,7 @@
 // soak's call counts show it).
 //
 //     build/bench/pack_wait_bench [--seconds=40] [--before=DOOR,UTIL]
+//     build/bench/pack_wait_bench --smoke     four doors for three seconds: it still works
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,13 +65,15 @@ Figures runSoak(const std::string& door, const std::string& util, int doors, int
 int main(int argc, char** argv)
 {
     int seconds = 40;
+    bool smoke = false;
     std::string before;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--seconds=", 0) == 0) seconds = std::atoi(a.c_str() + 10);
         else if (a.rfind("--before=", 0) == 0) before = a.substr(9);
+        else if (a == "--smoke") smoke = true;
         else {
-            std::fprintf(stderr, "Usage: pack_wait_bench [--seconds=40] [--before=DOOR,UTIL]\n");
+            std::fprintf(stderr, "Usage: pack_wait_bench [--seconds=40] [--before=DOOR,UTIL] [--smoke]\n");
             return 2;
         }
     }
@@ -92,8 +95,11 @@ int main(int argc, char** argv)
     std::printf("%-10s %5s %-14s %7s %9s %9s %7s %6s\n", "door", "doors", "callers", "packs", "longest", "average",
                 "waited", "calls");
     bool good = true;
-    for (int doors : {16, 32})
-        for (int think : {0, 300})
+    const std::vector<int> doorCounts = smoke ? std::vector<int>{4} : std::vector<int>{16, 32};
+    const std::vector<int> thinking = smoke ? std::vector<int>{0} : std::vector<int>{0, 300};
+    if (smoke) seconds = 3;
+    for (int doors : doorCounts)
+        for (int think : thinking)
             for (const Build& d : builds) {
                 const Figures f = runSoak(d.door, d.util, doors, think, seconds);
                 good = good && f.ok;
