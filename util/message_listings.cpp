@@ -67,12 +67,20 @@ bool more(UtilContext& u)
     return c == 'Y';
 }
 
-struct MailFiles {
-    explicit MailFiles(FileLayer& files)
-        : msgsIdx(files, kMsgsIdxName, kMsgsIdxLength), msgsDat(files, kMsgsDatName, kMsgsDatLength)
+// Opening a record file makes one that is missing, so the two are looked for first, in a
+// base that is built before the files are opened.
+struct MailFilesThere {
+    MailFilesThere()
     {
         requireFile(kMsgsIdxName);
         requireFile(kMsgsDatName);
+    }
+};
+
+struct MailFiles : MailFilesThere {
+    explicit MailFiles(FileLayer& files)
+        : msgsIdx(files, kMsgsIdxName, kMsgsIdxLength), msgsDat(files, kMsgsDatName, kMsgsDatLength)
+    {
     }
     RecordFile msgsIdx;
     RecordFile msgsDat;
