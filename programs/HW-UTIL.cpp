@@ -23,9 +23,9 @@
 namespace {
 
 constexpr std::string_view kAbout =
-    "The Heartwynder maintenance utility: creates, packs, exports, edits and rebuilds the\n"
-    "door's data files in the current directory, full screen in this terminal (80 x 25 or\n"
-    "larger). CONFIG-FILE is the door's configuration file.\n";
+    "The Heartwynder maintenance utility: creates, packs, exports, edits and rebuilds\n"
+    "the door's data files in the current directory, full screen in this terminal\n"
+    "(80 x 25 or larger). CONFIG-FILE is the door's configuration file.\n";
 
 constexpr std::string_view kEpilogue =
     "Exit status:\n"

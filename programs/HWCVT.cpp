@@ -15,13 +15,14 @@
 namespace {
 
 constexpr std::string_view kAbout =
-    "Convert the previous generation's Heartwynder data files in the current directory\n"
-    "(USERS.DAT of 185-byte records, MSGS.DAT and MSGS.IDX of 101-byte records) to the\n"
-    "current files: USERS.DAT, USERS.IDX, MATCH.DAT, MSGS.DAT and MSGS.IDX. Run it once,\n"
-    "in the door's directory, while no node runs the door and the utility is closed.\n"
-    "The files it replaces are kept as USERSDAT.OLD, USERSIDX.OLD, MATCHDAT.OLD,\n"
-    "MSGSDAT.OLD and MSGSIDX.OLD. Damaged files, a message whose sender or recipient\n"
-    "names no member, or files converted before stop it with nothing changed.\n";
+    "Convert the previous generation's Heartwynder data files in the current\n"
+    "directory (USERS.DAT of 185-byte records, MSGS.DAT and MSGS.IDX of 101-byte\n"
+    "records) to the current files: USERS.DAT, USERS.IDX, MATCH.DAT, MSGS.DAT and\n"
+    "MSGS.IDX. Run it once, in the door's directory, while no node runs the door and\n"
+    "the utility is closed. The files it replaces are kept as USERSDAT.OLD,\n"
+    "USERSIDX.OLD, MATCHDAT.OLD, MSGSDAT.OLD and MSGSIDX.OLD. Damaged files, a\n"
+    "message whose sender or recipient names no member, or files converted before\n"
+    "stop it with nothing changed.\n";
 
 constexpr std::string_view kEpilogue =
     "Exit status:\n"

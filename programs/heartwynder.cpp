@@ -106,7 +106,8 @@ const hw::OptionRow kOptions[] = {
      "this is the only node that uses the door directory: go\n"
      "on on a mount whose locks other hosts do not see (an\n"
      "NFS mount with local_lock=all, say), which the door\n"
-     "otherwise refuses (HEARTWYNDER_SINGLE_NODE=1 says the same)"},
+     "otherwise refuses (HEARTWYNDER_SINGLE_NODE=1 says the\n"
+     "same)"},
     {"file-mode", 0, "MODE",
      "the permissions, in octal, of the data files the\n"
      "door creates, before the umask. The default 0660\n"

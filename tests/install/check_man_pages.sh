@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The man pages render without a warning, and each program's page describes every option
-# its --help lists.
+# The man pages render without a warning, each program's page describes every option its
+# --help lists, and the help fits an 80-column terminal.
 #
 #   check_man_pages.sh MAN_DIR PROGRAM...
 set -euo pipefail
@@ -20,6 +20,10 @@ for program in "$@"; do
   name=$(basename "$program")
   page="$man_dir/$name.1"
   [ -f "$page" ] || { echo "$name has no man page"; faults=$((faults + 1)); continue; }
+  while IFS= read -r long; do
+    echo "$name --help has a line of ${#long} columns: $long"
+    faults=$((faults + 1))
+  done < <("$program" --help | awk 'length > 80')
   for option in $("$program" --help | grep -oE -- '--[a-z0-9][a-z0-9-]*' | sort -u); do
     # In roff a hyphen to keep is written \-.
     if ! grep -qF -- "${option//-/\\-}" "$page"; then
@@ -28,5 +32,5 @@ for program in "$@"; do
     fi
   done
 done
-[ "$faults" -eq 0 ] || { echo "$faults fault(s) in the man pages"; exit 1; }
-echo "the man pages render cleanly and describe every option"
+[ "$faults" -eq 0 ] || { echo "$faults fault(s) in the man pages and the help"; exit 1; }
+echo "the man pages render cleanly and describe every option; the help fits 80 columns"
