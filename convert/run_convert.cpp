@@ -61,15 +61,15 @@ void Conversion::holdOldFiles()
 {
     // A replacement a kill left half done is completed first (it may be this program's
     // own), and a stopped run's work files are removed.
-    if (const auto said = removeUnfinishedWork(c_.directory)) c_.console.tellSysop("HWCVT: " + *said);
+    if (const auto said = removeUnfinishedWork(c_.files, c_.directory)) c_.console.tellSysop("HWCVT: " + *said);
     for (std::size_t i = 0; i < kFileCount; ++i) {
         const std::string name = path(kConvertedFiles[i].file);
         // A missing file is not made: the previous generation's mail files may not exist.
         if (!fileExists(name)) continue;
         try {
-            held_[i].emplace(name, heldLength(i), Sharing::Exclusive);
+            held_[i].emplace(c_.files, name, heldLength(i), Sharing::Exclusive);
         } catch (const Failure& f) {
-            if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
+            if (f.operation != kInUseOperation) throw;
             throw ConvertStop{ConvertExit::InUse,
                               std::string(kConvertedFiles[i].file) +
                                   " is in use by another program (a door or HW-UTIL). Let every node finish "
@@ -96,8 +96,8 @@ void Conversion::writeWorkFile(std::size_t i, const std::function<void(RecordFil
 {
     const std::string name = path(kConvertedFiles[i].work);
     // One an earlier run left may be longer than this one: it is not written over, it goes.
-    deleteFile(name);
-    RecordFile f(name, kConvertedFiles[i].workLength, Sharing::Unguarded);
+    deleteFile(c_.files, name);
+    RecordFile f(c_.files, name, kConvertedFiles[i].workLength, Sharing::Unguarded);
     records(f);
     f.sync();
 }
@@ -184,7 +184,7 @@ ConvertOutcome Conversion::run()
         const OldClub club = readOldClub(old);
         std::vector<std::string> work;
         for (const ConvertedFile& f : kConvertedFiles) work.push_back(path(f.work));
-        work_.emplace(work);
+        work_.emplace(c_.files, work);
         writeNewFiles(club);
         screen_.show(true);
         c_.clock.sleepFor(kConvertPauseMs);

@@ -98,7 +98,10 @@ constexpr struct {
 
 // Under the USERS.DAT header lock: an editor's change a stopped utility left recorded is
 // made before the update reads the records.
-void finishEditorChange(const RecordFile& usersDat) { finishRecordWritesUnderGuard(directoryOf(usersDat.name())); }
+void finishEditorChange(const RecordFile& usersDat)
+{
+    finishRecordWritesUnderGuard(usersDat.files(), directoryOf(usersDat.name()));
+}
 
 void requireRecord(long n, const RecordFile& file, const char* what)
 {
@@ -109,9 +112,9 @@ void requireRecord(long n, const RecordFile& file, const char* what)
 
 }  // namespace
 
-void requireMemberFilesWritable()
+void requireMemberFilesWritable(FileLayer& files)
 {
-    for (const auto& f : kWrittenByACall) RecordFile(f.name, f.length).requireWritable();
+    for (const auto& f : kWrittenByACall) RecordFile(files, f.name, f.length).requireWritable();
 }
 
 UsersHeader readUsersHeader(const RecordFile& usersDat)
@@ -378,8 +381,8 @@ void settleMemberHeaders(RecordFile& usersDat, RecordFile& usersIdx, RecordFile&
 void settleMemberHeaders(RecordFile& usersDat)
 {
     const std::string directory = directoryOf(usersDat.name());
-    RecordFile usersIdx(inDirectory(directory, kUsersIdxName), kUsersIdxLength);
-    RecordFile matchDat(inDirectory(directory, kMatchDatName), kMatchDatLength);
+    RecordFile usersIdx(usersDat.files(), inDirectory(directory, kUsersIdxName), kUsersIdxLength);
+    RecordFile matchDat(usersDat.files(), inDirectory(directory, kMatchDatName), kMatchDatLength);
     settleMemberHeaders(usersDat, usersIdx, matchDat);
 }
 

@@ -42,7 +42,7 @@ struct NewMemberRecord {
 // Opens every member file a call writes (creating those that are missing) and fails with
 // PermissionDenied (70) naming the first one that cannot be written, so that a call stops
 // before it has changed anything rather than at its third write.
-void requireMemberFilesWritable();
+void requireMemberFilesWritable(FileLayer& files);
 
 // One more call in the USERS.DAT header: totalCalls + 1 (held at 99999, the most its field
 // shows) and updated = today. Returns the header as written.

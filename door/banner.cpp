@@ -84,9 +84,9 @@ void countTheCall(DoorContext& d)
     // What a stopped program left unfinished in the directory is done or cleared first.
     // Then the call count is the call's first write: a member file the door cannot write is
     // found before it, not after the call was counted and the member's log-on written.
-    if (const auto said = removeUnfinishedWork()) tellSysop(d.kit, *said);
-    requireMemberFilesWritable();
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    if (const auto said = removeUnfinishedWork(d.kit.os.files)) tellSysop(d.kit, *said);
+    requireMemberFilesWritable(d.kit.os.files);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
     settleMemberHeaders(usersDat);
     const UsersHeader h = countCall(usersDat, formatDate(d.kit.os.clock.now()));
     d.highestRec = static_cast<int>(h.highestRec);

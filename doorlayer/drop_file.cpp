@@ -241,6 +241,7 @@ void readDropFile(DoorKit& k, const std::string& path, DropFileKind kind)
     else take(kDoorSysLines);
     splitNames(s);
     s.localMode = s.comPort == 0 ? 1 : 0;
+    s.dropFileRead = true;
 }
 
 }  // namespace hw

@@ -15,7 +15,7 @@ struct DoorSession {
     std::string dropFile = "DOOR.SYS";  // the one read
     int comPort = 0;               // 0: a local session
     SerialRequest::NamedLine namedLine;  // the caller's line, when the drop file names one
-    int commType = -1;             // DOOR32.SYS line 1: 0 local, 1 serial, 2 telnet (-1: DOOR.SYS)
+    int commType = -1;             // DOOR32.SYS line 1: 0 local, 1 serial, 2 telnet
     std::string bbsSoftware;       // DOOR32.SYS line 4: the BBS's name and version
     std::int32_t baudRate = 0;
     int node = 0;
@@ -34,6 +34,7 @@ struct DoorSession {
     std::string expires;
     std::int32_t uploads = 0, downloads = 0;
     std::string sysopName;
+    bool dropFileRead = false;     // the fields above hold this call's drop file
 
     // The call.
     int localMode = 1;             // 1 while starting, in a local session and after carrier loss

@@ -1,6 +1,7 @@
 #include "doorlayer/start_up.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "datafiles/text_number.h"
@@ -12,8 +13,10 @@
 #include "doorlayer/sysop_notes.h"
 #include "doorlayer/time_limit.h"
 #include "doorlayer/utilities.h"
+#include "platform/dos_path.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/read_check.h"
 
 namespace hw {
 
@@ -23,11 +26,10 @@ namespace {
 [[noreturn]] void startupStop(DoorKit& k, std::string_view localMessage, int waitSeconds, std::string_view why)
 {
     holdSysopNotes(k, false);
-    tellSysop(k, why);
     putLocal(k, localMessage);
     if (waitSeconds > 0) WAIT(k, waitSeconds);
     k.config.openFile.reset();
-    endCall(ExitCode::StartupStop);
+    endCall(EndCause::StartupStop, std::string(why));
 }
 
 // What stood in the way of the serial port, for the sysop's line.
@@ -46,6 +48,19 @@ std::string portFailure(const DoorKit& k)
     char address[8];
     std::snprintf(address, sizeof address, "%Xh", static_cast<unsigned>(k.serial.base));
     return com + "no serial port answers at address " + address;
+}
+
+// The sysop's reason for a drop file that could not be read: where it was looked for.
+std::string whyNoDropFile(const DoorKit& k)
+{
+    const std::optional<std::string> path = dropFilePath(k);
+    if (!path)
+        return "line 1 of " + k.config.fileName + " holds %N, which stands for the node, but no --node was given";
+    std::string why = unreadableReason(*path);
+    if (why.empty()) why = resolveDosPath(*path) + ": cannot be read";
+    if (k.dropFile.empty())
+        why += " (DOOR.SYS, or DOOR32.SYS where there is none, in the directory of line 1 of " + k.config.fileName + ")";
+    return why;
 }
 
 // What the door made of the call, in one line for the sysop: the drop file, the
@@ -79,7 +94,8 @@ void READCONFIG(DoorKit& k, std::string_view fileName)
     k.session.localMode = 1;
     k.config.fileName = std::string(fileName);
     if (ACCESS(fileName) != 0)
-        startupStop(k, "\r\n\r\nCould Not Read " + std::string(fileName), 5, "Could Not Read " + std::string(fileName));
+        startupStop(k, "\r\n\r\nCould Not Read " + std::string(fileName), 5,
+                    "Could Not Read " + std::string(fileName) + ": " + unreadableReason(fileName));
     k.config.openFile = std::make_unique<TextReader>(fileName);
     TextReader& f = *k.config.openFile;
     k.config.doorSysDir = f.requireLine();
@@ -90,19 +106,26 @@ void READCONFIG(DoorKit& k, std::string_view fileName)
     }
 }
 
+std::optional<std::string> dropFilePath(const DoorKit& k)
+{
+    if (!k.dropFile.empty()) return k.dropFile;
+    std::string dir = k.config.doorSysDir;
+    for (auto at = dir.find("%N"); at != std::string::npos; at = dir.find("%N", at)) {
+        if (!k.nodeOption) return std::nullopt;
+        const std::string node = std::to_string(*k.nodeOption);
+        dir.replace(at, 2, node);
+        at += node.size();
+    }
+    // DOOR.SYS wins over a DOOR32.SYS beside it: it has all the door shows.
+    const std::string doorSys = dir + "\\" + kDoorSysName, door32Sys = dir + "\\" + kDoor32SysName;
+    return !fileExists(doorSys) && fileExists(door32Sys) ? door32Sys : doorSys;
+}
+
 int READDOORSYS(DoorKit& k)
 {
-    const std::string dir = k.config.doorSysDir + "\\";
-    std::string path = dir + kDoorSysName;
-    DropFileKind kind = DropFileKind::DoorSys;
-    // DOOR.SYS wins over a DOOR32.SYS beside it: it has all the door shows.
-    if (!fileExists(path) && fileExists(dir + kDoor32SysName)) {
-        path = dir + kDoor32SysName;
-        kind = DropFileKind::Door32Sys;
-    }
-    k.session.dropFile = kind == DropFileKind::Door32Sys ? kDoor32SysName : kDoorSysName;
-    if (ACCESS(path) != 0) return 1;
-    readDropFile(k, path, kind);
+    const std::optional<std::string> path = dropFilePath(k);
+    if (!path || ACCESS(*path) != 0) return 1;
+    readDropFile(k, *path, dropFileKindOf(*path));
     return 0;
 }
 
@@ -126,13 +149,11 @@ void INITDOOR(DoorKit& k)
 
     // What the drop file makes the sysop hear waits until the caller's line is open.
     holdSysopNotes(k, true);
-    if (READDOORSYS(k) != 0) {
-        const std::string path = k.config.doorSysDir + "\\" + s.dropFile;
-        const std::string why = fileExists(path) ? path + " cannot be opened"
-                                                 : "there is no " + path + ", nor a DOOR32.SYS beside it";
-        startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0,
-                    "Could Not Read DOOR.SYS: " + why + " (its directory is line 1 of " + k.config.fileName + ")");
-    }
+    if (READDOORSYS(k) != 0)
+        startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0, "Could Not Read DOOR.SYS: " + whyNoDropFile(k));
+    if (k.nodeOption && *k.nodeOption != s.node)
+        tellSysop(k, "--node=" + std::to_string(*k.nodeOption) + ", but " + s.dropFile + " says node " +
+                         std::to_string(s.node) + ": the call is node " + std::to_string(s.node));
     if (s.localMode == 1 && !k.chosenLine.empty())
         tellSysop(k, s.dropFile == kDoor32SysName
                          ? "DOOR32.SYS line 1 is comm type 0, which makes the call local: the line " + k.chosenLine +
@@ -154,7 +175,8 @@ void INITDOOR(DoorKit& k)
         }
     }
     holdSysopNotes(k, false);
-    tellSysop(k, callFound(k));
+    k.callFound = callFound(k);
+    tellSysop(k, k.callFound);
     STATUS(k, 0);
     NOBREAK(k);
     CLRWIN(k);

@@ -3,6 +3,8 @@
 // line.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace hw {
@@ -13,6 +15,10 @@ struct DoorKit;
 void READCONFIG(DoorKit& k, std::string_view fileName);
 // 0 on success, 1 when the drop file cannot be opened.
 int READDOORSYS(DoorKit& k);
+// The drop file of this call: --dropfile's, else DOOR.SYS in the directory of
+// configuration line 1 (DOOR32.SYS there when there is no DOOR.SYS), where %N stands
+// for --node's number; nothing when line 1 holds %N and no node was given.
+std::optional<std::string> dropFilePath(const DoorKit& k);
 // Returns when the session is ready; a start-up stop ends the program.
 void INITDOOR(DoorKit& k);
 

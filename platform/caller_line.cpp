@@ -64,6 +64,7 @@ CallerLine openCallerLine(const SerialRequest& request, const std::optional<Chos
         if (telnetWhy != plan.why) c.found.line += " (" + telnetWhy + ")";
     }
     c.found.lineWord = lineWord(c);
+    c.found.logged = plan.spec.text() + (telnet ? " telnet" : "");
     return c;
 }
 

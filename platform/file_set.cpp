@@ -10,7 +10,6 @@
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
-#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/record_set.h"
 
@@ -38,40 +37,40 @@ bool names(const std::string& name, int fd)
 
 // Keeps the old file under its backup name without a moment in which `to` is missing: a
 // second link where the file system has them, a flushed copy where it has not.
-void keepBackup(const FileReplacement& r)
+void keepBackup(FileLayer& files, const FileReplacement& r)
 {
     if (r.backup.empty() || !fileExists(r.to) || sameFile(r.to, r.backup)) return;
-    deleteFile(r.backup);
+    deleteFile(files, r.backup);
     try {
-        linkFile(r.to, r.backup);
+        linkFile(files, r.to, r.backup);
         return;
     } catch (const Failure& f) {
         if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
     }
     ReadOnlyFile old(r.to);
-    writeNewFile(r.backup, old.readAt(0, static_cast<std::size_t>(old.size())));
+    writeNewFile(files, r.backup, old.readAt(0, static_cast<std::size_t>(old.size())));
 }
 
 // A new file takes the permissions of the one it replaces: the sysop's choice for a data
 // file outlives every pack and conversion.
-void keepMode(const FileReplacement& r)
+void keepMode(FileLayer& files, const FileReplacement& r)
 {
     struct stat old;
     if (::stat(resolveDosPath(r.to).c_str(), &old) != 0) return;
-    if (const int err = fileFaultPoint(FileChange::Mode)) fail(errorForErrno(err), "setting the mode of", r.from);
+    if (const int err = files.faults.point(FileChange::Mode)) fail(errorForErrno(err), "setting the mode of", r.from);
     if (::chmod(resolveDosPath(r.from).c_str(), old.st_mode & 07777) != 0)
         fail(errorForErrno(errno), "setting the mode of", r.from);
 }
 
 // The renames themselves. An entry whose new file is gone has been renamed already.
-void perform(const std::vector<FileReplacement>& set)
+void perform(FileLayer& files, const std::vector<FileReplacement>& set)
 {
     for (const FileReplacement& r : set) {
         if (!fileExists(r.from)) continue;
-        keepBackup(r);
-        renameFile(r.from, r.to);
+        keepBackup(files, r);
+        renameFile(files, r.from, r.to);
     }
-    if (!set.empty()) syncDirectoryOf(set.front().to);
+    if (!set.empty()) syncDirectoryOf(files, set.front().to);
 }
 
 std::string noteText(const std::vector<std::string>& work)
@@ -177,28 +176,28 @@ struct Completion {
 // The renames of a recorded set, then the other work files, the note when it is the
 // journal's own file, and the journal. The caller holds the journal's lock. The sync
 // points: perform's flush of the directory after the renames, and the last one here.
-Completion completeJournal(const std::string& directory, int journalFd, const Recorded& r)
+Completion completeJournal(FileLayer& files, const std::string& directory, int journalFd, const Recorded& r)
 {
     Completion c;
-    perform(*r.set);
+    perform(files, *r.set);
     c.replaced = targetsOf(*r.set);
     for (const std::string& w : r.work) {
         const std::string name = inDirectory(directory, w);
         if (!fileExists(name)) continue;
-        deleteFile(name);
+        deleteFile(files, name);
         c.removed.push_back(w);
     }
     const std::string journal = inDirectory(directory, kReplaceJournalName);
     const std::string note = inDirectory(directory, kReplaceNoteName);
-    if (names(note, journalFd)) deleteFile(note);
-    deleteFile(journal);
-    syncDirectoryOf(journal);
+    if (names(note, journalFd)) deleteFile(files, note);
+    deleteFile(files, journal);
+    syncDirectoryOf(files, journal);
     return c;
 }
 
 // A journal a stopped program left, completed under its lock; nothing when there is none
 // (or another program completed it while this one waited for the lock).
-std::optional<Completion> completeStoppedJournal(const std::string& directory)
+std::optional<Completion> completeStoppedJournal(FileLayer& files, const std::string& directory)
 {
     const std::string journalName = inDirectory(directory, kReplaceJournalName);
     if (!fileExists(journalName)) return std::nullopt;
@@ -211,7 +210,7 @@ std::optional<Completion> completeStoppedJournal(const std::string& directory)
     // finds it while the renames go on waits for them instead of joining in.
     RangeLock lock(journal.get(), 0, 1, journalName);
     if (!names(journalName, journal.get())) return std::nullopt;
-    return completeJournal(directory, journal.get(), readJournal(directory, journalName));
+    return completeJournal(files, directory, journal.get(), readJournal(directory, journalName));
 }
 
 struct Cleared {
@@ -223,12 +222,12 @@ struct Cleared {
 // The note of a replacement whose program stopped: its journal completed, when the note is
 // one; otherwise the work files it lists removed, but for one a journal still needs, and
 // the note with them.
-Cleared clearLeftNote(const std::string& directory, HeldFile& note)
+Cleared clearLeftNote(FileLayer& files, const std::string& directory, HeldFile& note)
 {
     Cleared c;
     const std::string journalName = inDirectory(directory, kReplaceJournalName);
     if (names(journalName, note.fd())) {
-        c.completed = completeJournal(directory, note.fd(), readJournal(directory, journalName));
+        c.completed = completeJournal(files, directory, note.fd(), readJournal(directory, journalName));
         return c;
     }
     const Recorded r = parseRecorded(note.contents());
@@ -244,12 +243,12 @@ Cleared clearLeftNote(const std::string& directory, HeldFile& note)
     for (const std::string& w : r.work) {
         const std::string name = inDirectory(directory, w);
         if (std::find(needed.begin(), needed.end(), w) != needed.end() || !fileExists(name)) continue;
-        deleteFile(name);
+        deleteFile(files, name);
         c.removed.push_back(w);
     }
-    deleteFile(note.name());
+    deleteFile(files, note.name());
     c.removed.push_back(kReplaceNoteName);
-    syncDirectoryOf(note.name());
+    syncDirectoryOf(files, note.name());
     return c;
 }
 
@@ -263,18 +262,18 @@ std::string completedText(const Completion& c)
 
 }  // namespace
 
-Replacement::Replacement(std::vector<std::string> workFiles)
+Replacement::Replacement(FileLayer& files, std::vector<std::string> workFiles) : files_(files)
 {
     if (!workFiles.empty()) directory_ = directoryOf(workFiles.front());
     for (const std::string& w : workFiles) work_.push_back(baseNameOf(w));
     // A stopped program's journal first: its set was made before this one.
-    finishInterruptedReplacement(directory_);
-    HeldFile note = HeldFile::take(inDirectory(directory_, kReplaceNoteName),
-                                   [this](HeldFile& left) { clearLeftNote(directory_, left); });
+    finishInterruptedReplacement(files_, directory_);
+    HeldFile note = HeldFile::take(files_, inDirectory(directory_, kReplaceNoteName),
+                                   [this](HeldFile& left) { clearLeftNote(files_, directory_, left); });
     try {
         note.append(noteText(work_));
     } catch (const Failure&) {
-        deleteFile(note.name());
+        deleteFile(files_, note.name());
         throw;
     }
     note_ = std::move(note);
@@ -294,8 +293,8 @@ void Replacement::abandon()
 {
     // A recorded set is completed from the work files by the next program to open them.
     if (state_ != State::NotRecorded || !note_) return;
-    for (const std::string& w : work_) deleteFile(inDirectory(directory_, w));
-    deleteFile(note_->name());
+    for (const std::string& w : work_) deleteFile(files_, inDirectory(directory_, w));
+    deleteFile(files_, note_->name());
     note_.reset();
 }
 
@@ -305,20 +304,20 @@ void Replacement::commit(const std::vector<FileReplacement>& set)
     // The sync points: each new file; the note with the set; the journal's name; then
     // completeJournal's.
     for (const FileReplacement& r : set) {
-        keepMode(r);
-        syncFile(r.from);
+        keepMode(files_, r);
+        syncFile(files_, r.from);
     }
     note_->append(setText(set));
     const std::string journal = inDirectory(directory_, kReplaceJournalName);
-    linkFile(note_->name(), journal);
+    linkFile(files_, note_->name(), journal);
     state_ = State::Recorded;
     const Recorded recorded{work_, set};
     try {
-        syncDirectoryOf(journal);
-        completeJournal(directory_, note_->fd(), recorded);
+        syncDirectoryOf(files_, journal);
+        completeJournal(files_, directory_, note_->fd(), recorded);
     } catch (const Failure&) {
         try {
-            completeJournal(directory_, note_->fd(), recorded);
+            completeJournal(files_, directory_, note_->fd(), recorded);
         } catch (const Failure&) {
             // The next program to open the files completes it.
         }
@@ -330,37 +329,37 @@ void Replacement::commit(const std::vector<FileReplacement>& set)
     note_.reset();
 }
 
-void replaceFiles(const std::vector<FileReplacement>& set)
+void replaceFiles(FileLayer& files, const std::vector<FileReplacement>& set)
 {
     if (set.empty()) return;
     std::vector<std::string> work;
     for (const FileReplacement& r : set) work.push_back(r.from);
-    Replacement replacement(work);
+    Replacement replacement(files, work);
     replacement.commit(set);
 }
 
-bool finishInterruptedReplacement(const std::string& directory)
+bool finishInterruptedReplacement(FileLayer& files, const std::string& directory)
 {
-    const bool replaced = completeStoppedJournal(directory).has_value();
-    finishInterruptedRecordWrites(directory);
+    const bool replaced = completeStoppedJournal(files, directory).has_value();
+    finishInterruptedRecordWrites(files, directory);
     return replaced;
 }
 
-std::optional<std::string> removeUnfinishedWork(const std::string& directory)
+std::optional<std::string> removeUnfinishedWork(FileLayer& files, const std::string& directory)
 {
     std::vector<std::string> said;
-    if (const auto c = completeStoppedJournal(directory)) said.push_back(completedText(*c));
-    if (finishInterruptedRecordWrites(directory))
+    if (const auto c = completeStoppedJournal(files, directory)) said.push_back(completedText(*c));
+    if (finishInterruptedRecordWrites(files, directory))
         said.push_back(std::string("wrote the records that a stopped program had recorded in ") + kRecordJournalName);
-    if (std::optional<HeldFile> left = HeldFile::takeIfLeft(inDirectory(directory, kReplaceNoteName))) {
-        const Cleared c = clearLeftNote(directory, *left);
+    if (std::optional<HeldFile> left = HeldFile::takeIfLeft(files, inDirectory(directory, kReplaceNoteName))) {
+        const Cleared c = clearLeftNote(files, directory, *left);
         if (c.completed) said.push_back(completedText(*c.completed));
         else
             said.push_back("removed " + listed(c.removed) + ", left by a replacement that was stopped " +
                            (c.wentIn ? "after its new files were in place"
                                      : "before it was made (the files it was to replace are as they were)"));
     }
-    if (removeStoppedRecordDraft(directory))
+    if (removeStoppedRecordDraft(files, directory))
         said.push_back("removed RECORDS.JNT, the draft of a change of records that was stopped before it was "
                        "recorded (the records are as they were)");
     if (said.empty()) return std::nullopt;

@@ -46,7 +46,7 @@ public:
     // Every file the operation writes under a name of its own, all in one directory: the
     // new files of the set and any other it makes on the way (a list it keeps, say), which
     // goes once the set is in. Waits while another replacement in the directory works.
-    explicit Replacement(std::vector<std::string> workFiles);
+    Replacement(FileLayer& files, std::vector<std::string> workFiles);
     ~Replacement();
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -62,6 +62,7 @@ public:
     State state() const { return state_; }
 
 private:
+    FileLayer& files_;
     std::string directory_;
     std::vector<std::string> work_;  // names without the directory
     std::optional<HeldFile> note_;
@@ -69,18 +70,18 @@ private:
 };
 
 // A whole replacement of files already written: Replacement of the new files, committed.
-void replaceFiles(const std::vector<FileReplacement>& set);
+void replaceFiles(FileLayer& files, const std::vector<FileReplacement>& set);
 
 // Completes whatever a killed program left recorded in `directory` (empty for the current
 // one): a replacement's renames, under the journal's lock so that two programs never do
 // it at once, and a change of records (record_set.h). True when files were renamed.
-bool finishInterruptedReplacement(const std::string& directory = "");
+bool finishInterruptedReplacement(FileLayer& files, const std::string& directory = "");
 
 // Run by every program as it starts, before it opens the data files: completes what is
 // recorded, as above, and removes the work files of a replacement that a stopped program
 // left unfinished (never one the journal still needs, and never one of a program still at
 // work). Returns what it did and why, as a line for standard error; nothing when there was
 // nothing to do.
-std::optional<std::string> removeUnfinishedWork(const std::string& directory = "");
+std::optional<std::string> removeUnfinishedWork(FileLayer& files, const std::string& directory = "");
 
 }  // namespace hw

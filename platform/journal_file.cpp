@@ -9,7 +9,6 @@
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
-#include "platform/file_faults.h"
 
 namespace hw {
 
@@ -79,16 +78,16 @@ std::vector<std::string> wholeLines(std::string_view text)
     }
 }
 
-std::optional<HeldFile> HeldFile::create(const std::string& name)
+std::optional<HeldFile> HeldFile::create(FileLayer& files, const std::string& name)
 {
     const std::string path = resolveDosPath(name);
-    if (const int err = fileFaultPoint(FileChange::Create)) fail(errorForErrno(err), "creating", name);
-    FileHandle fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode()));
+    if (const int err = files.faults.point(FileChange::Create)) fail(errorForErrno(err), "creating", name);
+    FileHandle fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, files.newFileMode()));
     if (!fd) {
         if (errno == EEXIST) return std::nullopt;
         fail(errorForErrno(errno), "creating", name);
     }
-    HeldFile made(name, std::move(fd));
+    HeldFile made(files, name, std::move(fd));
     // A program that found the new file before the lock was on may have taken it for a
     // stopped one's and removed it: then it is made again.
     if (!lockFirstByte(made.fd(), true)) fail(errorForErrno(errno), "locking", name);
@@ -96,38 +95,36 @@ std::optional<HeldFile> HeldFile::create(const std::string& name)
     return made;
 }
 
-std::optional<HeldFile> HeldFile::waitFor(const std::string& name)
+std::optional<HeldFile> HeldFile::waitFor(FileLayer& files, const std::string& name)
 {
     FileHandle fd = openIfThere(name);
     if (!fd) return std::nullopt;
-    HeldFile there(name, std::move(fd));
+    HeldFile there(files, name, std::move(fd));
     if (!lockFirstByte(there.fd(), true)) fail(errorForErrno(errno), "locking", name);
     if (!there.stillNamed()) return std::nullopt;
     return there;
 }
 
-std::optional<HeldFile> HeldFile::takeIfLeft(const std::string& name)
+std::optional<HeldFile> HeldFile::takeIfLeft(FileLayer& files, const std::string& name)
 {
     FileHandle fd = openIfThere(name);
     if (!fd) return std::nullopt;
-    HeldFile there(name, std::move(fd));
+    HeldFile there(files, name, std::move(fd));
     if (!lockFirstByte(there.fd(), false) || !there.stillNamed()) return std::nullopt;
     return there;
 }
 
 std::string HeldFile::contents() const
 {
+    constexpr std::size_t kPiece = 4096;
     std::string text;
-    char buf[4096];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd_.get(), buf, sizeof buf, at);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errorForErrno(errno), "reading", name_);
-        }
-        if (n == 0) return text;
-        text.append(buf, static_cast<std::size_t>(n));
-        at += n;
+    for (;;) {
+        const std::size_t at = text.size();
+        text.resize(at + kPiece);
+        const BlockRead got = readBlock(fd_.get(), std::span<char>(text).subspan(at), static_cast<std::int64_t>(at));
+        text.resize(at + got.bytes);
+        if (got.error) fail(errorForErrno(got.error), "reading", name_);
+        if (got.bytes < kPiece) return text;
     }
 }
 
@@ -136,7 +133,7 @@ void HeldFile::append(std::string_view text)
     struct stat st;
     if (::fstat(fd_.get(), &st) != 0) fail(errorForErrno(errno), "writing", name_);
     std::size_t first = text.size();
-    const int err = fileFaultPoint(FileChange::Write, text.size(), &first);
+    const int err = files_->faults.point(FileChange::Write, text.size(), &first);
     std::size_t done = 0;
     while (done < first) {
         const ssize_t n = ::pwrite(fd_.get(), text.data() + done, first - done, st.st_size + static_cast<off_t>(done));
@@ -152,7 +149,7 @@ void HeldFile::append(std::string_view text)
         [[maybe_unused]] int rc = ::ftruncate(fd_.get(), st.st_size);
         fail(errorForErrno(err), "writing", name_);
     }
-    if (const int e = fileFaultPoint(FileChange::Sync)) fail(errorForErrno(e), "flushing", name_);
+    if (const int e = files_->faults.point(FileChange::Sync)) fail(errorForErrno(e), "flushing", name_);
     if (::fsync(fd_.get()) != 0) fail(errorForErrno(errno), "flushing", name_);
 }
 

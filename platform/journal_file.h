@@ -36,15 +36,15 @@ public:
     // holds it; one its maker left behind is given to `clearLeftOver`, which must remove it
     // (its name), and the file is made anew.
     template <typename ClearLeftOver>
-    static HeldFile take(const std::string& name, ClearLeftOver&& clearLeftOver)
+    static HeldFile take(FileLayer& files, const std::string& name, ClearLeftOver&& clearLeftOver)
     {
         for (;;) {
-            if (std::optional<HeldFile> made = create(name)) return std::move(*made);
-            if (std::optional<HeldFile> left = waitFor(name)) clearLeftOver(*left);
+            if (std::optional<HeldFile> made = create(files, name)) return std::move(*made);
+            if (std::optional<HeldFile> left = waitFor(files, name)) clearLeftOver(*left);
         }
     }
     // The file, when it is there and nobody holds it any more; taken.
-    static std::optional<HeldFile> takeIfLeft(const std::string& name);
+    static std::optional<HeldFile> takeIfLeft(FileLayer& files, const std::string& name);
 
     HeldFile(HeldFile&&) = default;
     HeldFile& operator=(HeldFile&&) = default;
@@ -61,12 +61,16 @@ public:
     void release() { fd_ = FileHandle(); }
 
 private:
-    HeldFile(std::string name, FileHandle fd) : name_(std::move(name)), fd_(std::move(fd)) {}
+    HeldFile(FileLayer& files, std::string name, FileHandle fd)
+        : files_(&files), name_(std::move(name)), fd_(std::move(fd))
+    {
+    }
     // A new file made and held; nothing when one of the name is there.
-    static std::optional<HeldFile> create(const std::string& name);
+    static std::optional<HeldFile> create(FileLayer& files, const std::string& name);
     // The one there, held once its maker lets go; nothing when it went meanwhile.
-    static std::optional<HeldFile> waitFor(const std::string& name);
+    static std::optional<HeldFile> waitFor(FileLayer& files, const std::string& name);
 
+    FileLayer* files_;
     std::string name_;
     FileHandle fd_;
 };

@@ -96,6 +96,7 @@ struct SerialRequest {
 struct FittedLine {
     std::string line, charset;           // "fd:5 (DOOR32.SYS comm type 2), telnet"
     std::string lineWord, charsetWord;   // "telnet", "UTF-8"
+    std::string logged;                  // as the call's line in the log names it: "fd:5 telnet"
 };
 
 class PortBus {

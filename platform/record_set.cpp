@@ -128,16 +128,16 @@ Journal readJournal(const std::string& name, const std::string& text)
 
 // The records written from the journal and flushed, then the journal removed. Each file
 // is opened as a work file is: the opening of a record file is what brought us here.
-void complete(const std::string& directory, const Journal& j)
+void complete(FileLayer& files, const std::string& directory, const Journal& j)
 {
     for (const Journal::Entry& e : j.entries) {
-        RecordFile file(inDirectory(directory, e.file), e.recordLength, Sharing::Unguarded);
+        RecordFile file(files, inDirectory(directory, e.file), e.recordLength, Sharing::Unguarded);
         file.write(e.recNo, e.record);
         file.sync();
     }
     const std::string journal = inDirectory(directory, kRecordJournalName);
-    deleteFile(journal);
-    syncDirectoryOf(journal);
+    deleteFile(files, journal);
+    syncDirectoryOf(files, journal);
 }
 
 }  // namespace
@@ -147,19 +147,19 @@ bool recordWritesPending(const std::string& directory)
     return fileExists(inDirectory(directory, kRecordJournalName));
 }
 
-bool finishRecordWritesUnderGuard(const std::string& directory)
+bool finishRecordWritesUnderGuard(FileLayer& files, const std::string& directory)
 {
     const std::string journal = inDirectory(directory, kRecordJournalName);
     const std::optional<std::string> text = fileExists(journal) ? readIfThere(journal) : std::nullopt;
     // A draft never renamed was never the record of anything; under the guard nobody else
     // is writing one.
-    deleteFile(inDirectory(directory, kDraftName));
+    deleteFile(files, inDirectory(directory, kDraftName));
     if (!text) return false;
-    complete(directory, readJournal(journal, *text));
+    complete(files, directory, readJournal(journal, *text));
     return true;
 }
 
-bool finishInterruptedRecordWrites(const std::string& directory)
+bool finishInterruptedRecordWrites(FileLayer& files, const std::string& directory)
 {
     const std::string journal = inDirectory(directory, kRecordJournalName);
     if (!fileExists(journal)) return false;
@@ -173,7 +173,7 @@ bool finishInterruptedRecordWrites(const std::string& directory)
     FileHandle guardFd(::open(resolveDosPath(guardName).c_str(), O_RDWR | O_CLOEXEC));
     if (!guardFd) fail(errorForErrno(errno), "opening", guardName);
     RangeLock guard(guardFd.get(), first.guardStart, first.guardLength, guardName);
-    return finishRecordWritesUnderGuard(directory);
+    return finishRecordWritesUnderGuard(files, directory);
 }
 
 void writeRecordsAsOne(const RecordGuard& guard, const std::vector<RecordWrite>& writes, RecordSetState* reached)
@@ -185,36 +185,38 @@ void writeRecordsAsOne(const RecordGuard& guard, const std::vector<RecordWrite>&
     };
     reach(state);
     if (writes.empty()) return;
+    FileLayer& files = guard.file->files();
     const std::string directory = directoryOf(guard.file->name());
     const std::string journal = inDirectory(directory, kRecordJournalName);
     // A stopped writer's change comes first: it was made before this one.
-    finishRecordWritesUnderGuard(directory);
+    finishRecordWritesUnderGuard(files, directory);
     for (const RecordWrite& w : writes) w.file->requireWritable();
 
     // The sync points: the journal and its name; the records; the journal's removal.
-    HeldFile draft = HeldFile::take(inDirectory(directory, kDraftName), [](HeldFile& left) { deleteFile(left.name()); });
+    HeldFile draft = HeldFile::take(files, inDirectory(directory, kDraftName),
+                                    [&files](HeldFile& left) { deleteFile(files, left.name()); });
     try {
         draft.append(journalText(guard, writes));
-        renameFile(draft.name(), journal);
+        renameFile(files, draft.name(), journal);
     } catch (const Failure&) {
-        deleteFile(draft.name());
+        deleteFile(files, draft.name());
         throw;
     }
     reach(RecordSetState::Recorded);
     try {
-        syncDirectoryOf(journal);
+        syncDirectoryOf(files, journal);
         for (const RecordWrite& w : writes) w.file->write(w.recNo, w.record);
         for (const RecordWrite& w : writes) w.file->sync();
-        deleteFile(journal);
+        deleteFile(files, journal);
         reach(RecordSetState::Completed);
-        syncDirectoryOf(journal);
+        syncDirectoryOf(files, journal);
     } catch (const Failure&) {
         if (state == RecordSetState::Completed) throw;
         // Recorded, so the change stands: once more from the journal now, or by the next program.
         draft.release();
         bool done = false;
         try {
-            done = finishRecordWritesUnderGuard(directory);
+            done = finishRecordWritesUnderGuard(files, directory);
         } catch (const Failure&) {
         }
         if (!done) throw;
@@ -222,11 +224,11 @@ void writeRecordsAsOne(const RecordGuard& guard, const std::vector<RecordWrite>&
     }
 }
 
-bool removeStoppedRecordDraft(const std::string& directory)
+bool removeStoppedRecordDraft(FileLayer& files, const std::string& directory)
 {
-    std::optional<HeldFile> left = HeldFile::takeIfLeft(inDirectory(directory, kDraftName));
+    std::optional<HeldFile> left = HeldFile::takeIfLeft(files, inDirectory(directory, kDraftName));
     if (!left) return false;
-    deleteFile(left->name());
+    deleteFile(files, left->name());
     return true;
 }
 

@@ -42,10 +42,11 @@ enum class RecordSetState {
     Completed,    // every record as written; only a flush after that failed
 };
 
-// Writes the records as one change. The caller holds the guard's lock. A failure before
-// the journal is written leaves every record as it was; one after it is made good once
-// more from the journal at once (and then it is no failure), and when that fails too the
-// journal stays for the next program. `reached` says which, when the failure goes on.
+// Writes the records as one change, through the file layer of the guard's file. The caller
+// holds the guard's lock. A failure before the journal is written leaves every record as
+// it was; one after it is made good once more from the journal at once (and then it is no
+// failure), and when that fails too the journal stays for the next program. `reached`
+// says which, when the failure goes on.
 void writeRecordsAsOne(const RecordGuard& guard, const std::vector<RecordWrite>& writes,
                        RecordSetState* reached = nullptr);
 
@@ -55,12 +56,12 @@ bool recordWritesPending(const std::string& directory);
 // Completes a change a stopped program left in the journal of `directory` (empty for the
 // current one), taking the guard the journal names first; true when there was one. Every
 // opening of a record file runs it (finishInterruptedReplacement).
-bool finishInterruptedRecordWrites(const std::string& directory);
+bool finishInterruptedRecordWrites(FileLayer& files, const std::string& directory);
 // The same for a program that holds the guard already: an update made under the guard
 // completes a stopped writer's change before it reads the records itself.
-bool finishRecordWritesUnderGuard(const std::string& directory);
+bool finishRecordWritesUnderGuard(FileLayer& files, const std::string& directory);
 // Removes the draft of a journal whose writer stopped before the journal was written; true
 // when there was one.
-bool removeStoppedRecordDraft(const std::string& directory);
+bool removeStoppedRecordDraft(FileLayer& files, const std::string& directory);
 
 }  // namespace hw

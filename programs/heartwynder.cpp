@@ -11,78 +11,152 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
 
+#include "programs/command_line.h"
 #include "screenkit/door_context.h"
 #include "door/run_door.h"
 #include "doorlayer/call_end.h"
+#include "doorlayer/call_log.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/caller_line.h"
+#include "platform/files.h"
 #include "platform/host_lines.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
 #include "platform/lock_sharing.h"
 #include "platform/terminal_console.h"
+#include "platform/system_log.h"
 #include "platform/uart.h"
 #include "platform/waiting.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: heartwynder [OPTION]... CONFIG-FILE\n"
+constexpr std::string_view kAbout =
     "Run one call of the Heartwynder door. The BBS starts it after writing DOOR.SYS,\n"
     "with the path of the door's configuration file; the data files are in the\n"
-    "current directory.\n"
-    "\n"
-    "  --line=SPEC  the caller's line for the COM port DOOR.SYS names (the\n"
-    "               environment variable HEARTWYNDER_LINE says the same; this wins):\n"
-    "                 stdio             standard input and output\n"
-    "                 fd:N              an inherited descriptor (a socket, a terminal)\n"
-    "                 /dev/ttyUSB0      a serial device\n"
-    "                 listen:HOST:PORT  wait for one telnet caller and serve it\n"
-    "               Without it the drop file names the line (DOOR.SYS line 1\n"
-    "               COM0:STDIO, COM0:SOCKETn or COM0:HANDLEn; DOOR32.SYS comm\n"
-    "               type 1 or 2 and its handle), else a socket on standard input\n"
-    "               or a terminal there that is not the door's own is the\n"
-    "               caller's, else COMn is /dev/ttyS<n-1>.\n"
-    "  --telnet     the caller's socket or stdio speaks telnet (listen: always\n"
-    "               does; a socket on standard input does when it speaks first)\n"
-    "  --utf8       the caller's terminal shows UTF-8 (without --utf8 or --cp437\n"
-    "               the door asks the terminal at the start of the call)\n"
-    "  --cp437      the caller's terminal shows code page 437\n"
-    "  --answer-wait=MS\n"
-    "               how long the start of a call waits for the caller's side to\n"
-    "               answer each round of questions about its terminal (and for a\n"
-    "               socket on standard input to speak first); default 1000\n"
-    "               (HEARTWYNDER_ANSWER_WAIT says the same; this wins)\n"
-    "  --ignore-dcd a serial cable without carrier detect: the call has carrier\n"
-    "               while the device is open\n"
-    "  --headless   run without the local console even when a terminal is there\n"
-    "  --file-mode=MODE\n"
-    "               the permissions, in octal, of the data files the door creates,\n"
-    "               before the umask (HEARTWYNDER_FILE_MODE says the same; this\n"
-    "               wins). The default 0660 keeps USERS.DAT, which holds the\n"
-    "               passwords, from other local users; files that exist keep theirs\n"
-    "  --single-node\n"
-    "               this is the only node that uses the door directory: go on on a\n"
-    "               mount whose locks other hosts do not see (an NFS mount with\n"
-    "               local_lock=all, say), which the door otherwise refuses\n"
-    "               (HEARTWYNDER_SINGLE_NODE=1 says the same)\n"
-    "  --speaker=bell|silent\n"
-    "               how the sysop's page rings: the local terminal's bell (the\n"
-    "               default) or silence; the page lasts as long either way\n"
-    "  -h, --help   show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
+    "current directory. Options may stand before or after CONFIG-FILE.\n";
+
+constexpr std::string_view kEpilogue =
     "Exit status:\n"
     "  0  the caller went back to the BBS\n"
     "  1  start-up stop: no configuration, DOOR.SYS unreadable, port not opened,\n"
     "     a door directory whose locks other hosts do not see\n"
-    "  2  an option the program does not know\n"
+    "  2  an option the program does not know, or a value it cannot take\n"
     "  3  the error handler ended the call\n"
     "  4  the caller's line dropped\n"
-    "A start-up stop and the error handler say why on standard error, in one line.\n";
+    "Every call ends with one line on standard error that says how it went.\n"
+    "See heartwynder(1), heartwynder.cfg(5) and quest.dat(5).\n";
+
+// A node number as --node gives it, or nothing.
+std::optional<int> parseNode(std::string_view text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const int n = std::stoi(std::string(text));
+    if (n > 32767) return std::nullopt;
+    return n;
+}
+
+std::optional<std::string> checkLine(std::string_view text)
+{
+    if (hw::parseLineSpec(text)) return std::nullopt;
+    return "not a line (stdio, fd:N, a device path or listen:HOST:PORT)";
+}
+
+// A wait in milliseconds, 0 to a minute, or nothing.
+std::optional<int> parseMilliseconds(std::string_view text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const int ms = std::stoi(std::string(text));
+    if (ms > 60000) return std::nullopt;
+    return ms;
+}
+
+std::optional<std::string> checkWait(std::string_view text)
+{
+    if (parseMilliseconds(text)) return std::nullopt;
+    return "not a wait in milliseconds (0 to 60000)";
+}
+
+std::optional<std::string> checkFileMode(std::string_view text)
+{
+    if (hw::parseFileMode(text)) return std::nullopt;
+    return "not a file mode (octal, such as 0660)";
+}
+
+std::optional<std::string> checkSpeaker(std::string_view text)
+{
+    if (text == "bell" || text == "silent") return std::nullopt;
+    return "not bell or silent";
+}
+
+std::optional<std::string> checkNode(std::string_view text)
+{
+    if (parseNode(text)) return std::nullopt;
+    return "not a node number (0 to 32767)";
+}
+
+// The door's options, one row each; --help prints them in this order.
+const hw::OptionRow kOptions[] = {
+    {"line", 0, "SPEC",
+     "the caller's line for the COM port the drop file names:\n"
+     "  stdio             standard input and output\n"
+     "  fd:N              an inherited socket or terminal\n"
+     "  /dev/ttyUSB0      a serial device\n"
+     "  listen:HOST:PORT  one telnet caller, waited for\n"
+     "Without it the drop file names it (DOOR.SYS's\n"
+     "COM0:STDIO, COM0:SOCKETn, COM0:HANDLEn; DOOR32.SYS's\n"
+     "comm type 1 or 2), else a socket or another terminal\n"
+     "on standard input is the caller's, else COMn is\n"
+     "/dev/ttyS<n-1>.",
+     "HEARTWYNDER_LINE", checkLine},
+    {"telnet", 0, "",
+     "the caller's socket or stdio speaks telnet (listen:\n"
+     "always does, and a socket on standard input when\n"
+     "it speaks first)"},
+    {"utf8", 0, "",
+     "the caller's terminal shows UTF-8, not code page 437\n"
+     "(without --utf8 or --cp437 the door asks it)"},
+    {"cp437", 0, "", "the caller's terminal shows code page 437"},
+    {"answer-wait", 0, "MS",
+     "how long the start of a call waits for the caller's\n"
+     "side to answer each round of questions about its\n"
+     "terminal, and for a socket on standard input to\n"
+     "speak first (default 1000)",
+     "HEARTWYNDER_ANSWER_WAIT", checkWait},
+    {"ignore-dcd", 0, "",
+     "a serial cable without carrier detect: the call has\ncarrier while the device is open"},
+    {"dropfile", 0, "PATH",
+     "the drop file the BBS wrote for this call (DOOR.SYS,\n"
+     "or DOOR32.SYS by that name), in place of the one in\n"
+     "the directory of configuration line 1"},
+    {"node", 0, "N",
+     "the node the call is on: stands for %N in configuration\nline 1, so that every node can share one configuration",
+     "", checkNode},
+    {"headless", 0, "", "run without the local console even when a terminal\nis there"},
+    {"single-node", 0, "",
+     "this is the only node that uses the door directory: go\n"
+     "on on a mount whose locks other hosts do not see (an\n"
+     "NFS mount with local_lock=all, say), which the door\n"
+     "otherwise refuses (HEARTWYNDER_SINGLE_NODE=1 says the\n"
+     "same)"},
+    {"file-mode", 0, "MODE",
+     "the permissions, in octal, of the data files the\n"
+     "door creates, before the umask. The default 0660\n"
+     "keeps USERS.DAT, which holds the passwords, from\n"
+     "other local users; files that exist keep theirs",
+     "HEARTWYNDER_FILE_MODE", checkFileMode},
+    {"speaker", 0, "bell|silent",
+     "how the sysop's page rings: the local terminal's\n"
+     "bell (the default) or silence; the page lasts as\n"
+     "long either way",
+     "", checkSpeaker},
+    {"syslog", 0, "", "write the line that ends each call to syslog as well", "HEARTWYNDER_SYSLOG"},
+};
+
+const hw::ProgramSpec kProgram{"heartwynder", "CONFIG-FILE", kAbout, kOptions, kEpilogue};
 
 void restoreAndDie(int sig)
 {
@@ -107,108 +181,44 @@ void silenceStandardError()
     }
 }
 
-int usageError(const std::string& what)
-{
-    std::fprintf(stderr, "heartwynder: %s\nTry 'heartwynder --help'\n", what.c_str());
-    return static_cast<int>(hw::ExitCode::Usage);
-}
-
 // What the command line and the environment ask of the call.
 struct DoorOptions {
     bool headless = false;
     bool silent = false;
+    bool syslog = false;
     bool singleNode = false;
     std::string config;
+    std::optional<hw::ChosenLine> line;
     std::string lineText;
-    std::string lineBy;  // the option or variable that named the line
     hw::LineOptions lineOptions;
-    std::string fileModeText;
-    std::string answerWaitText;
+    std::optional<unsigned> fileMode;
+    std::string dropFile;
+    std::optional<int> node;
 };
 
-// A wait in milliseconds, 0 to a minute.
-std::optional<int> parseMilliseconds(const std::string& text)
-{
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int ms = std::stoi(text);
-    if (ms > 60000) return std::nullopt;
-    return ms;
-}
-
-// The options, or the exit code of a run that ends here (help, version, a usage error).
-std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
+DoorOptions doorOptions(const hw::CommandLine& c)
 {
     DoorOptions o;
-    if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) {
-        o.lineText = env;
-        o.lineBy = "HEARTWYNDER_LINE";
+    o.headless = c.has("headless");
+    o.syslog = c.has("syslog");
+    o.singleNode = c.has("single-node") || hw::singleNodeFromEnvironment();
+    o.lineOptions.telnet = c.has("telnet");
+    if (c.has("utf8")) o.lineOptions.charset = hw::CharsetChoice::Utf8;
+    if (c.has("cp437")) o.lineOptions.charset = hw::CharsetChoice::Cp437;
+    if (const auto* v = c.get("answer-wait")) o.lineOptions.answerWaitMs = *parseMilliseconds(v->text);
+    o.lineOptions.ignoreDcd = c.has("ignore-dcd");
+    if (const auto* v = c.get("speaker")) o.silent = v->text == "silent";
+    if (const auto* v = c.get("line")) {
+        o.lineText = v->text;
+        // "--line" or "HEARTWYNDER_LINE", for the sysop's line on what the call found.
+        o.line = hw::ChosenLine{*hw::parseLineSpec(v->text), v->source.substr(0, v->source.find('='))};
     }
-    if (const char* env = std::getenv("HEARTWYNDER_ANSWER_WAIT"); env && *env) o.answerWaitText = env;
-    if (const char* env = std::getenv("HEARTWYNDER_FILE_MODE"); env && *env) o.fileModeText = env;
-    o.singleNode = hw::singleNodeFromEnvironment();
-    int i = 1;
-    for (; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(a, "--version") == 0) {
-            std::puts("heartwynder 2.2");
-            return 0;
-        }
-        if (std::strcmp(a, "--headless") == 0) {
-            o.headless = true;
-            continue;
-        }
-        if (std::strcmp(a, "--speaker=bell") == 0 || std::strcmp(a, "--speaker=silent") == 0) {
-            o.silent = std::strcmp(a, "--speaker=silent") == 0;
-            continue;
-        }
-        if (std::strcmp(a, "--single-node") == 0) {
-            o.singleNode = true;
-            continue;
-        }
-        if (std::strncmp(a, "--file-mode=", 12) == 0) {
-            o.fileModeText = a + 12;
-            continue;
-        }
-        if (std::strncmp(a, "--line=", 7) == 0) {
-            o.lineText = a + 7;
-            o.lineBy = "--line";
-            if (o.lineText.empty()) return usageError("--line needs a line");
-            continue;
-        }
-        if (std::strcmp(a, "--telnet") == 0) {
-            o.lineOptions.telnet = true;
-            continue;
-        }
-        if (std::strcmp(a, "--utf8") == 0 || std::strcmp(a, "--cp437") == 0) {
-            o.lineOptions.charset = a[2] == 'u' ? hw::CharsetChoice::Utf8 : hw::CharsetChoice::Cp437;
-            continue;
-        }
-        if (std::strncmp(a, "--answer-wait=", 14) == 0) {
-            o.answerWaitText = a + 14;
-            continue;
-        }
-        if (std::strcmp(a, "--ignore-dcd") == 0) {
-            o.lineOptions.ignoreDcd = true;
-            continue;
-        }
-        if (std::strcmp(a, "--") == 0) {
-            ++i;
-            break;
-        }
-        if (a[0] == '-' && a[1] == '-') return usageError(std::string("unknown option ") + a);
-        break;
-    }
+    if (const auto* v = c.get("file-mode")) o.fileMode = hw::parseFileMode(v->text);
+    if (const auto* v = c.get("dropfile")) o.dropFile = v->text;
+    if (const auto* v = c.get("node")) o.node = parseNode(v->text);
     // The rest of the command line is the configuration file's path, as a DOS command
     // tail would have it.
-    for (; i < argc; ++i) {
-        if (!o.config.empty()) o.config += ' ';
-        o.config += argv[i];
-    }
+    o.config = c.operandText();
     return o;
 }
 
@@ -220,16 +230,24 @@ void installSignalHandlers()
     std::signal(SIGQUIT, SIG_IGN);
 }
 
+void toSystemLog(const std::string& callLine, int code)
+{
+    const auto level = code == 0 ? hw::LogLevel::Info
+                       : code == static_cast<int>(hw::ExitCode::LostCarrier) ? hw::LogLevel::Notice
+                                                                              : hw::LogLevel::Error;
+    hw::writeSystemLog("heartwynder", level, callLine);
+}
+
 // The real PC behind one call: the clock, the local console, the port bus with the
 // caller's host line wired to the COM port when the door opens it, and the rest.
-int runCall(const DoorOptions& o, const std::optional<hw::ChosenLine>& chosen)
+int runCall(const DoorOptions& o, hw::FileLayer& files)
 {
     hw::RealClock clock;
     auto console = hw::openLocalConsole(o.headless, true);
     hw::PortBus ports;
     // The host end of the COM port is opened when the door opens the port.
     ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
-        hw::CallerLine caller = hw::openCallerLine(request, chosen, o.lineOptions, hw::lookAtStandardInput());
+        hw::CallerLine caller = hw::openCallerLine(request, o.line, o.lineOptions, hw::lookAtStandardInput());
         if (!caller.line) {
             ports.noteFitFailure(caller.error);
             return nullptr;
@@ -253,13 +271,21 @@ int runCall(const DoorOptions& o, const std::optional<hw::ChosenLine>& chosen)
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
     hw::Speaker& speaker = o.silent ? static_cast<hw::Speaker&>(silence) : bell;
-    hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+    hw::Platform platform{clock, *console, waiter, ports, processes, speaker, files};
     int code;
+    std::string callLine;
     {
         hw::DoorContext door(platform);
-        if (chosen) door.kit.chosenLine = o.lineText;
+        if (o.line) door.kit.chosenLine = o.lineText;
+        door.kit.dropFile = o.dropFile;
+        door.kit.nodeOption = o.node;
         code = hw::runDoor(door, o.config);
+        callLine = door.kit.callLine;
     }
+    // One line for every call, on standard error (which is silenced when it is the
+    // caller's own line) and, when asked, in the system's log.
+    console->tellSysop("heartwynder: " + callLine);
+    if (o.syslog) toSystemLog(callLine, code);
     // The last picture, which the console leaves on the terminal's screen when it goes,
     // and after it the lines it held back for standard error.
     console->refresh();
@@ -270,34 +296,25 @@ int runCall(const DoorOptions& o, const std::optional<hw::ChosenLine>& chosen)
 
 int main(int argc, char** argv)
 {
-    auto parsed = parseCommandLine(argc, argv);
-    if (const int* code = std::get_if<int>(&parsed)) return *code;
-    DoorOptions& options = std::get<DoorOptions>(parsed);
+    const auto parsed = hw::parseCommandLine(kProgram, {argv + 1, static_cast<std::size_t>(argc - 1)}, std::getenv);
+    std::fputs(parsed.out.c_str(), stdout);
+    std::fputs(parsed.err.c_str(), stderr);
+    if (!parsed.line) return parsed.exitCode;
+    const DoorOptions options = doorOptions(*parsed.line);
 
     installSignalHandlers();
-
-    if (!options.fileModeText.empty()) {
-        const std::optional<unsigned> mode = hw::parseFileMode(options.fileModeText);
-        if (!mode) return usageError("not a file mode: " + options.fileModeText);
-        hw::setNewFileMode(*mode);
-    }
-    std::optional<hw::ChosenLine> line;
-    if (!options.lineText.empty()) {
-        const auto spec = hw::parseLineSpec(options.lineText);
-        if (!spec) return usageError("not a line: " + options.lineText);
-        line = hw::ChosenLine{*spec, options.lineBy};
-    }
-    if (!options.answerWaitText.empty()) {
-        const std::optional<int> ms = parseMilliseconds(options.answerWaitText);
-        if (!ms) return usageError("not a wait in milliseconds (0 to 60000): " + options.answerWaitText);
-        options.lineOptions.answerWaitMs = *ms;
-    }
+    hw::FileLayer files;
+    if (options.fileMode) files.setNewFileMode(*options.fileMode);
     // Before anything is written: nodes on other hosts must see the door's locks.
     if (!options.singleNode) {
         if (const auto refusal = hw::unsharedLocksRefusal("heartwynder", ".", "--single-node")) {
-            std::fprintf(stderr, "%s\n", refusal->c_str());
-            return static_cast<int>(hw::ExitCode::StartupStop);
+            const std::string why = refusal->substr(refusal->find(": ") + 2);
+            const std::string line = hw::stopBeforeTheCallLine(options.node, why);
+            std::fprintf(stderr, "heartwynder: %s\n", line.c_str());
+            const int code = static_cast<int>(hw::ExitCode::StartupStop);
+            if (options.syslog) toSystemLog(line, code);
+            return code;
         }
     }
-    return runCall(options, line);
+    return runCall(options, files);
 }

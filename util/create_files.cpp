@@ -117,7 +117,7 @@ void createFiles(UtilContext& u, std::string_view menuKey)
     u.failureNote = "Every old file is as it was.";
     auto held = holdFiles(u, wanted);
     if (!held) return;
-    WorkFiles workFiles(work);
+    WorkFiles workFiles(u.os.files, work);
     const std::string today = formatDate(u.os.clock.now());
     std::vector<FileReplacement> set;
     for (const Creation* c : chosen) {
@@ -125,7 +125,7 @@ void createFiles(UtilContext& u, std::string_view menuKey)
         if (replacing) showDeleting(u, *c);
         stepMessage(u, c->step);
         for (const EmptyFile& f : c->files) {
-            writeNewFile(f.workName, f.header(today));
+            writeNewFile(u.os.files, f.workName, f.header(today));
             set.push_back({std::string(f.workName), std::string(f.name), existed(f.name) ? std::string(f.backupName) : ""});
         }
         if (c == chosen.back()) {

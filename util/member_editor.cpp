@@ -172,9 +172,9 @@ void EDITUSERS(UtilContext& u)
     u.screen.color(pc::lightGrey);
     u.screen.cls();
     for (std::string_view name : {kUsersDatName, kUsersIdxName, kMatchDatName}) requireFile(name);
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
-    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(u.os.files, kUsersIdxName, kUsersIdxLength);
+    RecordFile matchDat(u.os.files, kMatchDatName, kMatchDatLength);
     const long total = checkedLastRecord(usersDat, checkedUsersHeader(usersDat).highestRec);
     SHOWIMAGE(u, memberEditorPicture(), 1, 1);
     if (total < 2) {

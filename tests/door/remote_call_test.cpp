@@ -214,8 +214,12 @@ TEST_P(PortNotOpened, StopsTheCallAtStartUp)
     rig.expect("\r\n\r\nCould Not Initialize Communications Port\r\n");
     EXPECT_EQ(rig.run(), 1);
     EXPECT_EQ(rig.callerTranscript(), "");
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{
-                                    std::string("heartwynder: Could Not Initialize Communications Port: ") + GetParam().why});
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{});
+    const std::string& closing = rig.callLine();
+    EXPECT_NE(closing.find(std::string(", start-up stop: Could Not Initialize Communications Port: ") + GetParam().why +
+                           ", exit 1"),
+              std::string::npos)
+        << closing;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,8 +295,8 @@ TEST(RemotePorts, ADoor32CommTypeTheDoorDoesNotKnowStopsTheCall)
     rig.expect("\r\n\r\nCould Not Initialize Communications Port\r\n");
     EXPECT_EQ(rig.run(), 1);
     EXPECT_EQ(rig.fittedPort().comNumber, 0);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: Could Not Initialize Communications Port: comm "
-                                                         "type 3 is not 0, 1 or 2 (DOOR32.SYS line 1)"});
+    EXPECT_EQ(rig.callLine(), "node 1, caller JOHN SMITH, ?, 0 min, start-up stop: Could Not "
+                              "Initialize Communications Port: comm type 3 is not 0, 1 or 2 (DOOR32.SYS line 1), exit 1");
 }
 
 TEST(RemotePorts, ComThreeGoesWhereTheConfigurationSays)

@@ -24,16 +24,17 @@ TEST_F(StartUp, WithoutAConfigurationThePathIsAskedForAndNothingIsRead)
     EXPECT_EQ(rig.transcript(), "Configuration File Not Specified.    \r\n\r\n\r\n");
     EXPECT_GE(rig.clock().millis() - before, 3000);
     EXPECT_FALSE(rig.fileExists("USERS.DAT"));
-    EXPECT_EQ(rig.sysopNotes(),
-              std::vector<std::string>{"heartwynder: Configuration File Not Specified. (Try 'heartwynder --help')"});
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{});
+    EXPECT_EQ(rig.callLine(), "node ?, caller ?, ?, 0 min, start-up stop: Configuration File Not Specified. (Try "
+                              "'heartwynder --help'), exit 1");
 }
 
 TEST_F(StartUp, AMissingConfigurationIsNamedAsTypedAndTheFarewellHasNoBbsName)
 {
     rig.expect("Cfg/Missing.CFG not found.  Please Notify the SysOp.").expect("Returning to .\r\n");
     EXPECT_EQ(rig.run("Cfg/Missing.CFG"), 1);
-    EXPECT_EQ(rig.sysopNotes(),
-              std::vector<std::string>{"heartwynder: Cfg/Missing.CFG not found (the configuration file)"});
+    EXPECT_EQ(rig.callLine(), "node ?, caller ?, ?, 0 min, start-up stop: the configuration file " + rig.dir() +
+                                  "/Cfg/Missing.CFG: No such file or directory, exit 1");
 }
 
 TEST_F(StartUp, AConfigurationOfFourLinesStartsTheDoorThenFails)
@@ -54,9 +55,8 @@ TEST_F(StartUp, ErrorsAlsoGoToStandardError)
     for (bool headless : {false, true}) {
         rig.setHeadless(headless);
         EXPECT_EQ(rig.run(), 3);
-        EXPECT_EQ(rig.sysopNotes(),
-                  (std::vector<std::string>{kLocalCallFound,
-                                            "heartwynder: reading line 5 of HEARTWYN.CFG: Input past end of file (62)"}));
+        EXPECT_EQ(rig.callLine(), "node 1, caller JOHN SMITH, local, 0 min, error 62: reading line 5 of HEARTWYN.CFG: "
+                                  "Input past end of file, exit 3");
     }
 }
 
@@ -65,9 +65,9 @@ TEST_F(StartUp, AMissingDropFileStopsTheDoor)
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
     rig.expect("\r\n\r\nCould Not Read DOOR.SYS\r\n");
     EXPECT_EQ(rig.run(), 1);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: Could Not Read DOOR.SYS: there is no .\\DOOR.SYS, "
-                                                         "nor a DOOR32.SYS beside it (its directory is line 1 of "
-                                                         "HEARTWYN.CFG)"});
+    EXPECT_EQ(rig.callLine(), "node ?, caller ?, ?, 0 min, start-up stop: Could Not Read DOOR.SYS: " + rig.dir() +
+                                  "/DOOR.SYS: No such file or directory (DOOR.SYS, or DOOR32.SYS where there is none, in "
+                                  "the directory of line 1 of HEARTWYN.CFG), exit 1");
 }
 
 TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
@@ -100,7 +100,7 @@ TEST_F(StartUp, ALineNamedForALocalCallIsNotUsedAndTheSysopIsTold)
     EXPECT_EQ(rig.fittedPort().comNumber, 0);
     EXPECT_EQ(rig.sysopNotes(), (std::vector<std::string>{"heartwynder: DOOR.SYS line 1 is COM0:, which makes the call "
                                                           "local: the line listen:127.0.0.1:0 is not used",
-                                                          kLocalCallFound}));
+                                                          "heartwynder: DOOR.SYS: a local call"}));
 }
 
 // A BBS that writes DOOR32.SYS alone: the call runs on it, the status lines show what it
@@ -121,7 +121,8 @@ TEST_F(StartUp, ALocalCallFromDoor32SysAlone)
         .expect("Continue? ")
         .send("N\r");
     EXPECT_EQ(rig.run(), 0);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: DOOR32.SYS from Testing BBS 1.0: a local call"});
+    EXPECT_EQ(rig.callFound(), "DOOR32.SYS from Testing BBS 1.0: a local call");
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{});
 }
 
 TEST_F(StartUp, TheBbsNameLosesItsOuterBlanks)
@@ -186,8 +187,7 @@ TEST_F(StartUp, ShownDropFileNumbersThatDoNotFitAreHeldToTheirFields)
                                     prefix + "15 (security level) is 40000, beyond what the field holds: shown as 32767",
                                     prefix + "16 (times on) is 99999999999, beyond what the field holds: shown as 2147483647",
                                     prefix + "28 (uploads) is -3000000000, beyond what the field holds: shown as -2147483648",
-                                    prefix + "29 (downloads) is 1E400, beyond what the field holds: shown as 2147483647",
-                                    kLocalCallFound}));
+                                    prefix + "29 (downloads) is 1E400, beyond what the field holds: shown as 2147483647"}));
 }
 
 TEST_F(StartUp, ADropFileOf34LinesIsRefusedAnd35Accepted)
@@ -232,6 +232,26 @@ TEST_F(StartUp, FourMinutesWithoutAKeyAtTheMenuEndTheCall)
     rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").idle(240);
     rig.expect("\r\n\r\nNo Response In 4 Minutes!\r\n").expect("Returning to");
     EXPECT_EQ(rig.run(), 0);
+}
+
+// More than 240 whole seconds at a check: a key typed 0.4 s into a second ends the call
+// 240.6 s later, at the first check of the 241st second, not a second after.
+TEST_F(StartUp, TheInactivityLimitEndsTheCallInTheSecondItRunsOut)
+{
+    rig.writeDoor();
+    seedMember(rig);
+    std::int64_t keyAt = 0, endAt = 0;
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ");
+    rig.act([&] {
+           rig.clock().advance(rig.clock().msToNextSecond() + 400);
+           keyAt = rig.clock().millis();
+       })
+        .send("X")
+        .settle();
+    rig.expect("No Response In 4 Minutes!").act([&] { endAt = rig.clock().millis(); }).expect("Returning to");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_GT(endAt - keyAt, 240'000);
+    EXPECT_LE(endAt - keyAt, 240'700);
 }
 
 }  // namespace

@@ -48,11 +48,13 @@ protected:
         errors.closeWrite();
         return s;
     }
+    // What the door told the sysop at start-up: the first of its lines on standard error
+    // (the one that closes the call follows it).
     static std::string told(Pipe& errors)
     {
         Caller said(errors.fd[0], -1);
         said.drain();
-        return said.received();
+        return said.received().substr(0, said.received().find('\n') + 1);
     }
     static ExitStatus exitedWith(int code) { return ExitStatus{true, code, 0}; }
 
@@ -124,8 +126,9 @@ TEST_F(FoundLine, Door32HandleThatIsNotOpenStopsTheCall)
     Pipe errors;
     auto s = start(errors);
     EXPECT_EQ(s->waitForExit(), exitedWith(1));
-    EXPECT_EQ(told(errors), "heartwynder: Could Not Initialize Communications Port: COM1: fd:987: no such descriptor "
-                            "(DOOR32.SYS comm type 2)\n");
+    EXPECT_EQ(told(errors), "heartwynder: node 1, caller JOHN SMITH, COM1 at 38400 bps, 0 min, start-up stop: Could "
+                            "Not Initialize Communications Port: COM1: fd:987: no such descriptor (DOOR32.SYS comm "
+                            "type 2), exit 1\n");
 }
 
 // DOOR.SYS says COM1 and standard input is a socket: the caller is there, and speaks

@@ -71,7 +71,8 @@ protected:
     {
         rig.send("S\r").expect(" Saved!").expect("To Continue").send(" ").expect("Command? ").send("J\r");
         EXPECT_EQ(rig.run(), 0);
-        RecordFile dat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), idx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+        RecordFile dat(rig.files(), rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+            idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
         return readMessageText(dat, readMessage(idx, 2));
     }
     DoorRig rig;
@@ -199,7 +200,8 @@ TEST(EditorFlood, AnyByteKeepsTheLimits)
     rig.callerSend(flood).idle(5).callerSend("\r\r").expectCaller("Editor Command? ").callerSend("S\r").expectCaller(" Saved!");
     rig.expectCaller("To Continue").callerSend(" ").expectCaller("Command? ").callerSend("J\r");
     EXPECT_EQ(rig.run(), 0);
-    RecordFile dat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), idx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    RecordFile dat(rig.files(), rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+        idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
     const auto lines = readMessageText(dat, readMessage(idx, 2));
     EXPECT_GE(lines.size(), 12u);
     EXPECT_LE(lines.size(), 40u);

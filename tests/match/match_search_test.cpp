@@ -288,8 +288,7 @@ TEST_P(LineTwoDisagrees, ListsWhatTheArithmeticGivesAndTellsTheSysopOnce)
     }
     rig.expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
-    EXPECT_EQ(rig.sysopNotes(),
-              (std::vector<std::string>{kLocalCallFound, std::string("heartwynder: QUEST.DAT line 2 says ") + c.told}));
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{std::string("heartwynder: QUEST.DAT line 2 says ") + c.told});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -290,7 +291,12 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
 {
     return runProgram([&](Platform& platform) {
         keep = std::make_unique<DoorContext>(platform);
-        return runDoor(*keep, configArgument);
+        const int code = runDoor(*keep, configArgument);
+        callLine_ = keep->kit.callLine;
+        callFound_ = keep->kit.callFound;
+        const auto told = std::find(sysopNotes_.begin(), sysopNotes_.end(), "heartwynder: " + callFound_);
+        if (told != sysopNotes_.end()) sysopNotes_.erase(told);
+        return code;
     });
 }
 
@@ -307,6 +313,8 @@ int DoorRig::runProgram(const std::function<int(Platform&)>& entry)
     keys_.clear();
     rowFailures_.clear();
     sysopNotes_.clear();
+    callLine_.clear();
+    callFound_.clear();
     callerTranscript_.clear();
     callerCursor_ = 0;
     callerInput_.clear();
@@ -321,7 +329,7 @@ int DoorRig::runProgram(const std::function<int(Platform&)>& entry)
         if (lineFilter_) line = lineFilter_(std::move(line));
         return std::make_unique<Uart>(r.base, std::move(line));
     });
-    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, *ports_, processes_, speaker_});
+    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, *ports_, processes_, speaker_, files_});
 
     int code = -1;
     try {

@@ -33,10 +33,6 @@ namespace hw {
 
 struct DoorContext;
 
-// The line a local call of the rig's DOOR.SYS tells the sysop at start-up, before any
-// other of its notes.
-inline const std::string kLocalCallFound = "heartwynder: DOOR.SYS: a local call";
-
 // Thrown when a script can go no further; it passes through the door's own handlers.
 struct RigStall {
     std::string what;
@@ -132,6 +128,8 @@ public:
     VideoMemory& video();
     VirtualClock& clock() { return clock_; }
     RecordingProcesses& processes() { return processes_; }
+    // The file layer the rig's programs run on: its fault plan and the mode of new files.
+    FileLayer& files() { return files_; }
     // The next calls run with nobody at the local console.
     void setHeadless(bool on) { headless_ = on; }
     // Runs at every bringing up to date of the terminal (what the sysop sees then is the
@@ -139,6 +137,11 @@ public:
     void onRefresh(std::function<void()> f) { onRefresh_ = std::move(f); }
     // The lines the last call had for the sysop's standard error (without the newline).
     const std::vector<std::string>& sysopNotes() const { return sysopNotes_; }
+    // The line that closed the last call in the log, which the program's main tells.
+    const std::string& callLine() const { return callLine_; }
+    // The line the last call told at start-up of what it found (the drop file, the line,
+    // the character set); sysopNotes() holds the others.
+    const std::string& callFound() const { return callFound_; }
     int stalledSteps() const;
 
 private:
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<PortBus> ports_;
     RecordingProcesses processes_;
     SilentSpeaker speaker_{clock_};
+    FileLayer files_;
     std::unique_ptr<Platform> platform_;
 
     std::vector<Step> steps_;
@@ -178,6 +182,8 @@ private:
     std::deque<PcKey> keys_;
     std::vector<std::string> rowFailures_;
     std::vector<std::string> sysopNotes_;
+    std::string callLine_;
+    std::string callFound_;
     std::function<void()> onRefresh_;
 
     std::string callerTranscript_;

@@ -3,14 +3,13 @@
 // a flush): the directory then holds the whole old set or the whole new one, once whoever
 // opens the files next has completed a recorded change, and the message box says which.
 // After a kill, the next run of the utility leaves no work file behind.
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <map>
 
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "platform/file_set.h"
 #include "tests/util/util_rig.h"
 
@@ -75,16 +74,6 @@ protected:
         rig.writeFile("USER.LOG", int16(1) + zeros(77));
     }
 
-    Files files() const
-    {
-        Files all;
-        DIR* d = ::opendir(rig.dir().c_str());
-        while (const dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') all[e->d_name] = rig.readFile(e->d_name);
-        ::closedir(d);
-        return all;
-    }
-
     // The directory as it was: the files of `original` and no other.
     void restore(const Files& original)
     {
@@ -98,9 +87,9 @@ protected:
     {
         toMenu();
         if (*op.upTo) rig.send(op.upTo);
-        rig.expectScreen(op.screen).act([fault] {
-            if (fault.at > 0) planFileFault(fault);
-            else clearFileFault();
+        rig.expectScreen(op.screen).act([this, fault] {
+            if (fault.at > 0) rig.files().faults.plan(fault);
+            else rig.files().faults.clear();
         });
         rig.send(op.rest);
     }
@@ -110,9 +99,9 @@ protected:
     {
         script(op, {n, FaultKind::Error, 28});
         code = run();
-        const long seen = fileChangesSeen();
-        clearFileFault();
-        finishInterruptedReplacement(rig.dir());
+        const long seen = rig.files().faults.changesSeen();
+        rig.files().faults.clear();
+        finishInterruptedReplacement(rig.files(), rig.dir());
         return seen;
     }
 
