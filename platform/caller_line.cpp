@@ -19,14 +19,15 @@ std::string firstBytes(Line& line, int waitMs)
     return std::string(buf, line.receive(buf, sizeof buf));
 }
 
-// The line in a word, for the sysop's status lines.
+// The line in a word, for the sysop's status lines: with the character set it must fit
+// the end of a row that already holds most of its 80 columns.
 std::string lineWord(const CallerLine& c)
 {
     if (c.telnet) return "telnet";
     if (c.spec.kind == LineSpec::Kind::Device || c.spec.serialPort) return "serial";
     const int fd = c.line->inputFd();
     if (fd >= 0 && isSocket(fd)) return "socket";
-    if (fd >= 0 && ::isatty(fd)) return "terminal";
+    if (fd >= 0 && ::isatty(fd)) return "tty";
     return "pipe";
 }
 

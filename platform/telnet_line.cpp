@@ -171,6 +171,21 @@ std::size_t TelnetLine::receive(char* into, std::size_t size)
     return n;
 }
 
-void TelnetLine::send(std::string_view bytes) { telnet_send(telnet_.get(), bytes.data(), bytes.size()); }
+// Data needs nothing of the negotiation's state but its IACs doubled, which is done here
+// a run at a time: libtelnet's telnet_send looks at each byte alone, which costs a
+// screen sent to a telnet caller half as long again.
+void TelnetLine::send(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const std::size_t iac = bytes.find(static_cast<char>(kIac));
+        if (iac == std::string_view::npos) {
+            inner().send(bytes);
+            return;
+        }
+        inner().send(bytes.substr(0, iac + 1));
+        inner().send(bytes.substr(iac, 1));
+        bytes.remove_prefix(iac + 1);
+    }
+}
 
 }  // namespace hw
