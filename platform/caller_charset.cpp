@@ -44,6 +44,7 @@ void readUntil(Line& line, int waitMs, const std::function<bool()>& done, const 
         const std::size_t n = line.receive(buf, sizeof buf);
         line.flush(kFlushMs);
         if (n > 0) take(std::string_view(buf, n));
+        if (done()) break;
         if (n > 0 || ++emptyLooks < 2) continue;
         emptyLooks = 0;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
