@@ -74,6 +74,7 @@ void firstVisit(DoorContext& d)
         RecordFile matchDat(kMatchDatName, kMatchDatLength);
         RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
         std::string city = k.session.callingFrom;
+        k.sysop.screen = "Sign-up";
         NEWMEMBER(d, city, usersDat, usersIdx, matchDat);
     }
     d.caller.lastDate = today(d);

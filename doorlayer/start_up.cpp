@@ -220,6 +220,7 @@ void INITDOOR(DoorKit& k)
         startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0,
                     "Could Not Read DOOR.SYS: " + k.config.doorSysDir + "\\DOOR.SYS cannot be opened (its directory is line 1 of " +
                         k.config.fileName + ")");
+    k.sysop.watch.open(k);
     if (s.localMode == 1 && !k.chosenLine.empty())
         tellSysop(k, "DOOR.SYS line 1 is COM0:, which makes the call local: the line " + k.chosenLine +
                          " is not used");

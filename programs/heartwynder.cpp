@@ -15,12 +15,14 @@
 
 #include "screenkit/door_context.h"
 #include "door/run_door.h"
+#include "doorlayer/watcher.h"
 #include "doorlayer/call_end.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host_lines.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
+#include "platform/published_console.h"
 #include "platform/terminal_console.h"
 #include "platform/uart.h"
 #include "platform/waiting.h"
@@ -54,6 +56,19 @@ constexpr const char* kUsage =
     "  --speaker=bell|silent\n"
     "               how the sysop's page rings: the local terminal's bell (the\n"
     "               default) or silence; the page lasts as long either way\n"
+    "  --page-command=PROGRAM\n"
+    "               a program run at each page, with the node, the caller's name\n"
+    "               and the reason as its three arguments (no shell reads them);\n"
+    "               the call does not wait for it (HEARTWYNDER_PAGE_COMMAND says\n"
+    "               the same; this wins)\n"
+    "  --watch-dir=DIR\n"
+    "               the folder of the local consoles' sockets, one per node, that\n"
+    "               --watch attaches to (HEARTWYNDER_WATCH_DIR says the same; this\n"
+    "               wins); the default is watch in the door directory, and none\n"
+    "               serves no console\n"
+    "  --watch[=N]  do not run a call: show the nodes in a call and attach this\n"
+    "               terminal to one (to node N at once) as its local console; run\n"
+    "               it in the door directory, in a terminal of 80 x 25\n"
     "  -h, --help   show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
@@ -62,7 +77,7 @@ constexpr const char* kUsage =
     "  1  start-up stop: no configuration, DOOR.SYS unreadable, port not opened\n"
     "  2  an option the program does not know\n"
     "  3  the error handler ended the call\n"
-    "  4  the caller's line dropped\n"
+    "  4  the caller's line dropped (with --watch: no terminal to watch from)\n"
     "A start-up stop and the error handler say why on standard error, in one line.\n";
 
 void restoreAndDie(int sig)
@@ -102,7 +117,43 @@ struct DoorOptions {
     std::string lineText;
     hw::LineOptions lineOptions;
     std::string fileModeText;
+    // The sysop's console on a socket, and the program a page runs.
+    std::string watchDir = "watch";
+    bool watch = false;
+    std::optional<int> watchNode;
+    std::string pageCommand;
 };
+
+// The folder that serves no console.
+constexpr const char* kNoWatchDir = "none";
+
+// The options of watching and paging; nothing when `a` is none of them, else the exit
+// code of a usage error, or -1 when it was taken.
+std::optional<int> parseWatchOption(const char* a, DoorOptions& o)
+{
+    if (std::strcmp(a, "--watch") == 0) {
+        o.watch = true;
+        return -1;
+    }
+    if (std::strncmp(a, "--watch=", 8) == 0) {
+        const std::string n = a + 8;
+        if (n.empty() || n.size() > 5 || n.find_first_not_of("0123456789") != std::string::npos || std::stol(n) > 65535)
+            return usageError("--watch takes a node's number: " + n);
+        o.watch = true;
+        o.watchNode = std::stoi(n);
+        return -1;
+    }
+    if (std::strncmp(a, "--watch-dir=", 12) == 0) {
+        o.watchDir = a + 12;
+        if (o.watchDir.empty()) return usageError("--watch-dir needs a folder (or none)");
+        return -1;
+    }
+    if (std::strncmp(a, "--page-command=", 15) == 0) {
+        o.pageCommand = a + 15;
+        return -1;
+    }
+    return std::nullopt;
+}
 
 // The options, or the exit code of a run that ends here (help, version, a usage error).
 std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
@@ -110,6 +161,8 @@ std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
     DoorOptions o;
     if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) o.lineText = env;
     if (const char* env = std::getenv("HEARTWYNDER_FILE_MODE"); env && *env) o.fileModeText = env;
+    if (const char* env = std::getenv("HEARTWYNDER_WATCH_DIR"); env && *env) o.watchDir = env;
+    if (const char* env = std::getenv("HEARTWYNDER_PAGE_COMMAND"); env && *env) o.pageCommand = env;
     int i = 1;
     for (; i < argc; ++i) {
         const char* a = argv[i];
@@ -136,6 +189,10 @@ std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
         if (std::strncmp(a, "--line=", 7) == 0) {
             o.lineText = a + 7;
             if (o.lineText.empty()) return usageError("--line needs a line");
+            continue;
+        }
+        if (const auto taken = parseWatchOption(a, o)) {
+            if (*taken >= 0) return *taken;
             continue;
         }
         if (std::strcmp(a, "--telnet") == 0) {
@@ -174,12 +231,35 @@ void installSignalHandlers()
     std::signal(SIGQUIT, SIG_IGN);
 }
 
+// The local console, served to watchers on a socket unless the sysop said none.
+std::unique_ptr<hw::Console> openDoorConsole(const DoorOptions& o, hw::Clock& clock)
+{
+    auto local = hw::openLocalConsole(o.headless, true);
+    if (o.watchDir == kNoWatchDir) return local;
+    return std::make_unique<hw::PublishedConsole>(
+        std::move(local), std::make_unique<hw::ConsolePublisher>(clock, o.watchDir, hw::newFileMode()));
+}
+
+// `heartwynder --watch`: the terminal it runs in becomes the sysop's console of the nodes.
+int runWatch(const DoorOptions& o)
+{
+    for (int sig : {SIGTERM, SIGHUP}) std::signal(sig, restoreAndDie);
+    std::signal(SIGPIPE, SIG_IGN);
+    hw::RealClock clock;
+    auto console = hw::openLocalConsole(false);
+    if (console->headless()) {
+        std::fputs("heartwynder: --watch needs a terminal to show the consoles in\n", stderr);
+        return static_cast<int>(hw::ExitCode::LostCarrier);
+    }
+    return hw::runWatcher(*console, clock, hw::WatcherOptions{o.watchDir, o.watchNode});
+}
+
 // The real PC behind one call: the clock, the local console, the port bus with the
 // caller's host line wired to the COM port when the door opens it, and the rest.
 int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
 {
     hw::RealClock clock;
-    auto console = hw::openLocalConsole(o.headless, true);
+    auto console = openDoorConsole(o, clock);
     hw::PortBus ports;
     // The host end of the COM port is opened when the door opens the port.
     ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
@@ -201,6 +281,10 @@ int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
     hw::PollWaiter waiter;
     waiter.watch([&console] { return console->inputFd(); });
     waiter.watch([&ports] { return ports.inputFd(); });
+    waiter.watch([&console] {
+        const hw::ConsolePublisher* p = console->publisher();
+        return p ? p->inputFd() : -1;
+    });
     hw::HostProcesses processes;
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
@@ -210,6 +294,7 @@ int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
     {
         hw::DoorContext door(platform);
         if (line) door.kit.chosenLine = o.lineText;
+        door.kit.sysop.pageCommand = o.pageCommand;
         code = hw::runDoor(door, o.config);
     }
     // The last picture, which the console leaves on the terminal's screen when it goes,
@@ -227,6 +312,7 @@ int main(int argc, char** argv)
     const DoorOptions& options = std::get<DoorOptions>(parsed);
 
     installSignalHandlers();
+    if (options.watch) return runWatch(options);
 
     if (!options.fileModeText.empty()) {
         const std::optional<unsigned> mode = hw::parseFileMode(options.fileModeText);
