@@ -72,7 +72,7 @@ void PAGE(DoorContext& d)
         NEWLINES(k, 1);
         const LocalTime now = k.os.clock.now();
         logPageRequest(d.caller.callerName, formatDate(now), formatHoursMinutes(now), reason);
-        announcePage(k, d.caller.callerName, reason);
+        announcePage(k, toCapitals(d.caller.callerName), reason);
         SYSPAGE(k);
     } else {
         pagingRefused(k);

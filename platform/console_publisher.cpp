@@ -119,8 +119,8 @@ void ConsolePublisher::acceptWatchers()
         const uid_t own = ownUser();
         std::string refusal;
         if (!peer || (*peer != own && *peer != 0))
-            refusal = "Only " + userName(own) + " (the user the door runs as) and root may watch node " +
-                      std::to_string(node_) + ".";
+            refusal = (own == 0 ? std::string("Only root") : "Only " + userName(own) + " (the user the door runs as) and root") +
+                      " may watch node " + std::to_string(node_) + ".";
         else if (watchers_.size() >= kMostWatchers)
             refusal = "Node " + std::to_string(node_) + " has as many watchers as it takes (" +
                       std::to_string(kMostWatchers) + ").";
@@ -183,6 +183,7 @@ void ConsolePublisher::start(Watcher& w, const VideoMemory& picture)
         sendPicture(picture, true);
         shown_ = picture;
         w.link.send(Frame::Picture, watch::picturePayload(picture));
+        lastFrameMs_ = clock_.millis();
         w.stage = Watcher::Stage::Attached;
     } else {
         w.stage = Watcher::Stage::Listing;
