@@ -223,6 +223,8 @@ std::string Watcher::attach(int node)
                           now() + kNoticeMs};
                 continue;
             }
+            // A key for the door: the node's own bottom row is what the sysop wants to see.
+            notice.until = 0;
             client->sendKey(k);
         }
         client->flush();
