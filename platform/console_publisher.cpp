@@ -4,6 +4,7 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -249,7 +250,11 @@ void ConsolePublisher::serve(const VideoMemory& picture)
 void ConsolePublisher::look()
 {
     if (!serving() || watchers_.empty()) return;
-    const std::int64_t now = clock_.millis();
+    // A look is asked for at every line the door shows: the coarse clock answers
+    // without a system call and is fine enough for a few milliseconds.
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    const std::int64_t now = static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
     if (!lookNow_ && now - lastLookMs_ < kLookIntervalMs) return;
     lookNow_ = false;
     lastLookMs_ = now;
