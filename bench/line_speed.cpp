@@ -5,6 +5,12 @@
 // pseudo-terminal. The physical limit is cat writing the same file into the same kind
 // of socket.
 //
+// A headless door serves its console to watchers and so keeps its picture; the rows
+// beside it show the same door serving none (--watch-dir=none, which draws nothing),
+// and with one `heartwynder --watch` attached in a pseudo-terminal, whose time is
+// compared with the door's with none attached (the goal: within 5%). The watcher's
+// own work (its process, its terminal's drawing) is not in the door's time.
+//
 // Start-up is subtracted on both sides: the door's time runs from the key after the
 // log-on's mail report to the last byte of the screen, less the same for a screen of
 // one line; cat's from its start
@@ -19,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,7 +69,7 @@ std::string screen(std::size_t size)
     return s;
 }
 
-enum class Kind { UnixSocket, TcpStdio, TelnetListener, UnixWithConsole };
+enum class Kind { UnixSocket, UnixUnpublished, UnixWatched, TcpStdio, TelnetListener, UnixWithConsole };
 
 struct DoorDir {
     explicit DoorDir(std::size_t screenSize)
@@ -79,10 +86,12 @@ struct DoorDir {
 };
 
 // The caller logs on, is shown the screen, and leaves; the time from the key that ends
-// the log-on's mail report to the end of the screen.
-double showScreen(CallerEnd& c)
+// the log-on's mail report to the end of the screen. `atPassword` runs while the door
+// waits for the password.
+double showScreen(CallerEnd& c, const std::function<void()>& atPassword = {})
 {
     if (!c.waitFor("Password:")) throw std::runtime_error("no password prompt");
+    if (atPassword) atPassword();
     c.send("SECRET\r");
     if (!c.waitFor("since your last log-on.")) throw std::runtime_error("no mail check");
     const double t0 = nowMs();
@@ -111,12 +120,32 @@ double doorRun(Kind kind, const DoorDir& dir)
 {
     const std::string door = HW_DOOR_BINARY;
     switch (kind) {
-    case Kind::UnixSocket: {
+    case Kind::UnixSocket:
+    case Kind::UnixUnpublished: {
+        UnixPair sp;
+        std::vector<std::string> argv = {door, "--headless", "--line=fd:" + std::to_string(sp.fd[1]), "HEARTWYN.CFG"};
+        if (kind == Kind::UnixUnpublished) argv.insert(argv.begin() + 1, "--watch-dir=none");
+        Process p(argv, dir.rig.dir(), {});
+        sp.closeEnd(1);
+        CallerEnd c(sp.fd[0]);
+        const double t = showScreen(c);
+        p.wait();
+        return t;
+    }
+    case Kind::UnixWatched: {
         UnixPair sp;
         Process p({door, "--headless", "--line=fd:" + std::to_string(sp.fd[1]), "HEARTWYN.CFG"}, dir.rig.dir(), {});
         sp.closeEnd(1);
         CallerEnd c(sp.fd[0]);
-        const double t = showScreen(c);
+        std::unique_ptr<e2e::PtySession> watcher;
+        const double t = showScreen(c, [&] {
+            e2e::PtyOptions o;
+            o.argv = {door, "--watch=1"};
+            o.workDir = dir.rig.dir();
+            watcher = std::make_unique<e2e::PtySession>(std::move(o));
+            if (!watcher->waitForScreen("Password:")) throw std::runtime_error("the watcher did not attach");
+            c.alsoDrain(watcher->masterFd());
+        });
         p.wait();
         return t;
     }
@@ -198,6 +227,25 @@ void measure(const char* what, Kind kind, std::size_t size, double goal, int run
     printRow(what, m[0] - m[1], m[2] - m[3], "cat", goal);
 }
 
+// The door with one watcher attached against the same door with none, and each beside cat.
+void measureWatcher(std::size_t size, int runs)
+{
+    if (gOnly && !std::strstr("watcher", gOnly)) return;
+    const DoorDir big(size), small(kTrailer.size() + 1);
+    const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
+    const auto m = alternate(runs, {[&] { return doorRun(Kind::UnixWatched, big); },
+                                    [&] { return doorRun(Kind::UnixWatched, small); },
+                                    [&] { return doorRun(Kind::UnixSocket, big); },
+                                    [&] { return doorRun(Kind::UnixSocket, small); },
+                                    [&] { return catRun(Kind::UnixSocket, bigFile); },
+                                    [&] { return catRun(Kind::UnixSocket, smallFile); }});
+    const double watched = m[0] - m[1], none = m[2] - m[3], cat = m[4] - m[5];
+    const std::string mib = std::to_string(size >> 20) + " MiB screen, Unix socket, ";
+    printRow(mib + "no watcher", none, cat, "cat", 2.0);
+    printRow(mib + "one watcher", watched, cat, "cat", 2.0);
+    printRow(mib + "a watcher vs none", watched, none, "none", 1.05);
+}
+
 }  // namespace
 }  // namespace hw::bench
 
@@ -212,12 +260,14 @@ int main(int argc, char** argv)
     std::printf("| %-44s | %12s | %20s | %7s | %s |\n", "what", "door", "limit", "ratio", "goal");
     std::printf("|---|---|---|---|---|\n");
     try {
-        measure("1 MiB screen, Unix socket, headless", Kind::UnixSocket, 1 << 20, 1.5, runs);
-        measure("8 MiB screen, Unix socket, headless", Kind::UnixSocket, 8 << 20, 1.5, runs);
+        measure("1 MiB screen, Unix socket, headless", Kind::UnixSocket, 1 << 20, 2.0, runs);
+        measure("1 MiB screen, Unix socket, no console served", Kind::UnixUnpublished, 1 << 20, 1.5, runs);
+        measure("8 MiB screen, Unix socket, headless", Kind::UnixSocket, 8 << 20, 2.0, runs);
         measure("1 MiB screen, TCP socket on stdio, headless", Kind::TcpStdio, 1 << 20, 1.5, runs);
         measure("64 KiB screen, telnet listen:, headless", Kind::TelnetListener, 64 << 10, 1.5, runs);
         measure("1 MiB screen, telnet listen:, headless", Kind::TelnetListener, 1 << 20, 1.5, runs);
         measure("1 MiB screen, Unix socket, sysop console live", Kind::UnixWithConsole, 1 << 20, 2.0, runs);
+        measureWatcher(1 << 20, runs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "line_speed: %s\n", e.what());
         return 1;
