@@ -105,6 +105,15 @@ double showScreen(CallerEnd& c, const std::function<void()>& atPassword = {})
     return t1 - t0;
 }
 
+// A watcher that has just attached still connects for its list and draws its first
+// pictures: both variants wait this long at the password prompt, so that none of that
+// falls in the time taken.
+void settle(CallerEnd& c)
+{
+    const double until = nowMs() + 1500;
+    while (nowMs() < until) c.waitFor("\x01never\x01", until - nowMs());
+}
+
 int connectTo(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -116,7 +125,8 @@ int connectTo(int port)
     return fd;
 }
 
-double doorRun(Kind kind, const DoorDir& dir)
+// `settled`: the door waits a while at the password prompt first (see settle()).
+double doorRun(Kind kind, const DoorDir& dir, bool settled = false)
 {
     const std::string door = HW_DOOR_BINARY;
     switch (kind) {
@@ -128,7 +138,9 @@ double doorRun(Kind kind, const DoorDir& dir)
         Process p(argv, dir.rig.dir(), {});
         sp.closeEnd(1);
         CallerEnd c(sp.fd[0]);
-        const double t = showScreen(c);
+        const double t = showScreen(c, [&] {
+            if (settled) settle(c);
+        });
         p.wait();
         return t;
     }
@@ -145,6 +157,7 @@ double doorRun(Kind kind, const DoorDir& dir)
             watcher = std::make_unique<e2e::PtySession>(std::move(o));
             if (!watcher->waitForScreen("Password:")) throw std::runtime_error("the watcher did not attach");
             c.alsoDrain(watcher->masterFd());
+            settle(c);
         });
         p.wait();
         return t;
@@ -233,10 +246,10 @@ void measureWatcher(std::size_t size, int runs)
     if (gOnly && !std::strstr("watcher", gOnly)) return;
     const DoorDir big(size), small(kTrailer.size() + 1);
     const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
-    const auto m = alternate(runs, {[&] { return doorRun(Kind::UnixWatched, big); },
-                                    [&] { return doorRun(Kind::UnixWatched, small); },
-                                    [&] { return doorRun(Kind::UnixSocket, big); },
-                                    [&] { return doorRun(Kind::UnixSocket, small); },
+    const auto m = alternate(runs, {[&] { return doorRun(Kind::UnixWatched, big, true); },
+                                    [&] { return doorRun(Kind::UnixWatched, small, true); },
+                                    [&] { return doorRun(Kind::UnixSocket, big, true); },
+                                    [&] { return doorRun(Kind::UnixSocket, small, true); },
                                     [&] { return catRun(Kind::UnixSocket, bigFile); },
                                     [&] { return catRun(Kind::UnixSocket, smallFile); }});
     const double watched = m[0] - m[1], none = m[2] - m[3], cat = m[4] - m[5];

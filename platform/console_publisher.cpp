@@ -250,8 +250,10 @@ void ConsolePublisher::serve(const VideoMemory& picture)
 void ConsolePublisher::look()
 {
     if (!serving() || watchers_.empty()) return;
-    // A look is asked for at every line the door shows: the coarse clock answers
-    // without a system call and is fine enough for a few milliseconds.
+    // A look is asked for at every line the door shows: only every so many asks is the
+    // clock read, the coarse one, which answers without a system call.
+    if (!lookNow_ && ++asksSinceLook_ < kAsksPerLook) return;
+    asksSinceLook_ = 0;
     timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
     const std::int64_t now = static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;

@@ -126,6 +126,8 @@ private:
     std::vector<PcKey> refused_;
     bool lookNow_ = true;
     std::int64_t lastLookMs_ = 0;
+    static constexpr int kAsksPerLook = 32;
+    int asksSinceLook_ = 0;
 };
 
 }  // namespace hw
