@@ -2,7 +2,8 @@
 // byte as the DOS programs wrote them.
 //
 // Each type decodes from the bytes of one record and keeps those bytes; encode() writes
-// the fields back onto them. Bytes the layout does not use, and the fields a writer must
+// the fields back onto them. Both go by one table of fields per layout, in
+// member_records.cpp (see record_layout.h). Bytes the layout does not use, and the fields a writer must
 // leave as the record held them, therefore come back exactly as read. Text fields decode
 // with their trailing blanks removed and encode padded again, so a record that is decoded
 // and encoded unchanged is written back as it was (the text numbers of the headers are
@@ -61,7 +62,7 @@ struct MemberRecord {
     std::string password;
     std::string lastDate;
     std::string lastTime;
-    std::string answers;  // 75 characters, one per question, question 1 first
+    std::string answers = std::string(kAnswerCount, ' ');  // one character per question, question 1 first
     // The field's text rather than its number: a new member's record starts with "0" and
     // two blanks, the log-on's reset writes " 0 ", and the reader's readTextNumber takes
     // both as 0.
@@ -72,6 +73,10 @@ struct MemberRecord {
     static MemberRecord decode(std::string_view record);
     std::string encode() const;
 };
+
+// A counter of the header as the text it stands in, for a reader that holds it to a
+// stricter form than decode does (the converter's check of an older file).
+std::string_view usersHeaderCounter(std::string_view usersDatRecord, long UsersHeader::*counter);
 
 // For a scan that looks at one field of every record: the field within the record's
 // bytes, undecoded (the name with its trailing blanks, the 75 answer letters).
