@@ -115,8 +115,8 @@ std::optional<Figure> idleAt(const Prompt& p, int seconds)
     DoorRig rig;
     rig.writeDoor();
     rig.writeFile("QUEST.DAT", questionnaire());
-    SeedMember member;
-    member.password = "PW";
+    TestMember member;
+    member.record.password = "PW";
     seedMember(rig, member);
 
     e2e::PtyOptions o;

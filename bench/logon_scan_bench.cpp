@@ -7,6 +7,7 @@
 #include "datafiles/member_files.h"
 #include "datafiles/text_number.h"
 #include "tests/rig/door_rig.h"
+#include "tests/rig/test_member.h"
 
 namespace hw {
 namespace {
@@ -37,9 +38,14 @@ void writeMembers(DoorRig& rig)
         r += static_cast<char>(n >> 8);
         index += r;
     }
-    std::string last = pad("MEMBER " + std::to_string(highest), 32) + pad("Anytown", 30) + pad("PW", 12) +
-                       "12-01-2026" + "10:00" + std::string(75, ' ') + "0  " + std::string(600, '.');
-    users += std::string(static_cast<std::size_t>(highest - 2) * 767, ' ') + last;
+    TestMember last;
+    last.record.name = "MEMBER " + std::to_string(highest);
+    last.record.city = "Anytown";
+    last.record.password = "PW";
+    last.record.lastDate = "12-01-2026";
+    last.record.lastTime = "10:00";
+    last.record.bio.fill(std::string(75, '.'));
+    users += std::string(static_cast<std::size_t>(highest - 2) * 767, ' ') + last.usersDatBytes();
     rig.writeFile("USERS.DAT", users);
     rig.writeFile("USERS.IDX", index);
 }

@@ -112,8 +112,8 @@ int main()
     DoorRig empty, full;
     for (DoorRig* rig : {&empty, &full}) {
         rig->writeDoor();
-        SeedMember member;
-        member.password = "PW";
+        TestMember member;
+        member.record.password = "PW";
         seedMember(*rig, member);
     }
     writeMail(empty, 0);

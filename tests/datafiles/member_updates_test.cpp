@@ -17,6 +17,7 @@
 #include "platform/file_faults.h"
 #include "test_records.h"
 #include "tests/check/member_check.h"
+#include "tests/rig/test_member.h"
 #include "tests/support/unprivileged.h"
 
 namespace hw {
@@ -26,16 +27,16 @@ using test::pad;
 
 constexpr const char* kToday = "12-20-2026";
 
-NewMemberRecord newMember(const std::string& name)
+TestMember newMember(const std::string& name)
 {
-    NewMemberRecord m;
-    m.callerName = name;
-    m.city = "City of " + name;
-    m.password = "PW";
-    m.lastTime = "21:07";
-    m.answers = std::string(75, 'B');
-    m.matchAnswers.fill("AB");
-    m.bio = {"Bio of " + name};
+    TestMember m;
+    m.record.name = name;
+    m.record.city = "City of " + name;
+    m.record.password = "PW";
+    m.record.lastTime = "21:07";
+    m.record.answers = std::string(75, 'B');
+    m.match.answers.fill("AB");
+    m.record.bio = {"Bio of " + name};
     return m;
 }
 
@@ -57,7 +58,7 @@ void setUp(const test::TempDir& dir)
     clearFileFault();
     Files f(dir);
     for (const char* name : {"MARY JONES", "PETER PAN"}) {
-        storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember(name), "12-01-2026");
+        storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember(name), "12-01-2026");
         countCall(f.usersDat, "12-01-2026");
         appendCall(f.userLog, name, "Somewhere", "12-01-2026", "20:00");
     }
@@ -74,7 +75,7 @@ const std::vector<Update>& updates()
 {
     static const std::vector<Update> all = {
         {"a new member", {"USERS.DAT", "USERS.IDX", "MATCH.DAT"},
-         [](Files& f) { storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday); }},
+         [](Files& f) { storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday); }},
         {"a call counted", {"USERS.DAT"}, [](Files& f) { countCall(f.usersDat, kToday); }},
         {"a call logged", {"USER.LOG"},
          [](Files& f) { appendCall(f.userLog, "MARY JONES", "Boston", kToday, "21:07"); }},
@@ -240,7 +241,7 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
         setUpFreeList(dir);
         Files f(dir);
         clearFileFault();
-        storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
+        storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
         steps = fileChangesSeen();
         const check::MemberFiles m = check::checkMemberFiles(dir.file(""));
         ASSERT_EQ(m.foundAt.at("JOHN SMITH"), 3);
@@ -254,7 +255,7 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
         {
             Files f(dir);
             planFileFault({step, FaultKind::Error, EIO});
-            EXPECT_THROW(storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday),
+            EXPECT_THROW(storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday),
                          Failure);
             clearFileFault();
         }
@@ -273,7 +274,7 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
         // The caller calls again: one not found signs up once more, and is then found once.
         if (!there) {
             Files f(dir);
-            storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
+            storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
             m = check::checkMemberFiles(dir.file(""));
             ASSERT_EQ(m.foundAt.count("JOHN SMITH"), 1u);
             const int at = m.foundAt.at("JOHN SMITH");

@@ -60,7 +60,7 @@ TEST_F(CreateFiles, ThreeWithOnlyMsgsDatDeletesItThenCreatesBoth)
 
 TEST_F(CreateFiles, TwoReplacesTheMemberFilesOnly)
 {
-    rig.writeFile("USERS.DAT", usersHeader(3, 9, 1, "01-01-2020", 2) + Member{}.bytes());
+    rig.writeFile("USERS.DAT", usersHeader(3, 9, 1, "01-01-2020", 2) + TestMember{}.usersDatBytes());
     rig.writeFile("MATCH.DAT", matchHeader(2) + matchRecord("JOHN SMITH"));
     rig.writeFile("USER.LOG", "calls stay");
     toMenu().send("2\r").settle();
