@@ -116,6 +116,23 @@ void undoWrite(int fd, std::int64_t offset, const std::string& replaced, std::in
 
 }  // namespace
 
+BlockRead readBlock(int fd, std::span<char> into, std::int64_t offset)
+{
+    BlockRead got;
+    while (got.bytes < into.size()) {
+        const ssize_t n = ::pread(fd, into.data() + got.bytes, into.size() - got.bytes,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(got.bytes)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            got.error = errno;
+            break;
+        }
+        if (n == 0) break;  // the end of the file
+        got.bytes += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 void setNewFileMode(unsigned mode) { newFileModeSetting() = mode & 0666; }
 
 unsigned newFileMode() { return newFileModeSetting(); }
@@ -324,18 +341,12 @@ std::int64_t RecordFile::offsetOf(std::int64_t recNo, const char* op) const
 
 std::size_t RecordFile::readBytes(char* into, std::size_t length, std::int64_t offset, std::int64_t recNo) const
 {
-    std::size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::pread(fd_.get(), into + got, length - got, offset + static_cast<std::int64_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failErrno(errno, "reading record " + std::to_string(recNo + static_cast<std::int64_t>(got) / length_) + " of",
-                      name_);
-        }
-        if (n == 0) break;  // past the end
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
+    const BlockRead got = readBlock(fd_.get(), {into, length}, offset);
+    if (got.error)
+        failErrno(got.error,
+                  "reading record " + std::to_string(recNo + static_cast<std::int64_t>(got.bytes) / length_) + " of",
+                  name_);
+    return got.bytes;
 }
 
 std::string RecordFile::read(std::int64_t recNo) const { return std::string(view(recNo)); }
@@ -451,17 +462,9 @@ std::int64_t ReadOnlyFile::size() const
 std::string ReadOnlyFile::readAt(std::int64_t offset, std::size_t length) const
 {
     std::string data(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::pread(fd_.get(), data.data() + got, length - got, offset + static_cast<std::int64_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failErrno(errno, "reading", name_);
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    data.resize(got);
+    const BlockRead got = readBlock(fd_.get(), data, offset);
+    if (got.error) failErrno(got.error, "reading", name_);
+    data.resize(got.bytes);
     return data;
 }
 

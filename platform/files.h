@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,19 @@ public:
 private:
     int fd_ = -1;
 };
+
+// What readBlock got: `bytes` read into the start of the block, fewer than asked only at
+// the end of the file or when `error` (an errno, 0 for none) stopped the read.
+struct BlockRead {
+    std::size_t bytes = 0;
+    int error = 0;
+};
+
+// Reads the block of an open file that starts at `offset` into `into`, in as few system
+// calls as the kernel allows: a read cut short (by a signal, or by a kernel that hands
+// over less than asked) goes on where it stopped. Every read of a data file comes through
+// here, so the callers only decide what a short block and an error mean to them.
+BlockRead readBlock(int fd, std::span<char> into, std::int64_t offset);
 
 // True when the file can be opened for reading (the door's ACCESS test is its inverse).
 bool canOpenForReading(std::string_view dosName);

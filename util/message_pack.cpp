@@ -30,6 +30,71 @@ MessageIndexRecord messageAt(const std::string& records, long m)
         std::string_view(records).substr(static_cast<std::size_t>(m - 1) * kMsgsIdxLength, kMsgsIdxLength), m);
 }
 
+// The scan: each message checked against the members, the packable ones counted on the
+// way. Index m of the result is true for a message the pack removes.
+std::vector<bool> scanForPackable(UtilContext& u, const std::string& messages, long last, const IndexNames& names,
+                                  long& count)
+{
+    printRunsAt(u, 22, 5, {{pc::white + pc::blink, kSquare}, {pc::yellow, " Scanning Message Base..."}});
+    count = 0;
+    std::vector<bool> purge(static_cast<std::size_t>(std::max(last, 1L)) + 1, false);
+    for (long m = 2; m <= last; ++m) {
+        const MessageCheck check = checkMessage(
+            std::string_view(messages).substr(static_cast<std::size_t>(m - 1) * kMsgsIdxLength, kMsgsIdxLength), names);
+        printRunsAt(u, 22, 29,
+                    {{pc::white, "  Msg. #"}, {pc::brightBlue, " " + std::to_string(m) + " "}, {pc::white, "  "},
+                     {pc::white, "User #"}, {pc::brightCyan, std::to_string(check.searchedTo) + "   "}});
+        purge[static_cast<std::size_t>(m)] = check.packable;
+        if (check.packable) {
+            ++count;
+            printRunsAt(u, 23, 5, {{pc::yellow, std::to_string(count)}, {pc::brightCyan, " Packable Messages Found"}});
+        }
+        showProgress(u);
+    }
+    return purge;
+}
+
+void nothingToPack(UtilContext& u)
+{
+    u.screen.view(20, 25);
+    printAt(u, 22, 5, pc::brightMagenta, "Message Base Does Not Need Packing At This Time!");
+    beep(u, 3);
+    printAt(u, 23, 5, pc::yellow, "Press Any Key To Continue");
+    waitKey(u);
+}
+
+// The question; false when the sysop answers N.
+bool confirmPack(UtilContext& u)
+{
+    blankAt(u, 22, 5, 73);
+    printRunsAt(u, 22, 5,
+                {{pc::yellow, " Do you wish to continue with Pack? "}, {pc::white, "("}, {pc::brightRed, "Y"},
+                 {pc::yellow, "/"}, {pc::brightRed, "N"}, {pc::white, ")"}});
+    return CHOOSEKEY(u, "YN") == 'Y';
+}
+
+void packAborted(UtilContext& u)
+{
+    blankRows(u);
+    printAt(u, 22, 5, pc::brightMagenta, "Pack Aborted By User...");
+    printAt(u, 23, 5, pc::white, "Please Wait a Sec");
+    showNow(u);
+    PAUSE(u);
+}
+
+void showPurged(UtilContext& u, const std::string& messages, const std::vector<long>& purged)
+{
+    for (long m : purged) {
+        const MessageIndexRecord r = messageAt(messages, m);
+        printRuns(u, {{pc::white, "\x10"}, {pc::yellow, "   TO: "}, {pc::lightGrey, first(toField(r), 15) + "   "},
+                      {pc::yellow, "FROM: "}, {pc::lightGrey, first(fromField(r), 15) + "   "}, {pc::yellow, "SUB: "},
+                      {pc::brown, first(std::string_view(r.bytes).substr(87, kSubjectWidth), 10)},
+                      {pc::white, " ... "}, {pc::brightRed, "Purged"}});
+        u.screen.newLine();
+        showProgress(u);
+    }
+}
+
 }  // namespace
 
 void packMessages(UtilContext& u)
@@ -54,43 +119,16 @@ void packMessages(UtilContext& u)
     const std::string messages = readRecords(msgsIdx, 1, last);
     u.failureNote = "Every old file is as it was.";
 
-    printRunsAt(u, 22, 5, {{pc::white + pc::blink, kSquare}, {pc::yellow, " Scanning Message Base..."}});
     long count = 0;
-    std::vector<bool> purge(static_cast<std::size_t>(std::max(last, 1L)) + 1, false);
-    for (long m = 2; m <= last; ++m) {
-        const MessageCheck check = checkMessage(
-            std::string_view(messages).substr(static_cast<std::size_t>(m - 1) * kMsgsIdxLength, kMsgsIdxLength), names);
-        printRunsAt(u, 22, 29,
-                    {{pc::white, "  Msg. #"}, {pc::brightBlue, " " + std::to_string(m) + " "}, {pc::white, "  "},
-                     {pc::white, "User #"}, {pc::brightCyan, std::to_string(check.searchedTo) + "   "}});
-        purge[static_cast<std::size_t>(m)] = check.packable;
-        if (check.packable) {
-            ++count;
-            printRunsAt(u, 23, 5, {{pc::yellow, std::to_string(count)}, {pc::brightCyan, " Packable Messages Found"}});
-        }
-        showProgress(u);
-    }
-
+    const std::vector<bool> purge = scanForPackable(u, messages, last, names, count);
     if (count == 0) {
         held->release();
-        u.screen.view(20, 25);
-        printAt(u, 22, 5, pc::brightMagenta, "Message Base Does Not Need Packing At This Time!");
-        beep(u, 3);
-        printAt(u, 23, 5, pc::yellow, "Press Any Key To Continue");
-        waitKey(u);
+        nothingToPack(u);
         return;
     }
-    blankAt(u, 22, 5, 73);
-    printRunsAt(u, 22, 5,
-                {{pc::yellow, " Do you wish to continue with Pack? "}, {pc::white, "("}, {pc::brightRed, "Y"},
-                 {pc::yellow, "/"}, {pc::brightRed, "N"}, {pc::white, ")"}});
-    if (CHOOSEKEY(u, "YN") == 'N') {
+    if (!confirmPack(u)) {
         held->release();
-        blankRows(u);
-        printAt(u, 22, 5, pc::brightMagenta, "Pack Aborted By User...");
-        printAt(u, 23, 5, pc::white, "Please Wait a Sec");
-        showNow(u);
-        PAUSE(u);
+        packAborted(u);
         return;
     }
     blankRows(u);
@@ -103,15 +141,7 @@ void packMessages(UtilContext& u)
     const PackedMail packed = packMail(messages, last, readRecords(msgsDat, 1, std::min<long>(datNextFree - 1,
                                                                                                msgsDat.recordCount())),
                                        datNextFree, purge);
-    for (long m : packed.purged) {
-        const MessageIndexRecord r = messageAt(messages, m);
-        printRuns(u, {{pc::white, "\x10"}, {pc::yellow, "   TO: "}, {pc::lightGrey, first(toField(r), 15) + "   "},
-                      {pc::yellow, "FROM: "}, {pc::lightGrey, first(fromField(r), 15) + "   "}, {pc::yellow, "SUB: "},
-                      {pc::brown, first(std::string_view(r.bytes).substr(87, kSubjectWidth), 10)},
-                      {pc::white, " ... "}, {pc::brightRed, "Purged"}});
-        u.screen.newLine();
-        showProgress(u);
-    }
+    showPurged(u, messages, packed.purged);
     writeNewFile(kDatWork, packed.msgsDat);
     writeNewFile(kIdxWork, packed.msgsIdx);
     swapIn(u, {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},

@@ -1,5 +1,7 @@
 // A record file's read-ahead gives the bytes a record-by-record read gives, and never
-// a record older than this file's own last write.
+// a record older than this file's own last write; the block reader under every read says
+// how much it got.
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,32 @@ TEST(ReadAhead, AWriteThroughTheFileOrADropIsSeenAtTheNextRead)
     other.write(12, "twelve!");
     scan.dropReadAhead();
     EXPECT_EQ(scan.read(12), "twelve!");
+}
+
+TEST(BlockReads, GetWhatTheFileHoldsOfTheBlockAndSayWhenTheyCannot)
+{
+    Dir d;
+    std::ofstream(d.file("TEN.DAT"), std::ios::binary) << "0123456789";
+    FileHandle fd(::open(d.file("TEN.DAT").c_str(), O_RDONLY));
+    const struct {
+        std::int64_t offset;
+        std::size_t length;
+        const char* got;
+    } cases[] = {
+        {0, 10, "0123456789"}, {3, 4, "3456"}, {6, 8, "6789"}, {10, 5, ""}, {25, 5, ""}, {4, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length));
+        std::string block(c.length, '?');
+        const BlockRead r = readBlock(fd.get(), block, c.offset);
+        EXPECT_EQ(r.error, 0);
+        EXPECT_EQ(block.substr(0, r.bytes), c.got);
+    }
+
+    // A read the system refuses stops with its reason.
+    FileHandle dir(::open(d.path.c_str(), O_RDONLY | O_DIRECTORY));
+    std::string block(4, '?');
+    EXPECT_EQ(readBlock(dir.get(), block, 0).error, EISDIR);
 }
 
 }  // namespace
