@@ -22,6 +22,7 @@ MemberRecord TestMember::johnSmith()
     r.password = "SECRET";
     r.lastDate = "11-30-2026";
     r.lastTime = "19:45";
+    r.answers = std::string(kAnswerCount, 'A');
     r.readCount = "0";
     r.bio[0] = "A member the tests made.";
     return r;

@@ -1,8 +1,9 @@
 // The one way the tests make a member: the two records the door keeps of one, USERS.DAT's
 // and MATCH.DAT's, with fields a test changes where its case needs. A TestMember as it
 // stands is John Smith of Springfield, IL, password SECRET, last on 11-30-2026 at 19:45,
-// with no profile answer given, a one-line bio (so that a log-on goes straight on to the
-// menu) and the match questionnaire not done.
+// with A for each of the 75 profile answers (so that a copy that loses them shows), a
+// one-line bio (so that a log-on goes straight on to the menu) and the match
+// questionnaire not done.
 #pragma once
 
 #include <string>
