@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "datafiles/record_layout.h"
+#include "platform/failure.h"
 
 namespace hw {
 
@@ -75,6 +76,27 @@ bool recordAddressedTo(std::string_view record, std::string_view nameCapitals)
 }
 
 float recordState(std::string_view record) { return getSingle(record, kStateField.offset); }
+
+std::string_view rawField(std::string_view msgsIdxRecord, std::string MessageIndexRecord::*member)
+{
+    const Field<MessageIndexRecord>* f = findField(kMessage, member);
+    return f ? fieldBytes(msgsIdxRecord, *f) : std::string_view{};
+}
+
+namespace {
+
+template <class R>
+std::size_t offsetIn(const Layout<R>& layout, float R::*member)
+{
+    const Field<R>* f = findField(layout, member);
+    if (!f) fail(ErrorCode::IllegalFunctionCall, "looking up a number a mail record does not hold", "");
+    return f->offset;
+}
+
+}  // namespace
+
+std::size_t offsetOf(float MessageIndexRecord::*member) { return offsetIn(kMessage, member); }
+std::size_t offsetOf(float MessageLineRecord::*member) { return offsetIn(kLine, member); }
 
 std::optional<long> mailNumber(float value)
 {

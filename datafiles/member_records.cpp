@@ -121,6 +121,27 @@ std::string_view indexNameField(std::string_view usersIdxRecord)
     return fieldBytes(usersIdxRecord, fieldOf(kIndexEntry, &NameIndexRecord::name));
 }
 
+namespace {
+
+template <class R>
+std::string_view rawFieldOf(const Layout<R>& layout, std::string_view record, std::string R::*member)
+{
+    const Field<R>* f = findField(layout, member);
+    return f ? fieldBytes(record, *f) : std::string_view{};
+}
+
+}  // namespace
+
+std::string_view rawField(std::string_view usersDatRecord, std::string MemberRecord::*member)
+{
+    return rawFieldOf(kMember, usersDatRecord, member);
+}
+
+std::string_view rawField(std::string_view userLogRecord, std::string CallerLogRecord::*member)
+{
+    return rawFieldOf(kLog, userLogRecord, member);
+}
+
 NameIndexRecord NameIndexRecord::decode(std::string_view record, long number)
 {
     return decodeNumberedRecord(kIndexHeader, kIndexEntry, record, number);

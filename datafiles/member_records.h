@@ -83,6 +83,7 @@ std::string_view usersHeaderCounter(std::string_view usersDatRecord, long UsersH
 std::string_view memberAnswersField(std::string_view usersDatRecord);
 std::string_view indexNameField(std::string_view usersIdxRecord);
 
+
 // USERS.IDX: record 1 (header) holds highest; the others name and recNo.
 struct NameIndexRecord {
     bool header = false;
@@ -122,5 +123,11 @@ struct CallerLogRecord {
     static CallerLogRecord decode(std::string_view record, long number);
     std::string encode() const;
 };
+
+// Any text field of a member or call record (2 and up), undecoded like the two above:
+// full width as its bytes stand, for listings and packs that show or copy fields of many
+// records; empty past the end of a short buffer.
+std::string_view rawField(std::string_view usersDatRecord, std::string MemberRecord::*member);
+std::string_view rawField(std::string_view userLogRecord, std::string CallerLogRecord::*member);
 
 }  // namespace hw

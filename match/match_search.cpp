@@ -182,13 +182,13 @@ void listCandidate(DoorKit& k, int row, const MemberRecord& m, int percentage)
     pct.resize(6, ' ');
     CURSORAT(k, row, 1);
     PUTANSI(k, brightCyan);
-    PUTSTR(k, std::string_view(m.bytes).substr(0, 32));
+    PUTSTR(k, rawField(m.bytes, &MemberRecord::name));
     PUTANSI(k, red);
     PUTSTR(k, pct);
     PUTANSI(k, brightYellow);
-    PUTSTR(k, std::string_view(m.bytes).substr(32, 30));
+    PUTSTR(k, rawField(m.bytes, &MemberRecord::city));
     PUTANSI(k, green);
-    PUTSTR(k, std::string_view(m.bytes).substr(74, 10), 0, 1);
+    PUTSTR(k, rawField(m.bytes, &MemberRecord::lastDate), 0, 1);
 }
 
 void results(DoorKit& k, int matches, int s)
