@@ -75,10 +75,10 @@ void checkMailAndProfileReads(DoorContext& d)
     // The views counted when the log-on read the record; any since stay for next time.
     const int reads = static_cast<int>(readTextNumber(d.caller.member.readCount));
     {
-        MailFiles mail;
+        MailFiles mail(d.kit.os.files);
         MAILCHECK(d, mail.idx, reads);
     }
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
     resetProfileReads(usersDat, d.caller.recNo, reads);
 }
 

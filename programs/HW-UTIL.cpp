@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
+#include "platform/lock_sharing.h"
 #include "platform/port_bus.h"
 #include "platform/speaker.h"
 #include "platform/terminal_console.h"
@@ -22,17 +23,21 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: HW-UTIL CONFIG-FILE\n"
+    "Usage: HW-UTIL [OPTION]... CONFIG-FILE\n"
     "The Heartwynder maintenance utility: creates, packs, exports, edits and rebuilds the\n"
     "door's data files in the current directory, full screen in this terminal (80 x 25 or\n"
     "larger). CONFIG-FILE is the door's configuration file.\n"
     "\n"
+    "  --single-node  this is the only node that uses the door directory: go on on a\n"
+    "                 mount whose locks other hosts do not see, which the utility\n"
+    "                 otherwise refuses (HEARTWYNDER_SINGLE_NODE=1 says the same)\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
     "Exit status:\n"
     "  0  the sysop left the menu\n"
-    "  1  no configuration file given or found, or one of fewer than five lines\n"
+    "  1  no configuration file given or found, or one of fewer than five lines;\n"
+    "     or a door directory whose locks other hosts do not see\n"
     "  2  an option the program does not know\n"
     "  3  a file operation failed (the reason is on standard error; every file stands\n"
     "     as the message said)\n"
@@ -69,6 +74,7 @@ void prepareMemoryForWholeFiles()
 int main(int argc, char** argv)
 {
     std::string config;
+    bool singleNode = hw::singleNodeFromEnvironment();
     int i = 1;
     for (; i < argc; ++i) {
         const char* a = argv[i];
@@ -79,6 +85,10 @@ int main(int argc, char** argv)
         if (std::strcmp(a, "--version") == 0) {
             std::puts("HW-UTIL 2.2");
             return 0;
+        }
+        if (std::strcmp(a, "--single-node") == 0) {
+            singleNode = true;
+            continue;
         }
         if (std::strcmp(a, "--") == 0) {
             ++i;
@@ -100,6 +110,14 @@ int main(int argc, char** argv)
     // put back as it was.
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restoreAndDie);
 
+    // Before anything is written: the doors on other hosts must see the utility's locks.
+    if (!singleNode) {
+        if (const auto refusal = hw::unsharedLocksRefusal("HW-UTIL", ".", "--single-node")) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return static_cast<int>(hw::UtilExit::StartStop);
+        }
+    }
+
     prepareMemoryForWholeFiles();
 
     int code;
@@ -112,7 +130,8 @@ int main(int argc, char** argv)
         hw::PortBus ports;
         hw::HostProcesses processes;
         hw::SilentSpeaker speaker(clock);
-        hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+        hw::FileLayer files;
+        hw::Platform platform{clock, *console, waiter, ports, processes, speaker, files};
         hw::UtilContext u(platform);
         code = hw::utilityMain(u, config);
         report = u.report;

@@ -8,6 +8,7 @@
 #include "convert/run_convert.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
+#include "platform/lock_sharing.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -23,13 +24,16 @@ constexpr const char* kUsage =
     "names no member, or files converted before stop it with nothing changed.\n"
     "\n"
     "  --headless   run without the local console even when a terminal is there\n"
+    "  --single-node\n"
+    "               go on on a mount whose locks other hosts do not see, which HWCVT\n"
+    "               otherwise refuses (HEARTWYNDER_SINGLE_NODE=1 says the same)\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
     "Exit status:\n"
     "  0  the files are converted\n"
-    "  1  the files cannot be converted (missing, damaged, converted before);\n"
-    "     nothing was changed\n"
+    "  1  the files cannot be converted (missing, damaged, converted before, on a\n"
+    "     mount whose locks other hosts do not see); nothing was changed\n"
     "  2  an argument the program does not take\n"
     "  3  a file operation failed (the message says whether anything changed)\n"
     "  4  a door or the utility has the files open; nothing was changed\n";
@@ -52,6 +56,7 @@ int usageError(const std::string& what)
 int main(int argc, char** argv)
 {
     bool headless = false;
+    bool singleNode = hw::singleNodeFromEnvironment();
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--help") == 0) {
@@ -66,6 +71,10 @@ int main(int argc, char** argv)
             headless = true;
             continue;
         }
+        if (std::strcmp(a, "--single-node") == 0) {
+            singleNode = true;
+            continue;
+        }
         return usageError(std::string(a[0] == '-' ? "unknown option " : "no arguments are taken: ") + a);
     }
 
@@ -74,12 +83,22 @@ int main(int argc, char** argv)
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         std::signal(sig, restoreAndDie);
 
+    // Before anything is written, a replacement left half done included: the doors on other
+    // hosts must see the converter's locks.
+    if (!singleNode) {
+        if (const auto refusal = hw::unsharedLocksRefusal("HWCVT", ".", "--single-node")) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return static_cast<int>(hw::ConvertExit::Refused);
+        }
+    }
+
     hw::RealClock clock;
+    hw::FileLayer files;
     hw::ConvertOutcome outcome;
     {
         // Started on first use: a run refused before its first screen leaves the terminal alone.
         auto console = hw::openLocalConsole(headless, true);
-        hw::ConvertContext c{*console, clock, ""};
+        hw::ConvertContext c{*console, clock, files, ""};
         outcome = hw::runConvert(c);
     }
     // The console's screen is gone with it: the outcome is told on the terminal itself.

@@ -21,6 +21,7 @@
 #include "platform/host_lines.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
+#include "platform/lock_sharing.h"
 #include "platform/terminal_console.h"
 #include "platform/uart.h"
 #include "platform/waiting.h"
@@ -51,6 +52,11 @@ constexpr const char* kUsage =
     "               before the umask (HEARTWYNDER_FILE_MODE says the same; this\n"
     "               wins). The default 0660 keeps USERS.DAT, which holds the\n"
     "               passwords, from other local users; files that exist keep theirs\n"
+    "  --single-node\n"
+    "               this is the only node that uses the door directory: go on on a\n"
+    "               mount whose locks other hosts do not see (an NFS mount with\n"
+    "               local_lock=all, say), which the door otherwise refuses\n"
+    "               (HEARTWYNDER_SINGLE_NODE=1 says the same)\n"
     "  --speaker=bell|silent\n"
     "               how the sysop's page rings: the local terminal's bell (the\n"
     "               default) or silence; the page lasts as long either way\n"
@@ -59,7 +65,8 @@ constexpr const char* kUsage =
     "\n"
     "Exit status:\n"
     "  0  the caller went back to the BBS\n"
-    "  1  start-up stop: no configuration, DOOR.SYS unreadable, port not opened\n"
+    "  1  start-up stop: no configuration, DOOR.SYS unreadable, port not opened,\n"
+    "     a door directory whose locks other hosts do not see\n"
     "  2  an option the program does not know\n"
     "  3  the error handler ended the call\n"
     "  4  the caller's line dropped\n"
@@ -98,6 +105,7 @@ int usageError(const std::string& what)
 struct DoorOptions {
     bool headless = false;
     bool silent = false;
+    bool singleNode = false;
     std::string config;
     std::string lineText;
     hw::LineOptions lineOptions;
@@ -110,6 +118,7 @@ std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
     DoorOptions o;
     if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) o.lineText = env;
     if (const char* env = std::getenv("HEARTWYNDER_FILE_MODE"); env && *env) o.fileModeText = env;
+    o.singleNode = hw::singleNodeFromEnvironment();
     int i = 1;
     for (; i < argc; ++i) {
         const char* a = argv[i];
@@ -127,6 +136,10 @@ std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
         }
         if (std::strcmp(a, "--speaker=bell") == 0 || std::strcmp(a, "--speaker=silent") == 0) {
             o.silent = std::strcmp(a, "--speaker=silent") == 0;
+            continue;
+        }
+        if (std::strcmp(a, "--single-node") == 0) {
+            o.singleNode = true;
             continue;
         }
         if (std::strncmp(a, "--file-mode=", 12) == 0) {
@@ -176,7 +189,7 @@ void installSignalHandlers()
 
 // The real PC behind one call: the clock, the local console, the port bus with the
 // caller's host line wired to the COM port when the door opens it, and the rest.
-int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
+int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line, hw::FileLayer& files)
 {
     hw::RealClock clock;
     auto console = hw::openLocalConsole(o.headless, true);
@@ -205,7 +218,7 @@ int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
     hw::Speaker& speaker = o.silent ? static_cast<hw::Speaker&>(silence) : bell;
-    hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+    hw::Platform platform{clock, *console, waiter, ports, processes, speaker, files};
     int code;
     {
         hw::DoorContext door(platform);
@@ -228,15 +241,23 @@ int main(int argc, char** argv)
 
     installSignalHandlers();
 
+    hw::FileLayer files;
     if (!options.fileModeText.empty()) {
         const std::optional<unsigned> mode = hw::parseFileMode(options.fileModeText);
         if (!mode) return usageError("not a file mode: " + options.fileModeText);
-        hw::setNewFileMode(*mode);
+        files.setNewFileMode(*mode);
     }
     std::optional<hw::LineSpec> line;
     if (!options.lineText.empty()) {
         line = hw::parseLineSpec(options.lineText);
         if (!line) return usageError("not a line: " + options.lineText);
     }
-    return runCall(options, line);
+    // Before anything is written: nodes on other hosts must see the door's locks.
+    if (!options.singleNode) {
+        if (const auto refusal = hw::unsharedLocksRefusal("heartwynder", ".", "--single-node")) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return static_cast<int>(hw::ExitCode::StartupStop);
+        }
+    }
+    return runCall(options, line, files);
 }

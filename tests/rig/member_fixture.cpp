@@ -2,6 +2,6 @@
 
 namespace hw {
 
-int seedMember(DoorRig& rig, const TestMember& m) { return storeMember(rig.dir(), m); }
+int seedMember(DoorRig& rig, const TestMember& m) { return storeMember(rig.files(), rig.dir(), m); }
 
 }  // namespace hw

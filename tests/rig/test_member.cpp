@@ -37,11 +37,11 @@ std::string TestMember::usersDatBytes() const
     return bytes;
 }
 
-int storeMember(const std::string& dir, const TestMember& m)
+int storeMember(FileLayer& files, const std::string& dir, const TestMember& m)
 {
-    RecordFile usersDat(dir + "/" + std::string(kUsersDatName), kUsersDatLength);
-    RecordFile usersIdx(dir + "/" + std::string(kUsersIdxName), kUsersIdxLength);
-    RecordFile matchDat(dir + "/" + std::string(kMatchDatName), kMatchDatLength);
+    RecordFile usersDat(files, dir + "/" + std::string(kUsersDatName), kUsersDatLength);
+    RecordFile usersIdx(files, dir + "/" + std::string(kUsersIdxName), kUsersIdxLength);
+    RecordFile matchDat(files, dir + "/" + std::string(kMatchDatName), kMatchDatLength);
     return storeMember(usersDat, usersIdx, matchDat, m, m.record.lastDate);
 }
 

@@ -23,11 +23,12 @@ struct TestMember {
     std::string usersDatBytes() const;
 };
 
+class FileLayer;
 class RecordFile;
 
 // Stores the member in USERS.DAT, USERS.IDX and MATCH.DAT the way the sign-up does, on the
 // member's lastDate or on `today`; returns the record number.
-int storeMember(const std::string& dir, const TestMember& m);
+int storeMember(FileLayer& files, const std::string& dir, const TestMember& m);
 int storeMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const TestMember& m,
                 const std::string& today);
 

@@ -14,6 +14,10 @@
 //
 // With --pack, HW-UTIL packs the member files and the mail over and over beside the doors
 // (util_packer.h), as the sysop would; a message its recipient killed may then be gone.
+//
+// With --also-at, the door copies take turns between the door directory and other paths
+// to it (another host's mount of a shared volume); --pack-at has the packs run through
+// another path of its own.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -48,11 +52,14 @@ struct Settings {
     std::string door;         // the door program
     std::string util;         // HW-UTIL, for --pack
     bool pack = false;        // HW-UTIL packs beside the doors
+    std::string packAt;       // the path to the door directory the packs run in; dir when empty
+    std::vector<std::string> alsoAt;  // other paths to the door directory, where door copies take turns
     std::string dir;          // the door directory; a fresh one in /tmp when not given
     int doors = 16;           // door copies at once
     int seconds = 120;        // how long they call
     int killPercent = 30;     // calls killed at a random moment
     int callersEach = 6;      // callers each copy plays
+    int thinkMs = 0;          // a caller thinks up to this long before each answer
     unsigned seed = 1;
 };
 
@@ -103,13 +110,13 @@ constexpr Answer kAnswers[] = {
 
 class DoorCall {
 public:
-    DoorCall(const Settings& s, const std::string& config)
+    DoorCall(const Settings& s, const std::string& dir, const std::string& config)
     {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) std::exit(3);
         pid_ = ::fork();
         if (pid_ == 0) {
-            if (::chdir(s.dir.c_str()) != 0) ::_exit(126);
+            if (::chdir(dir.c_str()) != 0) ::_exit(126);
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
             const int null = ::open("/dev/null", O_WRONLY);
@@ -209,6 +216,13 @@ private:
     bool closed_ = false, ended_ = false;
 };
 
+// The path to the door directory a node's door copies run in.
+const std::string& nodePath(const Settings& s, int node)
+{
+    const std::size_t at = static_cast<std::size_t>(node) % (1 + s.alsoAt.size());
+    return at == 0 ? s.dir : s.alsoAt[at - 1];
+}
+
 std::string callerName(int n) { return "SOAK CALLER " + std::to_string(n); }
 
 void complain(int node, const std::string& caller, const std::string& what)
@@ -263,7 +277,7 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
     drop.line(1) = "COM1:";
     drop.line(2) = "115200";
     drop.line(10) = name;
-    std::ofstream(s.dir + "/" + nodeDir + "/DOOR.SYS", std::ios::binary) << drop.text();
+    std::ofstream(nodePath(s, node) + "/" + nodeDir + "/DOOR.SYS", std::ios::binary) << drop.text();
 
     // What the caller will do at the main menu: up to two sends and a reading, in some
     // order, then leave.
@@ -279,12 +293,13 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
     bool saveAsked = false, noSuchMember = false;
     const int callers = s.doors * s.callersEach;
 
-    DoorCall call(s, "NODE" + std::to_string(node) + ".CFG");
+    DoorCall call(s, nodePath(s, node), "NODE" + std::to_string(node) + ".CFG");
     ++t.calls;
     const std::string password = "PW" + std::to_string(caller);
     int answered = 0;
     bool joined = false, leaving = false;
     for (const Answer* a; (a = call.next(30s)) != nullptr;) {
+        if (s.thinkMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(random() % static_cast<unsigned>(s.thinkMs)));
         switch (a->kind) {
         case Answer::Keys: call.send(a->keys); break;
         case Answer::Password: call.send(password + "\r"); break;
@@ -499,7 +514,7 @@ std::pair<pid_t, int> startPacker(const Settings& s)
         ::close(report[0]);
         hw::soak::PackerSettings p;
         p.util = s.util;
-        p.dir = s.dir;
+        p.dir = s.packAt.empty() ? s.dir : s.packAt;
         p.config = "NODE0.CFG";
         p.runFor = std::chrono::seconds(s.seconds);
         const std::string tally = hw::soak::encode(hw::soak::runPacker(p));
@@ -512,11 +527,15 @@ std::pair<pid_t, int> startPacker(const Settings& s)
 
 int usage()
 {
-    std::fputs("Usage: hw_soak --door=PROGRAM [--util=PROGRAM --pack] [--dir=DIRECTORY] [--doors=16]\n"
-               "               [--seconds=120] [--kill-percent=30] [--callers-each=6] [--seed=1]\n"
+    std::fputs("Usage: hw_soak --door=PROGRAM [--util=PROGRAM --pack|--pack-at=DIRECTORY] [--dir=DIRECTORY]\n"
+               "               [--also-at=DIRECTORY]... [--doors=16] [--seconds=120] [--kill-percent=30]\n"
+               "               [--callers-each=6] [--think-ms=0] [--seed=1]\n"
                "Without --dir the door directory is made fresh in /tmp, and removed again\n"
                "when every file agrees with the others. --pack has HW-UTIL (--util) pack the\n"
-               "member files and the mail over and over while the doors call.\n",
+               "member files and the mail over and over while the doors call; --pack-at does\n"
+               "it through another path to the door directory (another host's mount of it).\n"
+               "--also-at names such a path too: the door copies take turns among the paths.\n"
+               "--think-ms has each caller wait up to that long before each answer, as people do.\n",
                stderr);
     return 2;
 }
@@ -535,11 +554,17 @@ int main(int argc, char** argv)
         if (const char* v = value("--door=")) s.door = v;
         else if (const char* v = value("--util=")) s.util = v;
         else if (a == "--pack") s.pack = true;
+        else if (const char* v = value("--pack-at=")) {
+            s.pack = true;
+            s.packAt = v;
+        }
+        else if (const char* v = value("--also-at=")) s.alsoAt.emplace_back(v);
         else if (const char* v = value("--dir=")) s.dir = v;
         else if (const char* v = value("--doors=")) s.doors = std::atoi(v);
         else if (const char* v = value("--seconds=")) s.seconds = std::atoi(v);
         else if (const char* v = value("--kill-percent=")) s.killPercent = std::atoi(v);
         else if (const char* v = value("--callers-each=")) s.callersEach = std::atoi(v);
+        else if (const char* v = value("--think-ms=")) s.thinkMs = std::atoi(v);
         else if (const char* v = value("--seed=")) s.seed = static_cast<unsigned>(std::atoi(v));
         else return usage();
     }
@@ -558,8 +583,11 @@ int main(int argc, char** argv)
     s.door = std::filesystem::absolute(s.door).string();
     s.dir = std::filesystem::absolute(s.dir).string();
     if (s.pack) s.util = std::filesystem::absolute(s.util).string();
+    if (!s.packAt.empty()) s.packAt = std::filesystem::absolute(s.packAt).string();
+    for (std::string& path : s.alsoAt) path = std::filesystem::absolute(path).string();
     ::signal(SIGPIPE, SIG_IGN);
     prepare(s);
+    const auto started = Clock::now();
 
     std::vector<std::pair<pid_t, int>> nodes;
     for (int node = 0; node < s.doors; ++node) {
@@ -599,8 +627,11 @@ int main(int argc, char** argv)
         all.messagesRead += t.messagesRead;
         all.messagesKilled += t.messagesKilled;
     }
-    std::printf("%d door copies for %d s: %ld calls, %ld sign-ups and %ld log-ons finished, %ld killed, %ld odd\n",
-                s.doors, s.seconds, all.calls, all.signUps, all.logOns, all.killed, all.odd);
+    const double minutes = std::chrono::duration<double>(Clock::now() - started).count() / 60;
+    std::printf("%d door copies for %d s on %zu path(s): %ld calls, %ld sign-ups and %ld log-ons finished "
+                "(%.0f a minute), %ld killed, %ld odd\n",
+                s.doors, s.seconds, 1 + s.alsoAt.size(), all.calls, all.signUps, all.logOns,
+                static_cast<double>(all.signUps + all.logOns) / minutes, all.killed, all.odd);
     hw::soak::PackerTally packs;
     if (packer) {
         std::string report;

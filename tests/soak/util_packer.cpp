@@ -144,7 +144,9 @@ PackerTally runPacker(const PackerSettings& s)
     if (Clock::now() >= until) return none;
     try {
         e2e::PtyOptions o;
-        o.argv = {s.util, s.config};
+        o.argv = s.launcher;
+        o.argv.push_back(s.util);
+        o.argv.push_back(s.config);
         o.workDir = s.dir;
         e2e::PtySession util(o);
         Packer p(s, util);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace hw::soak {
 
@@ -16,6 +17,9 @@ struct PackerSettings {
     std::string util;    // the HW-UTIL program
     std::string dir;     // the door directory
     std::string config;  // a configuration file in it
+    // Words put before HW-UTIL on its command line: a tracer that kills it at a given
+    // moment, say.
+    std::vector<std::string> launcher;
     std::chrono::seconds runFor{120};
     // A pack that is not back at the menu after this long counts as stuck, and the
     // packer stops there.
