@@ -265,8 +265,8 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     header.updated = today;
 
     // Everything is read before the first write, so that a record which cannot be decoded
-    // stops the sign-up with the files as they were.
-    // The member's fields go onto records r as they read.
+    // stops the sign-up with the files as they were. The member's fields go onto records r
+    // as they read.
     MemberRecord stored = member;
     stored.bytes = usersDat.read(r);
     NameIndexRecord indexTop = readNameIndex(usersIdx, 1);
