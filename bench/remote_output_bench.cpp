@@ -97,7 +97,7 @@ private:
 // A door layer with COM1 on one end of a socket pair, opened as the door opens it.
 struct RemoteKit {
     explicit RemoteKit(int lineFd)
-        : speaker(clock), platform{clock, console, waiter, ports, processes, speaker}, kit(platform)
+        : speaker(clock), platform{clock, console, waiter, ports, processes, speaker, files}, kit(platform)
     {
         ports.attach(std::make_unique<Uart>(0x3F8, std::make_unique<DescriptorLine>(lineFd, lineFd, true)), 0x3F8, 8, 4);
         waiter.watch([this] { return ports.inputFd(); });
@@ -116,6 +116,7 @@ struct RemoteKit {
     PortBus ports;
     HostProcesses processes;
     SilentSpeaker speaker;
+    FileLayer files;
     Platform platform;
     DoorKit kit;
 };

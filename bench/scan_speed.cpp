@@ -37,9 +37,9 @@ struct Club {
         drop.line(10) = kCaller;
         rig.writeDoor({}, drop);
         rig.writeFile("QUEST.DAT", readWhole(HW_DEMO_DIR "/QUEST.DAT"));
-        RecordFile usersDat(rig.dir() + "/USERS.DAT", kUsersDatLength);
-        RecordFile usersIdx(rig.dir() + "/USERS.IDX", kUsersIdxLength);
-        RecordFile matchDat(rig.dir() + "/MATCH.DAT", kMatchDatLength);
+        RecordFile usersDat(rig.files(), rig.dir() + "/USERS.DAT", kUsersDatLength);
+        RecordFile usersIdx(rig.files(), rig.dir() + "/USERS.IDX", kUsersIdxLength);
+        RecordFile matchDat(rig.files(), rig.dir() + "/MATCH.DAT", kMatchDatLength);
         for (int i = 1; i <= members; ++i) {
             NewMemberRecord m;
             const bool caller = i == members;

@@ -15,6 +15,7 @@
 #include "convert/convert_stop.h"
 #include "datafiles/mail_records.h"
 #include "datafiles/member_records.h"
+#include "platform/file_layer.h"
 
 namespace hw {
 
@@ -24,6 +25,7 @@ class Console;
 struct ConvertContext {
     Console& console;
     Clock& clock;
+    FileLayer& files;
     std::string directory;  // the door's directory; empty for the current one
 };
 

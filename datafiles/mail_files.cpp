@@ -78,9 +78,11 @@ namespace {
 void readBlocks(const RecordFile& msgsIdx, long first, long last,
                 const std::function<void(long, std::string_view, long)>& visit)
 {
+    std::string block;
     for (long k = std::max(first, 1L); k <= last; k += kScanBlock) {
         const long count = std::min(kScanBlock, last - k + 1);
-        visit(k, msgsIdx.readRecords(k, count), count);
+        msgsIdx.readRecords(k, count, block);
+        visit(k, block, count);
     }
 }
 

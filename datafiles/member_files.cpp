@@ -4,6 +4,8 @@
 
 #include "datafiles/text_number.h"
 #include "platform/failure.h"
+#include "platform/journal_file.h"
+#include "platform/record_set.h"
 
 // How an update survives a kill or a failed write
 // ------------------------------------------------
@@ -45,6 +47,10 @@
 //        match answers and the message pack the new member's mail.
 //   6. USERS.DAT record 1 (nextFree r + 1, memberCount + 1, highestRec r): the commit.
 //        The state after, for every reader.
+//   Killed after 4 or 5, the two headers stand one past highestRec, and the packs would
+//   count a member the door does not. The packs take them only as far as the member
+//   count goes (countedLast), and the next call sets them back under the header lock
+//   before anything else (settleMemberHeaders): every reader sees the state before.
 //
 // A new member in a deleted record of an older file's free list (r = nextFree <=
 // highestRec):
@@ -62,6 +68,12 @@
 //   6. USERS.DAT record r: the member is there for every reader: found at log-on, listed
 //        by searches. Only memberCount is still one short.
 //   7. USERS.DAT record 1 (memberCount + 1, updated): the state after.
+//
+// The utility's editor changes a member record and its index entry together (a new name,
+// a deletion): both are recorded in RECORDS.JNL first and written again from it by the
+// next program to open a file of the directory, under the header lock (record_set.h).
+// Every update of a member record under that lock completes such a change first, so that
+// none of them reads a record the editor left half changed.
 //
 // A call counted: one write of USERS.DAT record 1. A log-on's, a save's or a profile
 // view's change of a member: one write of that record, read again under the lock first.
@@ -84,6 +96,13 @@ constexpr struct {
     {kUserLogName, kUserLogLength},
 };
 
+// Under the USERS.DAT header lock: an editor's change a stopped utility left recorded is
+// made before the update reads the records.
+void finishEditorChange(const RecordFile& usersDat)
+{
+    finishRecordWritesUnderGuard(usersDat.files(), directoryOf(usersDat.name()));
+}
+
 void requireRecord(long n, const RecordFile& file, const char* what)
 {
     // Record 1 is the file's header; a member is never stored there.
@@ -93,9 +112,9 @@ void requireRecord(long n, const RecordFile& file, const char* what)
 
 }  // namespace
 
-void requireMemberFilesWritable()
+void requireMemberFilesWritable(FileLayer& files)
 {
-    for (const auto& f : kWrittenByACall) RecordFile(f.name, f.length).requireWritable();
+    for (const auto& f : kWrittenByACall) RecordFile(files, f.name, f.length).requireWritable();
 }
 
 UsersHeader readUsersHeader(const RecordFile& usersDat)
@@ -216,6 +235,7 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     // change in the same order as the member headers.
     RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
     for (const RecordFile* f : {&usersDat, &usersIdx, &matchDat}) f->requireWritable();
+    finishEditorChange(usersDat);
     const UsersHeader before = readUsersHeader(usersDat);
     UsersHeader header = before;
 
@@ -296,6 +316,7 @@ MemberRecord updateMember(RecordFile& usersDat, long n, const std::function<void
     requireRecord(n, usersDat, "updating");
     RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
     usersDat.requireWritable();
+    finishEditorChange(usersDat);
     const MemberRecord before = readMember(usersDat, n);
     MemberRecord after = before;
     change(after);
@@ -315,6 +336,54 @@ MatchRecord updateMatch(RecordFile& matchDat, long n, const std::function<void(M
     matchDat.reserve(n);
     writeMatch(matchDat, n, after);
     return before;
+}
+
+MemberRecord updateMemberAndIndex(RecordFile& usersDat, RecordFile& usersIdx, long n,
+                                  const std::function<void(MemberRecord&)>& change, RecordSetState* reached)
+{
+    if (reached) *reached = RecordSetState::NotRecorded;
+    requireRecord(n, usersDat, "updating");
+    RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
+    for (const RecordFile* f : {&usersDat, &usersIdx}) f->requireWritable();
+    finishEditorChange(usersDat);
+    MemberRecord member = readMember(usersDat, n);
+    change(member);
+    NameIndexRecord entry = readNameIndex(usersIdx, n);
+    const std::string record = member.encode();
+    entry.name = MemberRecord::decode(record).name;
+    writeRecordsAsOne({&usersDat, 0, kUsersDatLength}, {{&usersDat, n, record}, {&usersIdx, n, entry.encode()}},
+                      reached);
+    return MemberRecord::decode(record);
+}
+
+long countedLast(long recorded, const UsersHeader& header)
+{
+    const bool uncounted = header.highestRec >= 1 && recorded == header.highestRec + 1 && header.nextFree == recorded;
+    return uncounted ? header.highestRec : recorded;
+}
+
+void settleMemberHeaders(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat)
+{
+    RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
+    const UsersHeader header = readUsersHeader(usersDat);
+    NameIndexRecord indexTop = readNameIndex(usersIdx, 1);
+    if (const long counted = countedLast(indexTop.highest, header); counted != indexTop.highest) {
+        indexTop.highest = static_cast<int>(counted);
+        usersIdx.write(1, indexTop.encode());
+    }
+    MatchRecord matchTop = readMatch(matchDat, 1);
+    if (const long counted = countedLast(matchTop.last, header); counted != matchTop.last) {
+        matchTop.last = counted;
+        writeMatch(matchDat, 1, matchTop);
+    }
+}
+
+void settleMemberHeaders(RecordFile& usersDat)
+{
+    const std::string directory = directoryOf(usersDat.name());
+    RecordFile usersIdx(usersDat.files(), inDirectory(directory, kUsersIdxName), kUsersIdxLength);
+    RecordFile matchDat(usersDat.files(), inDirectory(directory, kMatchDatName), kMatchDatLength);
+    settleMemberHeaders(usersDat, usersIdx, matchDat);
 }
 
 }  // namespace hw

@@ -19,6 +19,7 @@
 
 #include "datafiles/member_records.h"
 #include "platform/files.h"
+#include "platform/record_set.h"
 
 namespace hw {
 
@@ -41,7 +42,7 @@ struct NewMemberRecord {
 // Opens every member file a call writes (creating those that are missing) and fails with
 // PermissionDenied (70) naming the first one that cannot be written, so that a call stops
 // before it has changed anything rather than at its third write.
-void requireMemberFilesWritable();
+void requireMemberFilesWritable(FileLayer& files);
 
 // One more call in the USERS.DAT header: totalCalls + 1 (held at 99999, the most its field
 // shows) and updated = today. Returns the header as written.
@@ -81,6 +82,30 @@ void resetProfileReads(RecordFile& usersDat, long n, long reported);
 MemberRecord updateMember(RecordFile& usersDat, long n, const std::function<void(MemberRecord&)>& change);
 // The same for MATCH.DAT record n, under the MATCH.DAT header lock.
 MatchRecord updateMatch(RecordFile& matchDat, long n, const std::function<void(MatchRecord&)>& change);
+
+// The utility's change of member record n that its USERS.IDX entry follows (the editor's
+// new name, a deletion): `change` applied to the record as it stands under the USERS.DAT
+// header lock, the entry given the record's name, and the two written as one change
+// (platform/record_set.h), so that the log-on never finds the record under one name and
+// the index under another. Returns the record as written.
+// A failure goes on with `reached` saying how far the change got (platform/record_set.h).
+MemberRecord updateMemberAndIndex(RecordFile& usersDat, RecordFile& usersIdx, long n,
+                                  const std::function<void(MemberRecord&)>& change,
+                                  RecordSetState* reached = nullptr);
+
+// USERS.IDX's highest or MATCH.DAT's last as far as it counts. A sign-up writes both as
+// the new record, one past highestRec, before the USERS.DAT header that makes the member
+// count; one stopped in between leaves them there, naming a member no door sees (the
+// header's nextFree still names that record). Such a value counts as highestRec; any
+// other as it stands.
+long countedLast(long recorded, const UsersHeader& header);
+
+// Sets the two back where they stand past what counts, under the USERS.DAT header lock, so
+// that they agree with the member count again. The door runs it at the start of every
+// call; the utility's packs read them as countedLast gives them.
+void settleMemberHeaders(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat);
+// The same with USERS.IDX and MATCH.DAT opened beside `usersDat` for the purpose.
+void settleMemberHeaders(RecordFile& usersDat);
 
 UsersHeader readUsersHeader(const RecordFile& usersDat);
 MemberRecord readMember(const RecordFile& usersDat, long n);

@@ -22,9 +22,9 @@ constexpr int kPasswordTries = 4;
 std::string today(DoorContext& d) { return formatDate(d.kit.os.clock.now()); }
 std::string hoursMinutes(DoorContext& d) { return formatHoursMinutes(d.kit.os.clock.now()); }
 
-bool memberHolds(long n, const std::string& key)
+bool memberHolds(FileLayer& files, long n, const std::string& key)
 {
-    return nameMatches(readMember(RecordFile(kUsersDatName, kUsersDatLength), n).name, key);
+    return nameMatches(readMember(RecordFile(files, kUsersDatName, kUsersDatLength), n).name, key);
 }
 
 // The record number of the first index record that holds the caller, or 0. A dot per
@@ -37,7 +37,7 @@ bool memberHolds(long n, const std::string& key)
 // and taking it would give the caller someone else's record.
 int findCaller(DoorContext& d)
 {
-    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
     usersIdx.setReadAhead(kScanReadAhead);
     const std::string key = memberKey(d.caller.callerName);
     // The dots go out sixteen records at a time, in one string: the caller gets the same
@@ -55,7 +55,7 @@ int findCaller(DoorContext& d)
             dots.add(n - firstUnshown + 1);
             firstUnshown = n + 1;
         }
-        if (candidate && memberHolds(n, key)) return static_cast<int>(n);
+        if (candidate && memberHolds(d.kit.os.files, n, key)) return static_cast<int>(n);
     }
     dots.add(d.highestRec - firstUnshown + 1);
     return 0;
@@ -70,9 +70,9 @@ void firstVisit(DoorContext& d)
     PUTSTR(k, "I guess this is your first visit.", 0, 1);
     PRESSKEY(k);
     {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength);
-        RecordFile matchDat(kMatchDatName, kMatchDatLength);
-        RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+        RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+        RecordFile matchDat(d.kit.os.files, kMatchDatName, kMatchDatLength);
+        RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
         std::string city = k.session.callingFrom;
         NEWMEMBER(d, city, usersDat, usersIdx, matchDat);
     }
@@ -83,8 +83,8 @@ void firstVisit(DoorContext& d)
 void readMemberForLogOn(DoorContext& d)
 {
     CallerProfile& c = d.caller;
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+    RecordFile matchDat(d.kit.os.files, kMatchDatName, kMatchDatLength);
     const MemberRecord m = updateMember(usersDat, c.recNo, [&](MemberRecord& r) {
         r.lastDate = today(d);
         r.lastTime = hoursMinutes(d);
@@ -201,7 +201,7 @@ void logOn(DoorContext& d)
         askPassword(d);
     }
 
-    RecordFile userLog(kUserLogName, kUserLogLength);
+    RecordFile userLog(d.kit.os.files, kUserLogName, kUserLogLength);
     appendCall(userLog, memberKey(c.callerName), c.city, today(d), hoursMinutes(d));
 }
 

@@ -131,25 +131,26 @@ NoticeResult bbsNotice(DoorContext& d, const std::string& noticeName)
     window.write(6, "Obtaining High Message Number in Forum " + forum, kStep);
     window.write(7, "UTIHIGH.EXE " + forum + " " + highFile, kCommand);
     // A HIGH file an earlier call left behind would give this notice that call's number.
-    deleteFile(highFile);
+    deleteFile(d.kit.os.files, highFile);
     const ProgramRun high = runUtility(k, "UTIHIGH", forum, highFile, result.missing);
     if (!result.missing.empty()) return result;
     // What a utility stopped halfway left is no number to go by.
-    if (high.end == ProgramRun::End::TimedOut) deleteFile(highFile);
+    if (high.end == ProgramRun::End::TimedOut) deleteFile(d.kit.os.files, highFile);
     if (ACCESS(highFile) != 0) {
         if (high.end != ProgramRun::End::TimedOut) result.missing = highFile;
         return result;
     }
     const auto highest = highMessageNumber(highFile);
     if (!highest) {
-        deleteFile(highFile);
+        deleteFile(d.kit.os.files, highFile);
         return result;
     }
 
     window.write(9, "Constructing Message For Import", kStep);
     const LocalTime now = k.os.clock.now();
     const std::string date = twoDigits(now.month) + "/" + twoDigits(now.day) + "/" + twoDigits(now.year);
-    writeNewFile(messreFile, noticeMessage(noticeName, *highest + 1, date, formatHoursMinutes(now), c.greetingWord));
+    writeNewFile(d.kit.os.files, messreFile,
+                 noticeMessage(noticeName, *highest + 1, date, formatHoursMinutes(now), c.greetingWord));
 
     window.write(10, "Importing To Forum #" + forum, kStep);
     const std::string importLine = "UTIIMPRT " + forum + " " + messreFile;
@@ -161,10 +162,10 @@ NoticeResult bbsNotice(DoorContext& d, const std::string& noticeName)
 
     window.write(13, "Deleting Work Files", kDeleting);
     window.write(14, "DEL " + messreFile, kCommand);
-    deleteFile(messreFile);
+    deleteFile(d.kit.os.files, messreFile);
     window.write(14, std::string(75, ' '), kCommand);
     window.write(14, "DEL " + highFile, kCommand);
-    deleteFile(highFile);
+    deleteFile(d.kit.os.files, highFile);
     return result;
 }
 

@@ -72,10 +72,10 @@ void MAILCHECK(DoorContext& d, const RecordFile& msgsIdx, int readCount)
 void checkMailAndProfileReads(DoorContext& d)
 {
     {
-        MailFiles mail;
+        MailFiles mail(d.kit.os.files);
         MAILCHECK(d, mail.idx, d.caller.readCount);
     }
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
     resetProfileReads(usersDat, d.caller.recNo, d.caller.readCount);
 }
 

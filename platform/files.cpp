@@ -11,7 +11,6 @@
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
-#include "platform/file_faults.h"
 #include "platform/file_set.h"
 
 namespace hw {
@@ -60,17 +59,11 @@ std::string directoryOfPath(const std::string& path)
     fail(openError(err, path), "creating", name);
 }
 
-unsigned& newFileModeSetting()
-{
-    static unsigned mode = kDefaultNewFileMode;
-    return mode;
-}
-
-void writeAll(int fd, const char* data, std::size_t size, std::int64_t offset, const std::string& op,
+void writeAll(FileLayer& files, int fd, const char* data, std::size_t size, std::int64_t offset, const std::string& op,
               const std::string& name)
 {
     std::size_t first = 0;
-    if (const int err = fileFaultPoint(FileChange::Write, size, &first)) {
+    if (const int err = files.faults.point(FileChange::Write, size, &first)) {
         if (first > 0) {
             if (offset >= 0) {
                 [[maybe_unused]] ssize_t n = ::pwrite(fd, data, first, offset);
@@ -133,10 +126,6 @@ BlockRead readBlock(int fd, std::span<char> into, std::int64_t offset)
     return got;
 }
 
-void setNewFileMode(unsigned mode) { newFileModeSetting() = mode & 0666; }
-
-unsigned newFileMode() { return newFileModeSetting(); }
-
 std::optional<unsigned> parseFileMode(std::string_view text)
 {
     if (text.empty() || text.size() > 4) return std::nullopt;
@@ -175,25 +164,25 @@ bool canOpenForReading(std::string_view dosName)
     return regular;
 }
 
-void deleteFile(std::string_view dosName)
+void deleteFile(FileLayer& files, std::string_view dosName)
 {
     const std::string path = resolveDosPath(dosName);
     if (::access(path.c_str(), F_OK) != 0) return;
-    if (const int err = fileFaultPoint(FileChange::Remove)) failErrno(err, "deleting", std::string(dosName));
+    if (const int err = files.faults.point(FileChange::Remove)) failErrno(err, "deleting", std::string(dosName));
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) failErrno(errno, "deleting", std::string(dosName));
 }
 
-void renameFile(std::string_view from, std::string_view to)
+void renameFile(FileLayer& files, std::string_view from, std::string_view to)
 {
     const std::string a = resolveDosPath(from), b = resolveDosPath(to);
-    if (const int err = fileFaultPoint(FileChange::Rename)) failErrno(err, "renaming", std::string(from));
+    if (const int err = files.faults.point(FileChange::Rename)) failErrno(err, "renaming", std::string(from));
     if (::rename(a.c_str(), b.c_str()) != 0) failErrno(errno, "renaming", std::string(from));
 }
 
-void linkFile(std::string_view existing, std::string_view newName)
+void linkFile(FileLayer& files, std::string_view existing, std::string_view newName)
 {
     const std::string a = resolveDosPath(existing), b = resolveDosPath(newName);
-    if (const int err = fileFaultPoint(FileChange::Link)) failErrno(err, "linking", std::string(newName));
+    if (const int err = files.faults.point(FileChange::Link)) failErrno(err, "linking", std::string(newName));
     if (::link(a.c_str(), b.c_str()) != 0) failErrno(errno, "linking", std::string(newName));
 }
 
@@ -203,37 +192,37 @@ bool fileExists(std::string_view dosName)
     return ::access(path.c_str(), F_OK) == 0;
 }
 
-void syncFile(std::string_view dosName)
+void syncFile(FileLayer& files, std::string_view dosName)
 {
     const std::string path = resolveDosPath(dosName);
     FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) failErrno(errno, "flushing", std::string(dosName));
-    if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", std::string(dosName));
+    if (const int err = files.faults.point(FileChange::Sync)) failErrno(err, "flushing", std::string(dosName));
     if (::fsync(fd.get()) != 0) failErrno(errno, "flushing", std::string(dosName));
 }
 
-void syncDirectoryOf(std::string_view dosName)
+void syncDirectoryOf(FileLayer& files, std::string_view dosName)
 {
     std::string path = resolveDosPath(dosName);
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     FileHandle fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) failErrno(errno, "flushing the directory of", std::string(dosName));
-    if (const int err = fileFaultPoint(FileChange::Sync))
+    if (const int err = files.faults.point(FileChange::Sync))
         failErrno(err, "flushing the directory of", std::string(dosName));
     // Some file systems cannot flush a directory; the rename is then as safe as they make it.
     if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
         failErrno(errno, "flushing the directory of", std::string(dosName));
 }
 
-void writeNewFile(std::string_view dosName, std::string_view data)
+void writeNewFile(FileLayer& files, std::string_view dosName, std::string_view data)
 {
     const std::string path = resolveDosPath(dosName), name(dosName);
-    if (const int err = fileFaultPoint(FileChange::Create)) failCreating(err, path, name);
-    FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode()));
+    if (const int err = files.faults.point(FileChange::Create)) failCreating(err, path, name);
+    FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, files.newFileMode()));
     if (!fd) failCreating(errno, path, name);
-    writeAll(fd.get(), data.data(), data.size(), 0, "writing", name);
-    if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", name);
+    writeAll(files, fd.get(), data.data(), data.size(), 0, "writing", name);
+    if (const int err = files.faults.point(FileChange::Sync)) failErrno(err, "flushing", name);
     if (::fsync(fd.get()) != 0) failErrno(errno, "flushing", name);
 }
 
@@ -242,8 +231,8 @@ int RecordFile::openFile(const std::string& path)
     writable_ = true;
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        if (const int err = fileFaultPoint(FileChange::Create)) failCreating(err, path, name_);
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, newFileMode());
+        if (const int err = files_->faults.point(FileChange::Create)) failCreating(err, path, name_);
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, files_->newFileMode());
         if (fd < 0) failCreating(errno, path, name_);
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
@@ -302,8 +291,8 @@ std::string directoryPart(const std::string& dosName)
 
 }  // namespace
 
-RecordFile::RecordFile(std::string_view dosName, int recordLength, Sharing sharing)
-    : name_(dosName), length_(recordLength)
+RecordFile::RecordFile(FileLayer& files, std::string_view dosName, int recordLength, Sharing sharing)
+    : files_(&files), name_(dosName), length_(recordLength)
 {
     const std::string path = resolveDosPath(dosName);
     // A file replaced again and again while this open waits is taken as it is in the end;
@@ -314,7 +303,7 @@ RecordFile::RecordFile(std::string_view dosName, int recordLength, Sharing shari
         if (sharing == Sharing::Unguarded) return;
         if (!takeUse(fd_.get(), sharing, name_))
             fail(ErrorCode::PermissionDenied, "opening (in use by another program)", name_);
-        if (finishInterruptedReplacement(directoryPart(name_))) continue;
+        if (finishInterruptedReplacement(files, directoryPart(name_))) continue;
         if (stillNamed(fd_.get(), path) || attempt >= 100) return;
     }
 }
@@ -353,13 +342,24 @@ std::string RecordFile::read(std::int64_t recNo) const { return std::string(view
 
 std::string RecordFile::readRecords(std::int64_t first, std::int64_t count) const
 {
-    const std::int64_t offset = offsetOf(first, "reading");
-    if (count < 1) return {};
-    offsetOf(first + count - 1, "reading");
-    // Past the end the rest stays zero.
-    std::string rec(static_cast<std::size_t>(count * length_), '\0');
-    readBytes(rec.data(), rec.size(), offset, first);
+    std::string rec;
+    readRecords(first, count, rec);
     return rec;
+}
+
+void RecordFile::readRecords(std::int64_t first, std::int64_t count, std::string& block) const
+{
+    const std::int64_t offset = offsetOf(first, "reading");
+    if (count < 1) {
+        block.clear();
+        return;
+    }
+    offsetOf(first + count - 1, "reading");
+    // Only what lies past the end of the file is cleared: a block of the same size as the
+    // last is read over without being cleared first.
+    block.resize(static_cast<std::size_t>(count * length_));
+    const std::size_t got = readBytes(block.data(), block.size(), offset, first);
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), '\0');
 }
 
 std::string_view RecordFile::view(std::int64_t recNo) const
@@ -414,7 +414,7 @@ void RecordFile::write(std::int64_t recNo, std::string_view record)
         replaced.resize(readBytes(replaced.data(), replaced.size(), offset, recNo));
     }
     try {
-        writeAll(fd_.get(), rec.data(), rec.size(), offset, op, name_);
+        writeAll(*files_, fd_.get(), rec.data(), rec.size(), offset, op, name_);
     } catch (const Failure&) {
         undoWrite(fd_.get(), offset, replaced, sizeBefore, rec.size());
         throw;
@@ -430,7 +430,7 @@ void RecordFile::reserve(std::int64_t records)
 {
     requireWritable();
     if (records < 1) return;
-    if (const int err = fileFaultPoint(FileChange::Resize)) failErrno(err, "making room in", name_);
+    if (const int err = files_->faults.point(FileChange::Resize)) failErrno(err, "making room in", name_);
     int rc;
     while ((rc = ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, records * length_)) != 0 && errno == EINTR) {}
     if (rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) failErrno(errno, "making room in", name_);
@@ -438,7 +438,7 @@ void RecordFile::reserve(std::int64_t records)
 
 void RecordFile::sync()
 {
-    if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", name_);
+    if (const int err = files_->faults.point(FileChange::Sync)) failErrno(err, "flushing", name_);
     if (::fsync(fd_.get()) != 0) failErrno(errno, "flushing", name_);
 }
 
@@ -527,10 +527,10 @@ std::string TextReader::requireLine()
     return *line;
 }
 
-TextAppender::TextAppender(std::string_view dosName) : name_(dosName)
+TextAppender::TextAppender(FileLayer& files, std::string_view dosName) : files_(&files), name_(dosName)
 {
     const std::string path = resolveDosPath(dosName);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, newFileMode());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, files.newFileMode());
     if (fd < 0) failCreating(errno, path, name_);
     fd_ = FileHandle(fd);
 }
@@ -547,7 +547,7 @@ void TextAppender::flush()
     // One write, so that an entry from another node never lands in the middle of ours.
     std::string data;
     data.swap(pending_);
-    writeAll(fd_.get(), data.data(), data.size(), -1, "writing", name_);
+    writeAll(*files_, fd_.get(), data.data(), data.size(), -1, "writing", name_);
 }
 
 TextAppender::~TextAppender()

@@ -1,7 +1,8 @@
 // The files the programs work on: fixed-length record files opened shared (a record
 // read past the end reads as zero bytes), CR LF text files (LF alone is accepted on
 // read), byte-range locks, and the small file operations (ACCESS, delete, rename).
-// Every failure is a Failure with the DOS error number.
+// Every failure is a Failure with the DOS error number. Whatever creates or changes a file
+// is given the program's FileLayer, which holds the mode new files get and the fault plan.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/file_layer.h"
 
 namespace hw {
 
@@ -43,24 +46,16 @@ BlockRead readBlock(int fd, std::span<char> into, std::int64_t offset);
 // True when the file can be opened for reading (the door's ACCESS test is its inverse).
 bool canOpenForReading(std::string_view dosName);
 bool fileExists(std::string_view dosName);
-void deleteFile(std::string_view dosName);   // a missing file is not an error
-void renameFile(std::string_view from, std::string_view to);  // replaces `to` in one step
+void deleteFile(FileLayer& files, std::string_view dosName);  // a missing file is not an error
+void renameFile(FileLayer& files, std::string_view from, std::string_view to);  // replaces `to` in one step
 // A second name for the same file (a backup that costs no copy and no moment without the file).
-void linkFile(std::string_view existing, std::string_view newName);
+void linkFile(FileLayer& files, std::string_view existing, std::string_view newName);
 // Flushes a file, or the directory entry of a file (after a rename), to the disk.
-void syncFile(std::string_view dosName);
-void syncDirectoryOf(std::string_view dosName);
+void syncFile(FileLayer& files, std::string_view dosName);
+void syncDirectoryOf(FileLayer& files, std::string_view dosName);
 // Creates the file, or empties the one there, writes `data` and flushes it to the disk.
-void writeNewFile(std::string_view dosName, std::string_view data);
+void writeNewFile(FileLayer& files, std::string_view dosName, std::string_view data);
 
-// The permissions every file the programs create gets, before the umask takes its share:
-// 0660 unless the program's main was told otherwise. USERS.DAT holds the members'
-// passwords as the format has them, in clear, so other local users get no access at all.
-// The mode belongs to the process as the umask does: main sets it once, before any file
-// is made. Files that exist keep the mode they have.
-inline constexpr unsigned kDefaultNewFileMode = 0660;
-void setNewFileMode(unsigned mode);  // only the read and write bits count
-unsigned newFileMode();
 // An octal mode as a sysop writes it ("0664", "640"), or nothing when it is not one.
 std::optional<unsigned> parseFileMode(std::string_view text);
 
@@ -96,9 +91,11 @@ inline constexpr std::size_t kScanReadAhead = 64 * 1024;
 
 class RecordFile {
 public:
-    RecordFile(std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
+    RecordFile(FileLayer& files, std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
 
     const std::string& name() const { return name_; }
+    // The file layer it was opened through, which its writes pass.
+    FileLayer& files() const { return *files_; }
     int recordLength() const { return length_; }
     // Records wholly or partly in the file (a short last record counts).
     std::int64_t recordCount() const;
@@ -108,6 +105,8 @@ public:
     // Records first .. first + count - 1 in one piece, zeros past the end: for the scans
     // over a whole file, which would otherwise cost a system call per record.
     std::string readRecords(std::int64_t first, std::int64_t count) const;
+    // The same into `block`, whose storage a scan that reads block after block keeps.
+    void readRecords(std::int64_t first, std::int64_t count, std::string& block) const;
     // The same bytes as read(), valid until the next read, write or change of the read-ahead.
     std::string_view view(std::int64_t recNo) const;
     // A scan that goes record after record (either way) asks for a read-ahead: records
@@ -135,6 +134,7 @@ private:
     int openFile(const std::string& path);
     // Up to `length` bytes at `offset` into `into`; fewer only at the end of the file.
     std::size_t readBytes(char* into, std::size_t length, std::int64_t offset, std::int64_t recNo) const;
+    FileLayer* files_;
     std::string name_;
     int length_;
     FileHandle fd_;
@@ -191,12 +191,13 @@ private:
 // Appends CR LF lines to a text file, creating it when needed.
 class TextAppender {
 public:
-    explicit TextAppender(std::string_view dosName);
+    TextAppender(FileLayer& files, std::string_view dosName);
     void line(std::string_view text);  // text and CR LF
     void flush();
     ~TextAppender();
 
 private:
+    FileLayer* files_;
     std::string name_;
     FileHandle fd_;
     std::string pending_;

@@ -130,7 +130,8 @@ int main(int argc, char** argv)
         hw::PortBus ports;
         hw::HostProcesses processes;
         hw::SilentSpeaker speaker(clock);
-        hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+        hw::FileLayer files;
+        hw::Platform platform{clock, *console, waiter, ports, processes, speaker, files};
         hw::UtilContext u(platform);
         code = hw::utilityMain(u, config);
         report = u.report;

@@ -93,11 +93,12 @@ int main(int argc, char** argv)
     }
 
     hw::RealClock clock;
+    hw::FileLayer files;
     hw::ConvertOutcome outcome;
     {
         // Started on first use: a run refused before its first screen leaves the terminal alone.
         auto console = hw::openLocalConsole(headless, true);
-        hw::ConvertContext c{*console, clock, ""};
+        hw::ConvertContext c{*console, clock, files, ""};
         outcome = hw::runConvert(c);
     }
     // The console's screen is gone with it: the outcome is told on the terminal itself.

@@ -189,7 +189,7 @@ void installSignalHandlers()
 
 // The real PC behind one call: the clock, the local console, the port bus with the
 // caller's host line wired to the COM port when the door opens it, and the rest.
-int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
+int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line, hw::FileLayer& files)
 {
     hw::RealClock clock;
     auto console = hw::openLocalConsole(o.headless, true);
@@ -218,7 +218,7 @@ int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
     hw::Speaker& speaker = o.silent ? static_cast<hw::Speaker&>(silence) : bell;
-    hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+    hw::Platform platform{clock, *console, waiter, ports, processes, speaker, files};
     int code;
     {
         hw::DoorContext door(platform);
@@ -241,10 +241,11 @@ int main(int argc, char** argv)
 
     installSignalHandlers();
 
+    hw::FileLayer files;
     if (!options.fileModeText.empty()) {
         const std::optional<unsigned> mode = hw::parseFileMode(options.fileModeText);
         if (!mode) return usageError("not a file mode: " + options.fileModeText);
-        hw::setNewFileMode(*mode);
+        files.setNewFileMode(*mode);
     }
     std::optional<hw::LineSpec> line;
     if (!options.lineText.empty()) {
@@ -258,5 +259,5 @@ int main(int argc, char** argv)
             return static_cast<int>(hw::ExitCode::StartupStop);
         }
     }
-    return runCall(options, line);
+    return runCall(options, line, files);
 }

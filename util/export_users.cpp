@@ -81,16 +81,16 @@ void EXPORTUSERS(UtilContext& u)
     requireFile(kUsersDatName);
     std::string text;
     {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength);
+        RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
         const UsersHeader header = checkedUsersHeader(usersDat);
         const long last = checkedLastRecord(usersDat, std::max(header.nextFree - 1, 1L));
         text = memberListText(readRecords(usersDat, 1, last), last, formatDate(u.os.clock.now()));
     }
     u.failureNote = "USER.TXT is as it was.";
-    WorkFiles work({std::string(kListWorkName)});
-    writeNewFile(kListWorkName, text);
-    renameFile(kListWorkName, kListName);
-    syncDirectoryOf(kListName);
+    WorkFiles work(u.os.files, {std::string(kListWorkName)});
+    writeNewFile(u.os.files, kListWorkName, text);
+    renameFile(u.os.files, kListWorkName, kListName);
+    syncDirectoryOf(u.os.files, kListName);
 
     blankAt(u, 22, 5, 25);
     u.screen.locate(22, 28);

@@ -58,7 +58,8 @@ std::optional<HeldFiles> holdFiles(UtilContext& u, std::vector<FileWanted> files
         HeldFiles held;
         std::string busy;
         try {
-            for (const FileWanted& f : files) held.add(RecordFile(f.name, f.recordLength, Sharing::Exclusive));
+            for (const FileWanted& f : files)
+                held.add(RecordFile(u.os.files, f.name, f.recordLength, Sharing::Exclusive));
         } catch (const Failure& f) {
             if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
             busy = f.file;
@@ -149,37 +150,16 @@ std::string readRecords(const RecordFile& file, long first, long last)
     return file.readRecords(first, last - first + 1);
 }
 
-WorkFiles::~WorkFiles() { removeNow(); }
-
-void WorkFiles::removeNow()
-{
-    // A recorded replacement is completed from these files by the next program to open them.
-    if (fileExists(kReplaceJournalName)) return;
-    for (const std::string& name : names_) {
-        try {
-            deleteFile(name);
-        } catch (const Failure&) {
-            // Left behind: the next run of the operation writes it anew.
-        }
-    }
-}
-
-void swapIn(UtilContext& u, const std::vector<FileReplacement>& set)
+void swapIn(UtilContext& u, WorkFiles& work, const std::vector<FileReplacement>& set)
 {
     u.swap = UtilContext::Swap::NotRecorded;
     try {
-        replaceFiles(set);
+        work.replacement().commit(set);
     } catch (const Failure&) {
-        if (fileExists(kReplaceJournalName)) {
-            u.swap = UtilContext::Swap::Recorded;
-            try {
-                if (finishInterruptedReplacement()) u.swap = UtilContext::Swap::Completed;
-            } catch (const Failure&) {
-                // The next program to open the files completes it.
-            }
-        } else if (std::none_of(set.begin(), set.end(), [](const FileReplacement& r) { return fileExists(r.from); })) {
-            // Every new file went in; only the flush after the journal's removal failed.
-            u.swap = UtilContext::Swap::Completed;
+        switch (work.replacement().state()) {
+        case Replacement::State::Completed: u.swap = UtilContext::Swap::Completed; break;
+        case Replacement::State::Recorded: u.swap = UtilContext::Swap::Recorded; break;
+        case Replacement::State::NotRecorded: break;
         }
         throw;
     }

@@ -64,25 +64,25 @@ long checkedIndexHighest(const RecordFile& usersIdx);
 // All the records first..last of a file, read in large blocks (zeros past the end).
 std::string readRecords(const RecordFile& file, long first, long last);
 
-// Work files an operation writes: each is removed when the operation ends without
+// Work files an operation writes, listed in the replacement's note before the first of
+// them is written (platform/file_set.h): each is removed when the operation ends without
 // having put it in place, unless a replacement that needs it was recorded (the next
-// program to open the files completes that one from them).
+// program to open the files completes that one from them); a run that is killed leaves
+// them to the next program's start.
 class WorkFiles {
 public:
-    explicit WorkFiles(std::vector<std::string> names) : names_(std::move(names)) {}
-    ~WorkFiles();
-    WorkFiles(const WorkFiles&) = delete;
-    WorkFiles& operator=(const WorkFiles&) = delete;
-    void removeNow();
+    WorkFiles(FileLayer& files, std::vector<std::string> names) : replacement_(files, std::move(names)) {}
+    void removeNow() { replacement_.abandon(); }
+    Replacement& replacement() { return replacement_; }
 
 private:
-    std::vector<std::string> names_;
+    Replacement replacement_;
 };
 
-// Swaps the complete new files in (replaceFiles). When that fails part-way through the
-// renames the utility completes the recorded replacement once more before it reports the
-// failure, so that the files stand as the new set whenever they can.
-void swapIn(UtilContext& u, const std::vector<FileReplacement>& set);
+// Swaps the complete new files in (Replacement::commit). When that fails part-way through
+// the renames the replacement is completed once more before the failure is reported, so
+// that the files stand as the new set whenever they can.
+void swapIn(UtilContext& u, WorkFiles& work, const std::vector<FileReplacement>& set);
 
 // What a failure leaves, for the message box: "Every old file is as it was." until the
 // replacement was recorded, then what became of it.

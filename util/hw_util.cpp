@@ -6,6 +6,7 @@
 #include "datafiles/fields.h"
 #include "datafiles/member_files.h"
 #include "datafiles/member_names.h"
+#include "platform/file_set.h"
 #include "util/create_files.h"
 #include "util/export_users.h"
 #include "util/file_access.h"
@@ -78,7 +79,7 @@ void readTotals(UtilContext& u)
 {
     if (!fileExists(kUsersDatName)) return;
     try {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength);
+        RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
         const UsersHeader h = readUsersHeader(usersDat);
         u.totalCalls = h.totalCalls;
         u.totalUsers = h.highestRec;
@@ -95,6 +96,8 @@ void start(UtilContext& u, std::string_view argument)
                   "Command Line Parameter Missing ... i.e heartwynder.CNF");
     if (!FILEEXISTS(name)) startStop(u, {{pc::brightGreen, name + "not found."}}, name + " not found.");
     readConfiguration(u, name);
+    // What a stopped run left unfinished is done or cleared before any file is read.
+    if (const auto said = removeUnfinishedWork(u.os.files)) u.os.console.tellSysop("HW-UTIL: " + *said);
     readTotals(u);
     u.screen.viewAll();
     u.screen.color(pc::lightGrey);

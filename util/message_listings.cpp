@@ -67,14 +67,23 @@ bool more(UtilContext& u)
     return c == 'Y';
 }
 
-struct MailFiles {
-    MailFiles()
+// Opening a record file makes one that is missing, so the two are looked for first, in a
+// base that is built before the files are opened.
+struct MailFilesThere {
+    MailFilesThere()
     {
         requireFile(kMsgsIdxName);
         requireFile(kMsgsDatName);
     }
-    RecordFile msgsIdx{kMsgsIdxName, kMsgsIdxLength};
-    RecordFile msgsDat{kMsgsDatName, kMsgsDatLength};
+};
+
+struct MailFiles : MailFilesThere {
+    explicit MailFiles(FileLayer& files)
+        : msgsIdx(files, kMsgsIdxName, kMsgsIdxLength), msgsDat(files, kMsgsDatName, kMsgsDatLength)
+    {
+    }
+    RecordFile msgsIdx;
+    RecordFile msgsDat;
 };
 
 // The message's fields in the template's upper part.
@@ -156,7 +165,7 @@ bool nextMessage(UtilContext& u, RecordFile& msgsIdx, const MessageIndexRecord& 
 void showHeaders(UtilContext& u)
 {
     requireFile(kMsgsIdxName);
-    RecordFile msgsIdx(kMsgsIdxName, kMsgsIdxLength);
+    RecordFile msgsIdx(u.os.files, kMsgsIdxName, kMsgsIdxLength);
     const long last = lastMessageRecord(msgsIdx);
     if (noMail(u, last, true)) return;
     PrintScreen& s = u.screen;
@@ -203,7 +212,7 @@ void showHeaders(UtilContext& u)
 
 void showMessages(UtilContext& u)
 {
-    MailFiles f;
+    MailFiles f(u.os.files);
     const long last = lastMessageRecord(f.msgsIdx);
     if (noMail(u, last, false)) return;
     // Texts follow one another from record 2 in the order of their messages; none lies at

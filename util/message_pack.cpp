@@ -109,8 +109,11 @@ void packMessages(UtilContext& u)
     std::string indexRecords;
     long highest;
     {
-        RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+        RecordFile usersIdx(u.os.files, kUsersIdxName, kUsersIdxLength);
         highest = checkedIndexHighest(usersIdx);
+        // Not past the members counted: a sign-up stopped half way leaves one more.
+        if (fileExists(kUsersDatName))
+            highest = countedLast(highest, readUsersHeader(RecordFile(u.os.files, kUsersDatName, kUsersDatLength)));
         indexRecords = readRecords(usersIdx, 1, highest);
     }
     const IndexNames names(indexRecords, highest);
@@ -137,15 +140,16 @@ void packMessages(UtilContext& u)
     u.screen.color(pc::lightGrey);
     u.screen.cls();
 
-    WorkFiles work({std::string(kDatWork), std::string(kIdxWork)});
+    WorkFiles work(u.os.files, {std::string(kDatWork), std::string(kIdxWork)});
     const PackedMail packed = packMail(messages, last, readRecords(msgsDat, 1, std::min<long>(datNextFree - 1,
                                                                                                msgsDat.recordCount())),
                                        datNextFree, purge);
     showPurged(u, messages, packed.purged);
-    writeNewFile(kDatWork, packed.msgsDat);
-    writeNewFile(kIdxWork, packed.msgsIdx);
-    swapIn(u, {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
-               {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});
+    writeNewFile(u.os.files, kDatWork, packed.msgsDat);
+    writeNewFile(u.os.files, kIdxWork, packed.msgsIdx);
+    swapIn(u, work,
+           {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
+            {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});
     held->release();
     u.failureNote = "The packed files are in place.";
 

@@ -73,7 +73,7 @@ void squareSteady(UtilContext& u, int row) { printAt(u, row, 3, pc::white, kSqua
 // Tells the sysop, and true, when USERS.DAT holds nobody to pack.
 bool noMembersYet(UtilContext& u)
 {
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
     if (lastToPack(checkedUsersHeader(usersDat)) >= 2) return false;
     printAt(u, 22, 5, pc::brightRed, "No Users in the Data Base Yet!");
     printRunsAt(u, 23, 5, kPressAnyKeyInside);
@@ -138,25 +138,26 @@ void showDeleted(UtilContext& u, const std::string& users, const std::vector<lon
 }
 
 // The new files written whole under their work names, then put in place as one set.
-void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held)
+void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held, WorkFiles& work)
 {
-    writeNewFile(kUsersWork, packed.usersDat);
+    writeNewFile(u.os.files, kUsersWork, packed.usersDat);
     u.screen.color(pc::white, pc::blue);
     u.screen.view(22, 25);
     u.screen.cls();
     progressLine(u, 22, true, " Rebuilding .IDX File...  ");
-    writeNewFile(kIndexWork, packed.usersIdx);
+    writeNewFile(u.os.files, kIndexWork, packed.usersIdx);
     squareSteady(u, 22);
     progressLine(u, 23, true, " Rebuilding MATCH.DAT File...  ");
-    writeNewFile(kMatchWork, packed.matchDat);
+    writeNewFile(u.os.files, kMatchWork, packed.matchDat);
     squareSteady(u, 23);
     progressLine(u, 24, true, " Renaming Files ... ");
-    swapIn(u, {{std::string(kUsersWork), std::string(kUsersDatName), ""},
-               {std::string(kMatchWork), std::string(kMatchDatName), ""},
-               {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
+    // PURGE.TMP, a work file of the pack too, goes with the swap.
+    swapIn(u, work,
+           {{std::string(kUsersWork), std::string(kUsersDatName), ""},
+            {std::string(kMatchWork), std::string(kMatchDatName), ""},
+            {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
     held.release();
     u.failureNote = "The packed files are in place.";
-    deleteFile(kPurgeList);
     progressLine(u, 24, false, " Renaming Files ... DONE!");
 }
 
@@ -178,16 +179,17 @@ void PACKUSERS(UtilContext& u)
     RecordFile& matchDat = (*held)[2];
     const UsersHeader header = checkedUsersHeader(usersDat);
     const long last = checkedLastRecord(usersDat, lastToPack(header));
-    const long matchLast = checkedMatchLast(matchDat);
+    // Not past the members counted: a sign-up stopped half way leaves one more.
+    const long matchLast = countedLast(checkedMatchLast(matchDat), header);
     const std::string users = readRecords(usersDat, 1, last);
     u.failureNote = "Every old file is as it was.";
-    WorkFiles work({std::string(kUsersWork), std::string(kMatchWork), std::string(kIndexWork),
+    WorkFiles work(u.os.files, {std::string(kUsersWork), std::string(kMatchWork), std::string(kIndexWork),
                     std::string(kPurgeList)});
 
     const std::vector<long> purge = showSearch(u, users, last, *cutOff);
     const PackedMembers packed = packMembers(users, last, header, readRecords(matchDat, 1, std::max(matchLast, 1L)),
                                              matchLast, purge, formatDate(u.os.clock.now()));
-    writeNewFile(kPurgeList, packed.purgeList);
+    writeNewFile(u.os.files, kPurgeList, packed.purgeList);
 
     if (!confirmPack(u, purge.size())) {
         held->release();
@@ -197,7 +199,7 @@ void PACKUSERS(UtilContext& u)
         return;
     }
     showDeleted(u, users, purge);
-    writeAndSwap(u, packed, *held);
+    writeAndSwap(u, packed, *held, work);
 
     u.screen.viewAll();
     printAt(u, 6, 1, pc::yellow, std::string(80, ' '));

@@ -18,20 +18,23 @@ std::string_view nameField(const std::string& usersRecords, long n)
 }
 
 // Holds USERS.DAT and the file a rebuild replaces, reads USERS.DAT records 1 to its
-// highest, writes the new file under its work name and swaps it in.
+// highest, writes the new file under its work name and swaps it in, the old one kept
+// under `backup` (none when empty).
 void rebuild(UtilContext& u, std::string_view target, int targetLength, std::string_view workName,
-             std::string (*build)(const std::string&, long))
+             std::string_view backup, std::string (*build)(const std::string&, long))
 {
     requireFile(kUsersDatName);
+    // Seen before it is held: holding makes a missing one, and an empty copy keeps nothing.
+    if (!FILEEXISTS(target)) backup = "";
     auto held = holdFiles(u, {{kUsersDatName, kUsersDatLength}, {target, targetLength}});
     if (!held) return;
     RecordFile& usersDat = (*held)[0];
     const UsersHeader header = checkedUsersHeader(usersDat);
     const long last = checkedLastRecord(usersDat, std::max(header.highestRec, 1L));
     u.failureNote = "Every old file is as it was.";
-    WorkFiles work({std::string(workName)});
-    writeNewFile(workName, build(readRecords(usersDat, 1, last), last));
-    swapIn(u, {{std::string(workName), std::string(target), ""}});
+    WorkFiles work(u.os.files, {std::string(workName)});
+    writeNewFile(u.os.files, workName, build(readRecords(usersDat, 1, last), last));
+    swapIn(u, work, {{std::string(workName), std::string(target), std::string(backup)}});
 }
 
 }  // namespace
@@ -70,14 +73,16 @@ void REBUILDMATCH(UtilContext& u)
 {
     printAt(u, 22, 5, pc::brightGreen, "Rebuilding MATCH.DAT File");
     pleaseWait(u);
-    rebuild(u, kMatchDatName, kMatchDatLength, "MATCH.TMP", rebuiltMatchFile);
+    // Every member's match answers go: the file they were in is kept as MATCH.BAK.
+    rebuild(u, kMatchDatName, kMatchDatLength, "MATCH.TMP", "MATCH.BAK", rebuiltMatchFile);
 }
 
 void REBUILDINDEX(UtilContext& u)
 {
     printRunsAt(u, 22, 5, {{pc::yellow + pc::blink, "\xfe"}, {pc::yellow, " Rebuilding USERS.IDX File"}});
     showNow(u);
-    rebuild(u, kUsersIdxName, kUsersIdxLength, "USERIDX.TMP", rebuiltIndexFile);
+    // The index is made from USERS.DAT alone and loses nothing: no copy of the old one.
+    rebuild(u, kUsersIdxName, kUsersIdxLength, "USERIDX.TMP", "", rebuiltIndexFile);
 }
 
 }  // namespace hw

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "tests/convert/old_club_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw::test {
 namespace {
@@ -105,14 +106,16 @@ TEST_P(SecondRun, IsRefused)
     EXPECT_EQ(d.snapshot(), converted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SecondRun, ::testing::Values(3, 184));
+INSTANTIATE_TEST_SUITE_P(Sizes, SecondRun, ::testing::Values(3, 184),
+                         [](const auto& i) { return std::to_string(i.param) + "Members"; });
 
 TEST(InUse, AFileADoorHasOpenStopsTheRunBeforeAnythingIsRead)
 {
+    FileLayer files;
     ConvertDir d;
     d.putClub();
     const auto before = d.snapshot();
-    RecordFile door(d.file("MSGS.IDX"), 136, Sharing::Shared);
+    RecordFile door(files, d.file("MSGS.IDX"), 136, Sharing::Shared);
     const ConvertOutcome out = d.convert();
     EXPECT_EQ(out.code, ConvertExit::InUse);
     EXPECT_EQ(out.message,

@@ -40,9 +40,9 @@ class NewMemberTest : public ::testing::Test {
 protected:
     int store(const NewMemberRecord& m = johnSmith())
     {
-        RecordFile usersDat(dir.file("USERS.DAT"), kUsersDatLength);
-        RecordFile usersIdx(dir.file("USERS.IDX"), kUsersIdxLength);
-        RecordFile matchDat(dir.file("MATCH.DAT"), kMatchDatLength);
+        RecordFile usersDat(files, dir.file("USERS.DAT"), kUsersDatLength);
+        RecordFile usersIdx(files, dir.file("USERS.IDX"), kUsersIdxLength);
+        RecordFile matchDat(files, dir.file("MATCH.DAT"), kMatchDatLength);
         return storeNewMember(usersDat, usersIdx, matchDat, m, "07-04-1993");
     }
     UsersHeader header() const { return UsersHeader::decode(dir.bytes("USERS.DAT")); }
@@ -52,6 +52,7 @@ protected:
     }
 
     test::TempDir dir;
+    FileLayer files;
 };
 
 TEST_F(NewMemberTest, FirstMemberOnMissingFilesWritesTheFourRecords)
@@ -105,7 +106,7 @@ TEST_F(NewMemberTest, AllocationFollowsTheHeaderAndTheFreeList)
         dir.put("USERS.IDX", "");
         dir.put("MATCH.DAT", "");
         if (c.recordQ) {
-            RecordFile usersDat(dir.file("USERS.DAT"), kUsersDatLength);
+            RecordFile usersDat(files, dir.file("USERS.DAT"), kUsersDatLength);
             usersDat.write(c.nextFree, pad(*c.recordQ, kUsersDatLength));
         }
         EXPECT_EQ(store(), c.newRecord);
@@ -116,8 +117,8 @@ TEST_F(NewMemberTest, AllocationFollowsTheHeaderAndTheFreeList)
         EXPECT_EQ(h.totalCalls, 10);
         EXPECT_EQ(h.updated, "07-04-1993");
         EXPECT_EQ(memberName(c.newRecord), "JOHN SMITH");
-        EXPECT_EQ(readNameIndex(RecordFile(dir.file("USERS.IDX"), kUsersIdxLength), 1).highest, c.newRecord);
-        EXPECT_EQ(readMatch(RecordFile(dir.file("MATCH.DAT"), kMatchDatLength), c.newRecord).name, "JOHN SMITH");
+        EXPECT_EQ(readNameIndex(RecordFile(files, dir.file("USERS.IDX"), kUsersIdxLength), 1).highest, c.newRecord);
+        EXPECT_EQ(readMatch(RecordFile(files, dir.file("MATCH.DAT"), kMatchDatLength), c.newRecord).name, "JOHN SMITH");
     }
 }
 
@@ -153,7 +154,7 @@ TEST_F(NewMemberTest, NameLongerThanTheFieldIsFoundAgain)
     m.callerName = "Bartholomew Featherstonehaugh-Cholmondeley";
     ASSERT_EQ(store(m), 3);
 
-    RecordFile usersIdx(dir.file("USERS.IDX"), kUsersIdxLength);
+    RecordFile usersIdx(files, dir.file("USERS.IDX"), kUsersIdxLength);
     const std::string key = memberKey(m.callerName);
     long found = 0;
     for (long n = 2; n <= header().highestRec && found == 0; ++n)

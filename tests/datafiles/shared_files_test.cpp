@@ -37,10 +37,11 @@ NewMemberRecord memberOf(int node, int member)
 
 void runNode(const test::TempDir& dir, int node)
 {
-    RecordFile usersDat(dir.file("USERS.DAT"), kUsersDatLength);
-    RecordFile usersIdx(dir.file("USERS.IDX"), kUsersIdxLength);
-    RecordFile matchDat(dir.file("MATCH.DAT"), kMatchDatLength);
-    RecordFile userLog(dir.file("USER.LOG"), kUserLogLength);
+    FileLayer files;  // the node's own
+    RecordFile usersDat(files, dir.file("USERS.DAT"), kUsersDatLength);
+    RecordFile usersIdx(files, dir.file("USERS.IDX"), kUsersIdxLength);
+    RecordFile matchDat(files, dir.file("MATCH.DAT"), kMatchDatLength);
+    RecordFile userLog(files, dir.file("USER.LOG"), kUserLogLength);
     for (int call = 0; call < kCallsPerNode; ++call) {
         countCall(usersDat, "07-04-1993");
         appendCall(userLog, callerName(node, call), "Somewhere", "07-04-1993", "12:00");
@@ -52,6 +53,7 @@ void runNode(const test::TempDir& dir, int node)
 
 TEST(SharedFiles, ConcurrentNodesLoseNoCountAndShareNoRecord)
 {
+    FileLayer files;
     test::TempDir dir;
     std::set<pid_t> children;
     for (int node = 0; node < kNodes; ++node) {
@@ -75,10 +77,10 @@ TEST(SharedFiles, ConcurrentNodesLoseNoCountAndShareNoRecord)
     }
 
     const int calls = kNodes * kCallsPerNode, members = kNodes * kMembersPerNode;
-    RecordFile usersDat(dir.file("USERS.DAT"), kUsersDatLength);
-    RecordFile usersIdx(dir.file("USERS.IDX"), kUsersIdxLength);
-    RecordFile matchDat(dir.file("MATCH.DAT"), kMatchDatLength);
-    RecordFile userLog(dir.file("USER.LOG"), kUserLogLength);
+    RecordFile usersDat(files, dir.file("USERS.DAT"), kUsersDatLength);
+    RecordFile usersIdx(files, dir.file("USERS.IDX"), kUsersIdxLength);
+    RecordFile matchDat(files, dir.file("MATCH.DAT"), kMatchDatLength);
+    RecordFile userLog(files, dir.file("USER.LOG"), kUserLogLength);
 
     const UsersHeader h = readUsersHeader(usersDat);
     EXPECT_EQ(h.totalCalls, calls);

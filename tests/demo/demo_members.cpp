@@ -34,10 +34,12 @@ constexpr DemoMember kMembers[] = {
 
 void writeDemoMembers(const std::string& dir)
 {
-    for (std::string_view name : {kUsersDatName, kUsersIdxName, kMatchDatName}) deleteFile(dir + "/" + std::string(name));
-    RecordFile usersDat(dir + "/" + std::string(kUsersDatName), kUsersDatLength);
-    RecordFile usersIdx(dir + "/" + std::string(kUsersIdxName), kUsersIdxLength);
-    RecordFile matchDat(dir + "/" + std::string(kMatchDatName), kMatchDatLength);
+    FileLayer files;
+    for (std::string_view name : {kUsersDatName, kUsersIdxName, kMatchDatName})
+        deleteFile(files, dir + "/" + std::string(name));
+    RecordFile usersDat(files, dir + "/" + std::string(kUsersDatName), kUsersDatLength);
+    RecordFile usersIdx(files, dir + "/" + std::string(kUsersIdxName), kUsersIdxLength);
+    RecordFile matchDat(files, dir + "/" + std::string(kMatchDatName), kMatchDatLength);
     for (const DemoMember& d : kMembers) {
         NewMemberRecord m;
         m.callerName = d.name;

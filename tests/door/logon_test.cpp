@@ -5,6 +5,7 @@
 #include "doorlayer/session.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -133,7 +134,10 @@ TEST_P(LogOnDots, TheCallerGetsADotPerRecordCyclingOneToFive)
 
 INSTANTIATE_TEST_SUITE_P(Counts, LogOnDots,
                          ::testing::Values(DotsCase{0, true}, DotsCase{12, false}, DotsCase{9, true},
-                                           DotsCase{15, true}, DotsCase{16, false}, DotsCase{40, true}));
+                                           DotsCase{15, true}, DotsCase{16, false}, DotsCase{40, true}),
+                         [](const auto& i) {
+                             return std::to_string(i.param.others) + (i.param.callerLast ? "OthersThenTheCaller" : "OthersAfterTheCaller");
+                         });
 
 TEST_F(LogOn, TheLowerOfTwoRecordsWithTheSameNameWins)
 {
@@ -222,7 +226,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayName,
                                            NameCase{"SYSOP", "", ""},
                                            NameCase{"SYSOP", "Ann   ", "Ann   "},
                                            NameCase{"ROBIN", "", "Robin"},
-                                           NameCase{"JOHN VAN DER BERG", "", "John Van der berg"}));
+                                           NameCase{"JOHN VAN DER BERG", "", "John Van der berg"}),
+                         [](const auto& i) {
+                             const std::string sysop = *i.param.sysopName ? "_SysopName_" + test::caseName(i.param.sysopName) : "";
+                             return test::caseName(i.param.userName) + sysop;
+                         });
 
 }  // namespace
 }  // namespace hw

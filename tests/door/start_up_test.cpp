@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "door/run_door.h"
 #include "screenkit/door_context.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -79,6 +81,24 @@ TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
     EXPECT_EQ(rig.run(), 0);
 }
 
+// A line the sysop named (--line, HEARTWYNDER_LINE) for a call DOOR.SYS makes local is
+// not opened, and the sysop is told why.
+TEST_F(StartUp, ALineNamedForALocalCallIsNotUsedAndTheSysopIsTold)
+{
+    rig.writeDoor();
+    seedMember(rig);
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
+    const int code = rig.runProgram([](Platform& platform) {
+        DoorContext door(platform);
+        door.kit.chosenLine = "listen:127.0.0.1:0";
+        return runDoor(door, "HEARTWYN.CFG");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(rig.fittedPort().comNumber, 0);
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: DOOR.SYS line 1 is COM0:, which makes the call "
+                                                         "local: the line listen:127.0.0.1:0 is not used"});
+}
+
 TEST_F(StartUp, TheBbsNameLosesItsOuterBlanks)
 {
     ConfigFile config;
@@ -115,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DropFileNumbers,
                          ::testing::Values(BadDropFile{"overflow", 19, "99999", "Error # =  6\r\n"},
                                            BadDropFile{"text", 19, "plenty", "Your Time Has Expired!"},
                                            BadDropFile{"node text", 4, "two", "Couldn't find"},
-                                           BadDropFile{"rate overflow", 2, "1E12", "Error # =  6\r\n"}));
+                                           BadDropFile{"rate overflow", 2, "1E12", "Error # =  6\r\n"}),
+                         test::namedBy(&BadDropFile::what));
 
 // Numbers the door only shows on the status lines do not stop a call: one that does not
 // fit its field is shown as the nearest value it holds, and the sysop is told.

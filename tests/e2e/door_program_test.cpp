@@ -64,48 +64,26 @@ TEST_F(DoorProgram, ALocalCallFromLogOnToTheMenuAndBack)
     EXPECT_EQ(rig.readFile("USER.LOG").size(), 2u * 79);
 }
 
-struct Stop {
-    const char* what;
-    std::vector<std::string> args;
-    const char* line1;  // of DOOR.SYS; none: no DOOR.SYS
-    const char* shown;  // on the local screen
-    const char* said;   // the line on standard error
-};
-
-class StartUpStop : public DoorProgram, public ::testing::WithParamInterface<Stop> {};
-
 // A start-up stop on a terminal that is standard error as well: the door's last picture
 // stays on the terminal's screen after it ends, and below it the line that says why.
-TEST_P(StartUpStop, LeavesItsPictureAndThenSaysWhyOnStandardError)
+// (Each stop's words on the screen and on standard error are the rig's; this is the
+// real terminal and the real line that cannot be opened.)
+TEST_F(DoorProgram, AStartUpStopLeavesItsPictureAndThenSaysWhyOnStandardError)
 {
-    const Stop& c = GetParam();
-    if (!c.line1) {
-        std::filesystem::remove(std::filesystem::path(rig.dir()) / "DOOR.SYS");
-    } else {
-        DropFile drop;
-        drop.line(1) = c.line1;
-        rig.writeFile("DOOR.SYS", drop.text());
-    }
-    PtySession call(door(c.args));
+    DropFile drop;
+    drop.line(1) = "COM1:";
+    rig.writeFile("DOOR.SYS", drop.text());
+    PtySession call(door({"--line=/nonexistent/ttyS9", "HEARTWYN.CFG"}));
     EXPECT_EQ(call.waitForExit(), (e2e::ExitStatus{true, 1, 0})) << call.screen().text();
     const auto& screen = call.screen();
     EXPECT_FALSE(screen.alternateScreen());
-    const auto shown = screen.find(c.shown);
-    const auto said = screen.find(std::string("heartwynder: ") + c.said);
+    const auto shown = screen.find("Could Not Initialize Communications Port");
+    const auto said = screen.find("heartwynder: Could Not Initialize Communications Port: COM1: /nonexistent/ttyS9");
     ASSERT_TRUE(shown) << screen.text();
     ASSERT_TRUE(said) << screen.text();
     EXPECT_GT(said->first, shown->first) << screen.text();
+    EXPECT_TRUE(screen.contains("No such file or directory")) << screen.text();  // on the row the line runs on to
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartUpStop,
-    ::testing::Values(
-        Stop{"NoArgument", {}, "COM0:", "Configuration File Not Specified.", "Configuration File Not Specified."},
-        Stop{"NoConfiguration", {"NOSUCH.CFG"}, "COM0:", "NOSUCH.CFG not found.", "NOSUCH.CFG not found"},
-        Stop{"NoDropFile", {"HEARTWYN.CFG"}, nullptr, "Could Not Read DOOR.SYS", "Could Not Read DOOR.SYS: "},
-        Stop{"NoPort", {"--line=/nonexistent/ttyS9", "HEARTWYN.CFG"}, "COM1:", "Could Not Initialize Communications Port",
-             "Could Not Initialize Communications Port: COM1: /nonexistent"}),
-    [](const auto& info) { return std::string(info.param.what); });
 
 // Runs the program with no terminal at all, as a BBS may; gives the exit code.
 // With `holdUntil`, standard input is a caller's line that stays open until every file it
@@ -177,6 +155,7 @@ TEST(DoorProgramOptions, AUsageErrorSaysWhatAndWhereToLook)
         {{"--frobnicate", "X.CFG"}, "unknown option --frobnicate"},
         {{"--line=listen:127.0.0.1:65536", "X.CFG"}, "not a line: listen:127.0.0.1:65536"},
         {{"--line=listen:127.0.0.1:99999", "X.CFG"}, "not a line: listen:127.0.0.1:99999"},
+        {{"--line=ttyS0", "X.CFG"}, "not a line: ttyS0"},
     };
     for (const auto& [args, reason] : cases) {
         std::string err;

@@ -98,9 +98,10 @@ void doorDir()
     }();
     (void)made;
     for (const char* f : {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "USER.LOG"}) std::remove(f);
-    hw::RecordFile usersDat(hw::kUsersDatName, hw::kUsersDatLength);
-    hw::RecordFile usersIdx(hw::kUsersIdxName, hw::kUsersIdxLength);
-    hw::RecordFile matchDat(hw::kMatchDatName, hw::kMatchDatLength);
+    hw::FileLayer files;
+    hw::RecordFile usersDat(files, hw::kUsersDatName, hw::kUsersDatLength);
+    hw::RecordFile usersIdx(files, hw::kUsersIdxName, hw::kUsersIdxLength);
+    hw::RecordFile matchDat(files, hw::kMatchDatName, hw::kMatchDatLength);
     for (const char* name : {"JOHN SMITH", "ROSE RED"}) {
         hw::NewMemberRecord m;
         m.callerName = name;
@@ -138,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hw::EmptyBus ports;
     NoProcesses processes;
     hw::SilentSpeaker speaker(clock);
-    hw::Platform platform{clock, console, waiter, ports, processes, speaker};
+    hw::FileLayer files;
+    hw::Platform platform{clock, console, waiter, ports, processes, speaker, files};
     hw::DoorContext door(platform);
     const int code = hw::runDoor(door, "HEARTWYN.CFG");
     require(code >= 0 && code <= 4);

@@ -111,9 +111,10 @@ const StartingFiles& startingFiles()
     static const StartingFiles files = [] {
         for (const char* f : {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "USER.LOG"}) std::remove(f);
         {
-            RecordFile usersDat(kUsersDatName, kUsersDatLength);
-            RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
-            RecordFile matchDat(kMatchDatName, kMatchDatLength);
+            FileLayer layer;
+            RecordFile usersDat(layer, kUsersDatName, kUsersDatLength);
+            RecordFile usersIdx(layer, kUsersIdxName, kUsersIdxLength);
+            RecordFile matchDat(layer, kMatchDatName, kMatchDatLength);
             storeNewMember(usersDat, usersIdx, matchDat, member("MARY JONES"), "12-01-2026");
             storeNewMember(usersDat, usersIdx, matchDat, member("PETER PAN"), "12-01-2026");
         }
@@ -175,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     NoProcesses processes;
     SilentSpeaker speaker(clock);
-    Platform platform{clock, console, waiter, ports, processes, speaker};
+    FileLayer files;
+    Platform platform{clock, console, waiter, ports, processes, speaker, files};
     int code;
     {
         DoorContext door(platform);

@@ -93,10 +93,11 @@ bool onTwoHosts(const std::function<void(Channel&)>& a, const std::function<bool
 
 bool headerLock(const std::string& dirA, const std::string& dirB)
 {
+    FileLayer files;  // each host has its own copy once forked
     const std::string usersA = dirA + "/USERS.DAT", usersB = dirB + "/USERS.DAT";
     return onTwoHosts(
         [&](Channel& ch) {
-            RecordFile users(usersA, kUsersDatLength);
+            RecordFile users(files, usersA, kUsersDatLength);
             users.write(1, "BEFORE THE LOCK");
             {
                 RangeLock lock(users.fd(), 0, kUsersDatLength, users.name());
@@ -109,7 +110,7 @@ bool headerLock(const std::string& dirA, const std::string& dirB)
             }
         },
         [&](Channel& ch) {
-            RecordFile users(usersB, kUsersDatLength);
+            RecordFile users(files, usersB, kUsersDatLength);
             Channel::take(ch.toB[0]);
             const std::string before = recordText(users, 1);
             Channel::put(ch.toA[1]);
@@ -123,9 +124,10 @@ bool headerLock(const std::string& dirA, const std::string& dirB)
 
 bool sharedRefusesExclusive(const std::string& dirA, const std::string& dirB)
 {
+    FileLayer files;  // each host has its own copy once forked
     return onTwoHosts(
         [&](Channel& ch) {
-            RecordFile door(dirA + "/USERS.IDX", kUsersIdxLength);
+            RecordFile door(files, dirA + "/USERS.IDX", kUsersIdxLength);
             Channel::put(ch.toB[1]);
             Channel::take(ch.toA[0]);
         },
@@ -134,7 +136,7 @@ bool sharedRefusesExclusive(const std::string& dirA, const std::string& dirB)
             std::string found = "the utility's exclusive use was granted while a door had the file";
             bool held = false;
             try {
-                RecordFile utility(dirB + "/USERS.IDX", kUsersIdxLength, Sharing::Exclusive);
+                RecordFile utility(files, dirB + "/USERS.IDX", kUsersIdxLength, Sharing::Exclusive);
             } catch (const Failure& f) {
                 held = f.code == static_cast<int>(ErrorCode::PermissionDenied);
                 found = f.describe();
@@ -147,25 +149,26 @@ bool sharedRefusesExclusive(const std::string& dirA, const std::string& dirB)
 // The utility holds MSGS.IDX and packs it; a door on the other host opens it meanwhile.
 bool exclusiveHoldsAndReplaces(const std::string& dirA, const std::string& dirB)
 {
+    FileLayer files;  // each host has its own copy once forked
     {
-        RecordFile old(dirA + "/MSGS.IDX", kMsgsIdxLength, Sharing::Unguarded);
+        RecordFile old(files, dirA + "/MSGS.IDX", kMsgsIdxLength, Sharing::Unguarded);
         old.write(1, "OLD!");
     }
     return onTwoHosts(
         [&](Channel& ch) {
-            RecordFile held(dirA + "/MSGS.IDX", kMsgsIdxLength, Sharing::Exclusive);
+            RecordFile held(files, dirA + "/MSGS.IDX", kMsgsIdxLength, Sharing::Exclusive);
             Channel::put(ch.toB[1]);
             ::usleep(500 * 1000);  // the door is waiting by now, on the old file
             {
-                RecordFile packed(dirA + "/MSGSIDX.TMP", kMsgsIdxLength, Sharing::Unguarded);
+                RecordFile packed(files, dirA + "/MSGSIDX.TMP", kMsgsIdxLength, Sharing::Unguarded);
                 packed.write(1, "NEW!");
                 packed.sync();
             }
-            replaceFiles({{dirA + "/MSGSIDX.TMP", dirA + "/MSGS.IDX", ""}});
+            replaceFiles(files, {{dirA + "/MSGSIDX.TMP", dirA + "/MSGS.IDX", ""}});
         },
         [&](Channel& ch) {
             Channel::take(ch.toB[0]);
-            RecordFile door(dirB + "/MSGS.IDX", kMsgsIdxLength);
+            RecordFile door(files, dirB + "/MSGS.IDX", kMsgsIdxLength);
             const std::string got = recordText(door, 1);
             return report(got == "NEW!", "the utility's use of MSGS.IDX against a door's",
                           "the door waited and then read \"" + got + "\" (the packed file says NEW!)");
@@ -174,9 +177,10 @@ bool exclusiveHoldsAndReplaces(const std::string& dirA, const std::string& dirB)
 
 bool killedHolderLetsGo(const std::string& dirA, const std::string& dirB)
 {
+    FileLayer files;  // each host has its own copy once forked
     return onTwoHosts(
         [&](Channel& ch) {
-            RecordFile users(dirA + "/USERS.DAT", kUsersDatLength, Sharing::Exclusive);
+            RecordFile users(files, dirA + "/USERS.DAT", kUsersDatLength, Sharing::Exclusive);
             RangeLock lock(users.fd(), 0, kUsersDatLength, users.name());
             Channel::put(ch.toB[1]);
             ::pause();
@@ -194,7 +198,7 @@ bool killedHolderLetsGo(const std::string& dirA, const std::string& dirB)
                           std::optional<RecordFile> users;
                           while (!users) {
                               try {
-                                  users.emplace(dirB + "/USERS.DAT", kUsersDatLength, Sharing::Exclusive);
+                                  users.emplace(files, dirB + "/USERS.DAT", kUsersDatLength, Sharing::Exclusive);
                               } catch (const Failure& f) {
                                   if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
                                   ::usleep(50 * 1000);

@@ -11,6 +11,7 @@
 #include "platform/host_processes.h"
 #include "tests/datafiles/test_records.h"
 #include "tests/mail/mail_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw::test {
 namespace {
@@ -122,7 +123,8 @@ TEST_P(NoticeFailures, KeepTheMessageAndSaySo)
     rig.expect("Command? ").send("J\r");
     ASSERT_EQ(rig.run(), 0);
     EXPECT_FALSE(rig.fileExists("imported"));
-    RecordFile dat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), idx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    RecordFile dat(rig.files(), rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+        idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
     EXPECT_EQ(countMail(idx, "MARY JONES").fresh, 1);
     EXPECT_EQ(readMessageText(dat, readMessage(idx, 2)), std::vector<std::string>{"Hi Mary."});
 }
@@ -130,7 +132,8 @@ TEST_P(NoticeFailures, KeepTheMessageAndSaySo)
 INSTANTIATE_TEST_SUITE_P(Table, NoticeFailures,
                          ::testing::Values(Failure{"no HIGH file left", "exit 0\n", "HIGH"},
                                            Failure{"an empty HIGH file", ": > \"$2\"\n", ""},
-                                           Failure{"no utility", "", "EXE"}));
+                                           Failure{"no utility", "", "EXE"}),
+                         namedBy(&Failure::what));
 
 // A utility that never ends is stopped at its limit; the call goes on as before.
 TEST_F(Notice, AUtilityThatHangsIsStoppedAndTheCallGoesOn)

@@ -94,7 +94,8 @@ inline void sendMail(DoorRig& rig, const std::string& to, const std::string& sub
 // Stores a message as another node would, straight into the pair in `dir`.
 inline void storeDirectly(const std::string& dir, const NewMessage& m)
 {
-    RecordFile dat(dir + "/MSGS.DAT", kMsgsDatLength), idx(dir + "/MSGS.IDX", kMsgsIdxLength);
+    FileLayer files;  // the other node's
+    RecordFile dat(files, dir + "/MSGS.DAT", kMsgsDatLength), idx(files, dir + "/MSGS.IDX", kMsgsIdxLength);
     ensureMailHeader(dat);
     ensureMailHeader(idx);
     storeMessage(dat, idx, m);

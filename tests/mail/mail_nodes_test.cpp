@@ -69,7 +69,8 @@ TEST(MailNodes, MessagesSentAtOnceAreEachStoredOnceWholeAndInOrder)
         rig.send("J\r");
     });
 
-    RecordFile dat(setup.dir() + "/MSGS.DAT", kMsgsDatLength), idx(setup.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    RecordFile dat(setup.files(), setup.dir() + "/MSGS.DAT", kMsgsDatLength),
+        idx(setup.files(), setup.dir() + "/MSGS.IDX", kMsgsIdxLength);
     const long messages = kNodes * kMessagesEach;
     ASSERT_EQ(readMailNextFree(idx), 2 + messages);
     ASSERT_EQ(readMailNextFree(dat), 2 + 2 * messages);

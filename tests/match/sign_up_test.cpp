@@ -10,6 +10,7 @@
 #include "tests/match/quest_fixture.h"
 #include "tests/match/sign_up_script.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -145,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadQuestCall{"missing", "", "opening QUEST.DAT: File not found (53)"},
                       BadQuestCall{"four lines", "1\r\n0\r\n4\r\n0\r\n1\r\n",
                                    "reading line 3 (question block 1's profile line count: 4, must be 1 to 3) of "
-                                   "QUEST.DAT: Illegal function call (5)"}));
+                                   "QUEST.DAT: Illegal function call (5)"}),
+    test::namedBy(&BadQuestCall::what));
 
 // Door copies on several nodes signing callers up at once: every member gets a record
 // of its own, in all three files.

@@ -43,11 +43,12 @@ std::string records()
 
 TEST(ReadAhead, ScansEitherWayReadWhatSingleReadsRead)
 {
+    FileLayer files;
     Dir d;
     std::ofstream(d.file("SCAN.DAT"), std::ios::binary) << records();
-    RecordFile plain(d.file("SCAN.DAT"), 7);
+    RecordFile plain(files, d.file("SCAN.DAT"), 7);
     for (std::size_t ahead : {std::size_t(7), std::size_t(20), std::size_t(64), std::size_t(4096), kScanReadAhead}) {
-        RecordFile scan(d.file("SCAN.DAT"), 7);
+        RecordFile scan(files, d.file("SCAN.DAT"), 7);
         scan.setReadAhead(ahead);
         for (long n = 1; n <= 1003; ++n) ASSERT_EQ(scan.view(n), plain.read(n)) << "up, record " << n << ", " << ahead;
         for (long n = 1003; n >= 1; n -= 3) ASSERT_EQ(scan.read(n), plain.read(n)) << "down, record " << n << ", " << ahead;
@@ -58,9 +59,10 @@ TEST(ReadAhead, ScansEitherWayReadWhatSingleReadsRead)
 
 TEST(ReadAhead, AWriteThroughTheFileOrADropIsSeenAtTheNextRead)
 {
+    FileLayer files;
     Dir d;
     std::ofstream(d.file("SCAN.DAT"), std::ios::binary) << records();
-    RecordFile scan(d.file("SCAN.DAT"), 7), other(d.file("SCAN.DAT"), 7);
+    RecordFile scan(files, d.file("SCAN.DAT"), 7), other(files, d.file("SCAN.DAT"), 7);
     scan.setReadAhead(kScanReadAhead);
     EXPECT_EQ(scan.read(10), "10.....");
     scan.write(11, "eleven!");
@@ -68,6 +70,20 @@ TEST(ReadAhead, AWriteThroughTheFileOrADropIsSeenAtTheNextRead)
     other.write(12, "twelve!");
     scan.dropReadAhead();
     EXPECT_EQ(scan.read(12), "twelve!");
+}
+
+TEST(BlockReads, ABlockReadOverTheLastOneHoldsNothingOfItPastTheEnd)
+{
+    FileLayer files;
+    Dir d;
+    std::ofstream(d.file("SCAN.DAT"), std::ios::binary) << records();
+    RecordFile scan(files, d.file("SCAN.DAT"), 7);
+    std::string block;
+    scan.readRecords(401, 600, block);
+    scan.readRecords(1001, 600, block);
+    ASSERT_EQ(block.size(), 600u * 7);
+    EXPECT_EQ(block.substr(0, 7), std::string("end\0\0\0\0", 7));
+    EXPECT_EQ(block.find_first_not_of('\0', 3), std::string::npos);
 }
 
 TEST(BlockReads, GetWhatTheFileHoldsOfTheBlockAndSayWhenTheyCannot)

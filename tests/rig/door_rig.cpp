@@ -60,6 +60,10 @@ public:
     }
     bool headless() const override { return rig_.headless_; }
     void tellSysop(std::string_view line) override { rig_.sysopNotes_.emplace_back(line); }
+    void refresh() override
+    {
+        if (rig_.onRefresh_) rig_.onRefresh_();
+    }
 
 private:
     DoorRig& rig_;
@@ -317,7 +321,7 @@ int DoorRig::runProgram(const std::function<int(Platform&)>& entry)
         if (lineFilter_) line = lineFilter_(std::move(line));
         return std::make_unique<Uart>(r.base, std::move(line));
     });
-    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, *ports_, processes_, speaker_});
+    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, *ports_, processes_, speaker_, files_});
 
     int code = -1;
     try {

@@ -10,9 +10,9 @@ int seedMember(DoorRig& rig, const SeedMember& m)
 {
     char here[4096];
     if (!::getcwd(here, sizeof here) || ::chdir(rig.dir().c_str()) != 0) throw std::runtime_error("chdir");
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
-    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    RecordFile usersDat(rig.files(), kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(rig.files(), kUsersIdxName, kUsersIdxLength);
+    RecordFile matchDat(rig.files(), kMatchDatName, kMatchDatLength);
     NewMemberRecord r;
     r.callerName = m.name;
     r.city = m.city;

@@ -38,13 +38,16 @@ TEST_F(Rebuild, TheIndexHoldsEveryRecordDeletedOnesIncluded)
     rebuild("6");
     EXPECT_EQ(rig.readFile("USERS.IDX"), kIndex);
     EXPECT_FALSE(rig.fileExists("USERIDX.TMP"));
+    EXPECT_FALSE(rig.fileExists("USERIDX.BAK")) << "the index loses nothing: no copy is kept";
 }
 
-TEST_F(Rebuild, TheMatchFileLosesEveryAnswer)
+TEST_F(Rebuild, TheMatchFileLosesEveryAnswerAndKeepsTheOldOne)
 {
+    const std::string before = rig.readFile("MATCH.DAT");
     rebuild("5");
     EXPECT_EQ(rig.readFile("MATCH.DAT"), kMatch);
     EXPECT_FALSE(rig.fileExists("MATCH.TMP"));
+    EXPECT_EQ(rig.readFile("MATCH.BAK"), before);
 }
 
 TEST_F(Rebuild, AMissingFileIsCreated)
@@ -55,6 +58,7 @@ TEST_F(Rebuild, AMissingFileIsCreated)
     rebuild("5");
     EXPECT_EQ(rig.readFile("USERS.IDX"), kIndex);
     EXPECT_EQ(rig.readFile("MATCH.DAT"), kMatch);
+    EXPECT_FALSE(rig.fileExists("MATCH.BAK"));
 }
 
 TEST_F(Rebuild, NoMemberGivesTheHeaderOnly)

@@ -38,13 +38,14 @@ protected:
         rig.writeFile("MSGS.IDX", mailHeader(2, 136));
         rig.writeFile("MSGS.DAT", mailHeader(2, 104));
     }
+    FileLayer doorFiles;
     std::unique_ptr<RecordFile> door;  // a door's open USERS.DAT
 };
 
 TEST_F(Sharing, ARebuildWaitsForTheDoorAndGoesOnWhenItClosesTheFile)
 {
     const std::string users = rig.readFile("USERS.DAT");
-    toMenu().act([&] { door = std::make_unique<RecordFile>(rig.dir() + "/USERS.DAT", kUsersDatLength); });
+    toMenu().act([&] { door = std::make_unique<RecordFile>(doorFiles, rig.dir() + "/USERS.DAT", kUsersDatLength); });
     rig.send("5\r").expectScreen(kInUse).act([&] {
         EXPECT_EQ(at(23, 5, 26), "Press <Any Key> To Give Up");
         EXPECT_EQ(rig.readFile("MATCH.DAT").substr(0, 6), num(3));
@@ -62,7 +63,7 @@ TEST_F(Sharing, GivingUpWhileADoorHasTheFileChangesNothing)
 {
     const std::string users = rig.readFile("USERS.DAT"), match = rig.readFile("MATCH.DAT"),
                       index = rig.readFile("USERS.IDX");
-    toMenu().act([&] { door = std::make_unique<RecordFile>(rig.dir() + "/USERS.DAT", kUsersDatLength); });
+    toMenu().act([&] { door = std::make_unique<RecordFile>(doorFiles, rig.dir() + "/USERS.DAT", kUsersDatLength); });
     rig.send("B\r").expectScreen("What cut off date").send("01-01-2030\r").expectScreen(kInUse).send(" ");
     rig.expectScreen("Given up: USERS.DAT is in use. No file was changed.").send(" ");
     quit();
@@ -78,9 +79,10 @@ TEST_F(Sharing, GivingUpWhileADoorHasTheFileChangesNothing)
 // door does it: the files opened, the update made, the files closed.
 void doorCall(const std::string& name)
 {
+    FileLayer files;  // the door's own
     {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength), usersIdx(kUsersIdxName, kUsersIdxLength),
-            matchDat(kMatchDatName, kMatchDatLength);
+        RecordFile usersDat(files, kUsersDatName, kUsersDatLength), usersIdx(files, kUsersIdxName, kUsersIdxLength),
+            matchDat(files, kMatchDatName, kMatchDatLength);
         NewMemberRecord m;
         m.callerName = name;
         m.city = "Tulsa, OK";
@@ -90,7 +92,7 @@ void doorCall(const std::string& name)
         m.matchAnswers.fill("B");
         storeNewMember(usersDat, usersIdx, matchDat, m, "12-20-2026");
     }
-    RecordFile msgsDat(kMsgsDatName, kMsgsDatLength), msgsIdx(kMsgsIdxName, kMsgsIdxLength);
+    RecordFile msgsDat(files, kMsgsDatName, kMsgsDatLength), msgsIdx(files, kMsgsIdxName, kMsgsIdxLength);
     storeMessage(msgsDat, msgsIdx, {name, "ROSE", "12-20-2026", "20:01", "Hello", {"From " + name, "the end"}});
 }
 
@@ -165,8 +167,10 @@ TEST_F(Sharing, DoorCallsDuringPacksLoseAndDoubleNothing)
     std::multiset<std::string> wanted(expected.begin(), expected.end()), found;
     for (int d = 1; d <= kDoors; ++d)
         for (int c = 1; c <= kCalls; ++c) wanted.insert("DOOR " + std::to_string(d) + " MEMBER " + std::to_string(c));
-    const RecordFile usersDat(rig.dir() + "/USERS.DAT", kUsersDatLength), usersIdx(rig.dir() + "/USERS.IDX", kUsersIdxLength),
-        matchDat(rig.dir() + "/MATCH.DAT", kMatchDatLength);
+    FileLayer files;
+    const RecordFile usersDat(files, rig.dir() + "/USERS.DAT", kUsersDatLength),
+        usersIdx(files, rig.dir() + "/USERS.IDX", kUsersIdxLength),
+        matchDat(files, rig.dir() + "/MATCH.DAT", kMatchDatLength);
     const UsersHeader h = readUsersHeader(usersDat);
     EXPECT_EQ(h.highestRec, static_cast<long>(wanted.size()) + 1);
     EXPECT_EQ(h.nextFree, h.highestRec + 1);
@@ -186,7 +190,8 @@ TEST_F(Sharing, DoorCallsDuringPacksLoseAndDoubleNothing)
     for (int d = 1; d <= kDoors; ++d)
         for (int c = 1; c <= kCalls; ++c) sent.insert("DOOR " + std::to_string(d) + " MEMBER " + std::to_string(c));
     sent.insert("SAM");
-    const RecordFile msgsDat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), msgsIdx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    const RecordFile msgsDat(files, rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+        msgsIdx(files, rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
     std::multiset<std::string> from;
     for (long k = 2; k <= lastMessageRecord(msgsIdx); ++k) {
         const MessageIndexRecord m = readMessage(msgsIdx, k);
