@@ -69,7 +69,7 @@ void Conversion::holdOldFiles()
         try {
             held_[i].emplace(c_.files, name, heldLength(i), Sharing::Exclusive);
         } catch (const Failure& f) {
-            if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
+            if (f.operation != kInUseOperation) throw;
             throw ConvertStop{ConvertExit::InUse,
                               std::string(kConvertedFiles[i].file) +
                                   " is in use by another program (a door or HW-UTIL). Let every node finish "

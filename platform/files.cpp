@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -267,18 +268,37 @@ int RecordFile::openFile(const std::string& path)
 namespace {
 
 constexpr std::int64_t kInUseAt = std::int64_t{1} << 62;
+constexpr std::int64_t kWaitingAt = kInUseAt + 1;
+constexpr int kHoldBackStepMs = 10;
+
+struct flock byteLock(short type, std::int64_t at)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    return fl;
+}
+
+// A door's open waits while a program that replaces files has marked this one.
+void holdBackForWaitingMark(int fd)
+{
+    for (int waited = 0; waited < kHoldBackMs; waited += kHoldBackStepMs) {
+        struct flock probe = byteLock(F_RDLCK, kWaitingAt);
+        if (::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type == F_UNLCK) return;
+        const timespec step{0, kHoldBackStepMs * 1'000'000L};
+        ::nanosleep(&step, nullptr);
+    }
+}
 
 // Takes the use of the file: shared waits for an exclusive holder to let go, exclusive
 // does not wait. False when exclusive use is refused because others have the file.
 bool takeUse(int fd, Sharing sharing, const std::string& name)
 {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kInUseAt;
-    fl.l_len = 1;
     const bool exclusive = sharing == Sharing::Exclusive;
-    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    struct flock fl = byteLock(exclusive ? F_WRLCK : F_RDLCK, kInUseAt);
     const int cmd = exclusive ? F_OFD_SETLK : F_OFD_SETLKW;
     int rc;
     while ((rc = ::fcntl(fd, cmd, &fl)) != 0 && errno == EINTR) {}
@@ -317,11 +337,33 @@ RecordFile::RecordFile(FileLayer& files, std::string_view dosName, int recordLen
     for (int attempt = 0;; ++attempt) {
         fd_ = FileHandle(openFile(path));
         if (sharing == Sharing::Unguarded) return;
-        if (!takeUse(fd_.get(), sharing, name_))
-            fail(ErrorCode::PermissionDenied, "opening (in use by another program)", name_);
+        if (sharing == Sharing::Exclusive && !writable_) fail(ErrorCode::PermissionDenied, "opening for writing", name_);
+        if (sharing == Sharing::Shared && files.openGuarded() == 0) holdBackForWaitingMark(fd_.get());
+        if (!takeUse(fd_.get(), sharing, name_)) fail(ErrorCode::PermissionDenied, std::string(kInUseOperation), name_);
         if (finishInterruptedReplacement(files, directoryPart(name_))) continue;
-        if (stillNamed(fd_.get(), path) || attempt >= 100) return;
+        if (stillNamed(fd_.get(), path) || attempt >= 100) break;
     }
+    use_ = Use(files);
+}
+
+RecordFile::Use& RecordFile::Use::operator=(Use&& o) noexcept
+{
+    if (this != &o) {
+        if (files_) files_->guardedClosed();
+        files_ = o.files_;
+        o.files_ = nullptr;
+    }
+    return *this;
+}
+
+WaitingMark::WaitingMark(std::string_view dosName)
+{
+    const std::string path = resolveDosPath(dosName);
+    FileHandle fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd) return;
+    struct flock fl = byteLock(F_WRLCK, kWaitingAt);
+    // Another program's mark does as well as this one's.
+    if (::fcntl(fd.get(), F_OFD_SETLK, &fl) == 0) fd_ = std::move(fd);
 }
 
 std::int64_t RecordFile::recordCount() const

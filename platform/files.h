@@ -76,6 +76,29 @@ std::optional<unsigned> parseFileMode(std::string_view text);
 // never stands in the way of the header locks a door takes for its updates.
 enum class Sharing { Shared, Exclusive, Unguarded };
 
+// The operation of the failure an Exclusive open gives while another program has the file
+// (PermissionDenied, as DOS had it): the one failure worth waiting out. An Exclusive open
+// of a file the program may not write fails at once, as "opening for writing".
+inline constexpr std::string_view kInUseOperation = "opening (in use by another program)";
+
+// A program that waits for files it will open Exclusive marks each of them meanwhile (a
+// second advisory lock, one byte past the use). A door's Shared open of a marked file,
+// when the door has no guarded file open yet, holds back until the mark goes (for up to
+// kHoldBackMs): the doors' next commands then no longer keep the files from the waiting
+// program for ever, while the commands under way run to their end and let go. A door
+// that has a file open already (the next file of a command's group) never holds back,
+// since the waiting program may be waiting for the very file it has.
+inline constexpr int kHoldBackMs = 5000;
+
+class WaitingMark {
+public:
+    // No mark (and no failure) when the file is missing or may not be written.
+    explicit WaitingMark(std::string_view dosName);
+
+private:
+    FileHandle fd_;
+};
+
 // A random-access file of fixed-length records, numbered from 1. Opening a file that
 // does not exist creates it empty; a directory where it cannot be created fails with
 // PermissionDenied (70) naming the directory. A file the program may read but not write
@@ -133,6 +156,22 @@ public:
     void reserve(std::int64_t records);
 
 private:
+    // Counts the file among the guarded files the program has open (FileLayer), for the
+    // hold-back above, while it is open.
+    class Use {
+    public:
+        Use() = default;
+        explicit Use(FileLayer& files) : files_(&files) { files.guardedOpened(); }
+        Use(Use&& o) noexcept : files_(o.files_) { o.files_ = nullptr; }
+        Use& operator=(Use&& o) noexcept;
+        ~Use()
+        {
+            if (files_) files_->guardedClosed();
+        }
+
+    private:
+        FileLayer* files_ = nullptr;
+    };
     std::int64_t offsetOf(std::int64_t recNo, const char* op) const;
     int openFile(const std::string& path);
     // Up to `length` bytes at `offset` into `into`; fewer only at the end of the file.
@@ -141,6 +180,7 @@ private:
     std::string name_;
     int length_;
     FileHandle fd_;
+    Use use_;
     bool writable_ = true;
     // The read-ahead: file bytes [aheadAt_, aheadAt_ + aheadLength_) in ahead_.
     std::size_t aheadSize_ = 0;

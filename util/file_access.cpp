@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "datafiles/mail_files.h"
 #include "util/util_screen.h"
 
 namespace hw {
 
 namespace {
 
-constexpr int kRetryMs = 500;
+// Doors hold back their next opens while the files are marked, so the moment the last
+// command under way lets go is soon taken.
+constexpr int kRetryMs = 100;
 constexpr int kMessageWidth = 73;  // inside the message box, from column 5
 
 bool neverWritten(std::string_view record)
@@ -54,6 +57,7 @@ bool keyWithin(UtilContext& u, int ms)
 std::optional<HeldFiles> holdFiles(UtilContext& u, std::vector<FileWanted> files)
 {
     bool shown = false;
+    std::vector<WaitingMark> marks;
     for (;;) {
         HeldFiles held;
         std::string busy;
@@ -61,13 +65,16 @@ std::optional<HeldFiles> holdFiles(UtilContext& u, std::vector<FileWanted> files
             for (const FileWanted& f : files)
                 held.add(RecordFile(u.os.files, f.name, f.recordLength, Sharing::Exclusive));
         } catch (const Failure& f) {
-            if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
+            if (f.operation != kInUseOperation) throw;
             busy = f.file;
         }
         if (busy.empty()) {
             if (shown) clearMessageRows(u);
+            held.keepMarks(std::move(marks));
             return held;
         }
+        if (marks.empty())
+            for (const FileWanted& f : files) marks.emplace_back(f.name);
         // Whatever this one holds may be what the program holding `busy` waits for.
         held.release();
         if (!shown) {
@@ -142,6 +149,23 @@ long checkedIndexHighest(const RecordFile& usersIdx)
     if (highest < 1 || highest > records)
         fail(ErrorCode::BadRecordNumber, "reading entry " + std::to_string(highest) + " of", usersIdx.name());
     return highest;
+}
+
+long checkedMailNextFree(const RecordFile& mailFile)
+{
+    constexpr long kLargestMailNextFree = 99950 + kMaxMessageLines + 1;
+    const long next = readMailNextFree(mailFile);
+    if (next > kLargestMailNextFree)
+        fail(ErrorCode::BadRecordNumber,
+             "reading the next free record " + std::to_string(next) + " (past what a message base holds) in record 1 of",
+             mailFile.name());
+    return next;
+}
+
+long checkedLastMessage(const RecordFile& msgsIdx)
+{
+    checkedMailNextFree(msgsIdx);
+    return lastMessageRecord(msgsIdx);
 }
 
 std::string readRecords(const RecordFile& file, long first, long last)

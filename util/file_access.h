@@ -5,8 +5,10 @@
 // replaces for itself alone (Sharing::Exclusive) from before its first read to after the
 // replacement. While a door has one of them open the utility says so in the message box,
 // lets go of the ones it has (a door that waits for one of those may be the one holding
-// the next) and tries again, until it has them all or the sysop gives up with a key. A
-// door that opens a held file meanwhile waits until the utility closes it.
+// the next) and tries again, until it has them all or the sysop gives up with a key.
+// Meanwhile it marks the files as waited for (WaitingMark), so that the doors' next opens
+// hold back and only the commands under way keep it waiting. A door that opens a held
+// file waits until the utility closes it.
 //
 // The new files are written whole under work names and go in with replaceFiles, so a
 // failure or a kill at any moment leaves either all the old files or all the new ones.
@@ -35,10 +37,16 @@ class HeldFiles {
 public:
     RecordFile& operator[](std::size_t i) { return files_[i]; }
     void add(RecordFile f) { files_.push_back(std::move(f)); }
-    void release() { files_.clear(); }
+    void keepMarks(std::vector<WaitingMark> marks) { marks_ = std::move(marks); }
+    void release()
+    {
+        files_.clear();
+        marks_.clear();
+    }
 
 private:
     std::vector<RecordFile> files_;
+    std::vector<WaitingMark> marks_;  // held with the files, so no door slips in between
 };
 
 // Opens the files Exclusive, waiting as described above; nothing when the sysop gave up
@@ -60,6 +68,15 @@ long checkedLastRecord(const RecordFile& file, long last);
 long checkedMatchLast(const RecordFile& matchDat);
 // USERS.IDX record 1's highest, which must name a record the file holds.
 long checkedIndexHighest(const RecordFile& usersIdx);
+
+// A mail file's next free (readMailNextFree), held to what a message base can hold: the
+// door stores no message once MSGS.DAT's next free is past 99950, and a message has at
+// most kMaxMessageLines lines, so no file the door wrote counts further. A larger one
+// (a damaged header over a sparse file of gigabytes) fails with BadRecordNumber rather
+// than have the utility read it all.
+long checkedMailNextFree(const RecordFile& mailFile);
+// The last MSGS.IDX record a scan reads (lastMessageRecord), held to the same bound.
+long checkedLastMessage(const RecordFile& msgsIdx);
 
 // All the records first..last of a file, read in large blocks (zeros past the end).
 std::string readRecords(const RecordFile& file, long first, long last);

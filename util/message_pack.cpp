@@ -117,8 +117,8 @@ void packMessages(UtilContext& u)
         indexRecords = readRecords(usersIdx, 1, highest);
     }
     const IndexNames names(indexRecords, highest);
-    const long last = lastMessageRecord(msgsIdx);
-    const long datNextFree = readMailNextFree(msgsDat);
+    const long last = checkedLastMessage(msgsIdx);
+    const long datNextFree = checkedMailNextFree(msgsDat);
     const std::string messages = readRecords(msgsIdx, 1, last);
     u.failureNote = "Every old file is as it was.";
 

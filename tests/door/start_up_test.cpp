@@ -208,5 +208,25 @@ TEST_F(StartUp, FourMinutesWithoutAKeyAtTheMenuEndTheCall)
     EXPECT_EQ(rig.run(), 0);
 }
 
+// More than 240 whole seconds at a check: a key typed 0.4 s into a second ends the call
+// 240.6 s later, at the first check of the 241st second, not a second after.
+TEST_F(StartUp, TheInactivityLimitEndsTheCallInTheSecondItRunsOut)
+{
+    rig.writeDoor();
+    seedMember(rig);
+    std::int64_t keyAt = 0, endAt = 0;
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ");
+    rig.act([&] {
+           rig.clock().advance(rig.clock().msToNextSecond() + 400);
+           keyAt = rig.clock().millis();
+       })
+        .send("X")
+        .settle();
+    rig.expect("No Response In 4 Minutes!").act([&] { endAt = rig.clock().millis(); }).expect("Returning to");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_GT(endAt - keyAt, 240'000);
+    EXPECT_LE(endAt - keyAt, 240'700);
+}
+
 }  // namespace
 }  // namespace hw

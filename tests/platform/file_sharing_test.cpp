@@ -1,5 +1,6 @@
 // Door copies share the data files; a program that replaces a file holds it alone, and a
-// door that opens it meanwhile waits and then opens the file the name stands for.
+// door that opens it meanwhile waits and then opens the file the name stands for. While
+// such a program waits for the doors, their next commands hold back.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "platform/failure.h"
 #include "platform/file_set.h"
 #include "platform/files.h"
+#include "tests/support/thread_state.h"
 
 namespace hw {
 namespace {
@@ -110,6 +112,43 @@ TEST(FileSharing, ADoorWaitsForAReplacementAndOpensTheNewFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 3) << "the door never waited for the file";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A file marked as waited for: a door's first open holds back until the mark goes; an
+// open while the door has a file open already (the next of a command's group, which the
+// waiting program may be waiting for) goes ahead at once.
+TEST(FileSharing, ADoorsNextCommandHoldsBackWhileAFileIsWaitedFor)
+{
+    Dir d;
+    FileLayer files;  // the door's
+    RecordFile(files, d.file("USERS.DAT"), 4).write(1, "DOOR");
+    auto mark = std::make_unique<WaitingMark>(d.file("USERS.DAT"));
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> opened{false};
+    std::thread door([&] {
+        tid = test::threadId();
+        RecordFile f(files, d.file("USERS.DAT"), 4);
+        opened = true;
+    });
+    EXPECT_TRUE(test::sleepsIn(tid, {SYS_nanosleep, SYS_clock_nanosleep})) << "the open did not hold back";
+    EXPECT_FALSE(opened);
+    mark.reset();
+    door.join();
+    EXPECT_TRUE(opened);
+
+    mark = std::make_unique<WaitingMark>(d.file("USERS.DAT"));
+    RecordFile first(files, d.file("USERS.IDX"), 4);
+    tid = 0;
+    opened = false;
+    std::thread sameCommand([&] {
+        tid = test::threadId();
+        RecordFile f(files, d.file("USERS.DAT"), 4);
+        opened = true;
+    });
+    EXPECT_FALSE(test::sleepsIn(tid, {SYS_nanosleep, SYS_clock_nanosleep}, std::chrono::milliseconds(200)) && !opened)
+        << "an open with a file open already held back";
+    sameCommand.join();
+    EXPECT_TRUE(opened);
 }
 
 // A replacement killed between its renames is completed by the next door that opens one

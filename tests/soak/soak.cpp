@@ -59,6 +59,7 @@ struct Settings {
     int seconds = 120;        // how long they call
     int killPercent = 30;     // calls killed at a random moment
     int callersEach = 6;      // callers each copy plays
+    int thinkMs = 0;          // a caller thinks up to this long before each answer
     unsigned seed = 1;
 };
 
@@ -298,6 +299,7 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
     int answered = 0;
     bool joined = false, leaving = false;
     for (const Answer* a; (a = call.next(30s)) != nullptr;) {
+        if (s.thinkMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(random() % static_cast<unsigned>(s.thinkMs)));
         switch (a->kind) {
         case Answer::Keys: call.send(a->keys); break;
         case Answer::Password: call.send(password + "\r"); break;
@@ -527,12 +529,13 @@ int usage()
 {
     std::fputs("Usage: hw_soak --door=PROGRAM [--util=PROGRAM --pack|--pack-at=DIRECTORY] [--dir=DIRECTORY]\n"
                "               [--also-at=DIRECTORY]... [--doors=16] [--seconds=120] [--kill-percent=30]\n"
-               "               [--callers-each=6] [--seed=1]\n"
+               "               [--callers-each=6] [--think-ms=0] [--seed=1]\n"
                "Without --dir the door directory is made fresh in /tmp, and removed again\n"
                "when every file agrees with the others. --pack has HW-UTIL (--util) pack the\n"
                "member files and the mail over and over while the doors call; --pack-at does\n"
                "it through another path to the door directory (another host's mount of it).\n"
-               "--also-at names such a path too: the door copies take turns among the paths.\n",
+               "--also-at names such a path too: the door copies take turns among the paths.\n"
+               "--think-ms has each caller wait up to that long before each answer, as people do.\n",
                stderr);
     return 2;
 }
@@ -561,6 +564,7 @@ int main(int argc, char** argv)
         else if (const char* v = value("--seconds=")) s.seconds = std::atoi(v);
         else if (const char* v = value("--kill-percent=")) s.killPercent = std::atoi(v);
         else if (const char* v = value("--callers-each=")) s.callersEach = std::atoi(v);
+        else if (const char* v = value("--think-ms=")) s.thinkMs = std::atoi(v);
         else if (const char* v = value("--seed=")) s.seed = static_cast<unsigned>(std::atoi(v));
         else return usage();
     }

@@ -3,7 +3,6 @@
 // a flush): the directory then holds the whole old set or the whole new one, once whoever
 // opens the files next has completed a recorded change, and the message box says which.
 // After a kill, the next run of the utility leaves no work file behind.
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,16 +72,6 @@ protected:
         rig.writeFile("MSGS.IDX", mailHeader(4, 136) + message(2, "ROSE", "ALEX", 1) + message(3, "SAM", "ROSE", 3));
         rig.writeFile("MSGS.DAT", mailHeader(4, 104) + line(0, "Hello Alex.") + line(0, "Hi Rose."));
         rig.writeFile("USER.LOG", int16(1) + zeros(77));
-    }
-
-    Files files() const
-    {
-        Files all;
-        DIR* d = ::opendir(rig.dir().c_str());
-        while (const dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') all[e->d_name] = rig.readFile(e->d_name);
-        ::closedir(d);
-        return all;
     }
 
     // The directory as it was: the files of `original` and no other.
