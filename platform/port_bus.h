@@ -165,6 +165,9 @@ public:
     // would not open), as the wiring says it; for the sysop's message. Empty otherwise.
     void noteFitFailure(std::string why) { fitFailure_ = std::move(why); }
     const std::string& fitFailure() const { return fitFailure_; }
+    // The host line the wiring fitted, as it names it ("fd:5 telnet"); for the log.
+    void noteFittedLine(std::string line) { fittedLine_ = std::move(line); }
+    const std::string& fittedLine() const { return fittedLine_; }
 
     InterruptController& controller() { return pic_; }
 
@@ -181,6 +184,7 @@ private:
     InterruptController pic_;
     SerialWiring wiring_;
     std::string fitFailure_;
+    std::string fittedLine_;
 };
 
 // A bus with nothing but the interrupt controller on it (a local session, a test).
