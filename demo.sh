@@ -30,6 +30,13 @@ if [ "${1:-}" = "--make-dir" ]; then
   exit 0
 fi
 
+# The door's screen is 80 x 25: a smaller terminal is told first how to get there (the
+# door shows the top of its screen meanwhile, and the size it needs on the last row).
+if size=$(stty size </dev/tty 2>/dev/null) && read -r rows cols <<<"$size" && { [ "$rows" -lt 25 ] || [ "$cols" -lt 80 ]; }; then
+  echo "demo: this terminal is $cols x $rows; for 80 x 25 enlarge the window or run printf '\\e[8;25;80t'" \
+    "(xterm and most others); the door redraws itself when the size changes"
+fi
+
 echo "demo: configuring the build in build/ ..."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 echo "demo: building heartwynder (the first time takes a minute or two) ..."

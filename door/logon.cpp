@@ -146,7 +146,7 @@ void askPassword(DoorContext& d)
             PUTANSI(k, brightRed);
             PUTSTR(k, "Incorrect Heartwynder account and Password match!", 1, 0);
             WAIT(k, 2);
-            logOff(d);
+            logOff(d, EndCause::WrongPassword);
         }
     }
 }

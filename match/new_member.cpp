@@ -52,7 +52,7 @@ void joining(DoorContext& d)
             PUTANSI(k, brightWhite);
             PUTSTR(k, "Too Bad!  Maybe Later.", 1, 0);
             WAIT(k, 2);
-            logOff(d);
+            logOff(d, EndCause::Declined);
         }
         CURSORAT(k, 20, 1);
         CLREOL(k);

@@ -145,8 +145,8 @@ void packMessages(UtilContext& u)
                                                                                                msgsDat.recordCount())),
                                        datNextFree, purge);
     showPurged(u, messages, packed.purged);
-    writeNewFile(u.os.files, kDatWork, packed.msgsDat);
-    writeNewFile(u.os.files, kIdxWork, packed.msgsIdx);
+    writeWorkFile(u.os.files, kDatWork, packed.msgsDat);
+    writeWorkFile(u.os.files, kIdxWork, packed.msgsIdx);
     swapIn(u, work,
            {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
             {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});

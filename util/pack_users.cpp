@@ -140,15 +140,15 @@ void showDeleted(UtilContext& u, const std::string& users, const std::vector<lon
 // The new files written whole under their work names, then put in place as one set.
 void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held, WorkFiles& work)
 {
-    writeNewFile(u.os.files, kUsersWork, packed.usersDat);
+    writeWorkFile(u.os.files, kUsersWork, packed.usersDat);
     u.screen.color(pc::white, pc::blue);
     u.screen.view(22, 25);
     u.screen.cls();
     progressLine(u, 22, true, " Rebuilding .IDX File...  ");
-    writeNewFile(u.os.files, kIndexWork, packed.usersIdx);
+    writeWorkFile(u.os.files, kIndexWork, packed.usersIdx);
     squareSteady(u, 22);
     progressLine(u, 23, true, " Rebuilding MATCH.DAT File...  ");
-    writeNewFile(u.os.files, kMatchWork, packed.matchDat);
+    writeWorkFile(u.os.files, kMatchWork, packed.matchDat);
     squareSteady(u, 23);
     progressLine(u, 24, true, " Renaming Files ... ");
     // PURGE.TMP, a work file of the pack too, goes with the swap.
@@ -189,7 +189,7 @@ void PACKUSERS(UtilContext& u)
     const std::vector<long> purge = showSearch(u, users, last, *cutOff);
     const PackedMembers packed = packMembers(users, last, header, readRecords(matchDat, 1, std::max(matchLast, 1L)),
                                              matchLast, purge, formatDate(u.os.clock.now()));
-    writeNewFile(u.os.files, kPurgeList, packed.purgeList);
+    writeWorkFile(u.os.files, kPurgeList, packed.purgeList);
 
     if (!confirmPack(u, purge.size())) {
         held->release();

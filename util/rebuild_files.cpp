@@ -32,7 +32,7 @@ void rebuild(UtilContext& u, std::string_view target, int targetLength, std::str
     const long last = checkedLastRecord(usersDat, std::max(header.highestRec, 1L));
     u.failureNote = "Every old file is as it was.";
     WorkFiles work(u.os.files, {std::string(workName)});
-    writeNewFile(u.os.files, workName, build(readRecords(usersDat, 1, last), last));
+    writeWorkFile(u.os.files, workName, build(readRecords(usersDat, 1, last), last));
     swapIn(u, work, {{std::string(workName), std::string(target), std::string(backup)}});
 }
 

@@ -22,7 +22,8 @@ for f in utihigh utiimprt; do expect_mode "$work/door/$f" 750; done
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 demo="$work/prefix/share/doc/heartwynder/demo"
 for f in USERS.DAT USERS.IDX MATCH.DAT; do expect_mode "$demo/$f" 660; done
-expect_mode "$demo/utihigh" 755
+expect_mode "$demo" 770
+expect_mode "$demo/utihigh" 770
 # A copy made from the installed demo is no more open than the door's own files.
 cp -r "$demo" "$work/copy"
 for f in USERS.DAT USERS.IDX MATCH.DAT; do expect_mode "$work/copy/$f" 640; done

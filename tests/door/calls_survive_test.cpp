@@ -158,16 +158,18 @@ std::vector<std::string> memberFileBytes(const DoorRig& rig)
     return bytes;
 }
 
-// The call as the user nobody, with nobody at the console: its exit code and the lines it
-// told the sysop on standard error. The directory was opened to everyone before its modes
-// were set.
+// The call as the user nobody, with nobody at the console: its exit code, the lines it
+// told the sysop on standard error and how the line that closed it says it ended. The
+// directory was opened to everyone before its modes were set.
 std::string callWhereModesHold(DoorRig& rig, const Scenario& s)
 {
     return test::whereModesHold([&] {
         rig.setHeadless(true);
         std::string seen = std::to_string(call(rig, s.caller, s.password)) + " ";
         for (const std::string& line : rig.sysopNotes()) seen += line + "\n";
-        return seen;
+        const std::string& closing = rig.callLine();
+        const auto how = closing.find(" min, ");
+        return seen + (how == std::string::npos ? closing : closing.substr(how + 6));
     });
 }
 
@@ -184,7 +186,7 @@ TEST(CallsSurvive, AMemberFileThatCannotBeWrittenStopsTheCallBeforeItWritesAnyth
             ::chmod(path.c_str(), 0444);
             const std::string seen = callWhereModesHold(rig, s);
             ::chmod(path.c_str(), 0644);
-            EXPECT_EQ(seen, std::string("3 heartwynder: writing ") + readOnly + ": Permission denied (70)\n");
+            EXPECT_EQ(seen, std::string("3 error 70: writing ") + readOnly + ": Permission denied, exit 3");
             EXPECT_EQ(memberFileBytes(rig), before);
             expectWholeAndUsable(rig, s);
         }
@@ -201,7 +203,7 @@ TEST(CallsSurvive, ADoorDirectoryThatCannotBeWrittenIsNamedBeforeAnythingIsWritt
     ::chmod(rig.dir().c_str(), 0555);
     const std::string seen = callWhereModesHold(rig, kScenarios[1]);
     ::chmod(rig.dir().c_str(), 0755);
-    EXPECT_EQ(seen, "3 heartwynder: creating USER.LOG in the directory " + rig.dir() + ": Permission denied (70)\n");
+    EXPECT_EQ(seen, "3 error 70: creating USER.LOG in the directory " + rig.dir() + ": Permission denied, exit 3");
     EXPECT_EQ(memberFileBytes(rig), before);
 }
 

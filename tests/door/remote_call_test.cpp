@@ -213,8 +213,12 @@ TEST_P(PortNotOpened, StopsTheCallAtStartUp)
     rig.expect("\r\n\r\nCould Not Initialize Communications Port\r\n");
     EXPECT_EQ(rig.run(), 1);
     EXPECT_EQ(rig.callerTranscript(), "");
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{
-                                    std::string("heartwynder: Could Not Initialize Communications Port: ") + GetParam().why});
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{});
+    const std::string& closing = rig.callLine();
+    EXPECT_NE(closing.find(std::string(", start-up stop: Could Not Initialize Communications Port: ") + GetParam().why +
+                           ", exit 1"),
+              std::string::npos)
+        << closing;
 }
 
 INSTANTIATE_TEST_SUITE_P(

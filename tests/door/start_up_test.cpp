@@ -23,16 +23,17 @@ TEST_F(StartUp, WithoutAConfigurationThePathIsAskedForAndNothingIsRead)
     EXPECT_EQ(rig.transcript(), "Configuration File Not Specified.    \r\n\r\n\r\n");
     EXPECT_GE(rig.clock().millis() - before, 3000);
     EXPECT_FALSE(rig.fileExists("USERS.DAT"));
-    EXPECT_EQ(rig.sysopNotes(),
-              std::vector<std::string>{"heartwynder: Configuration File Not Specified. (Try 'heartwynder --help')"});
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{});
+    EXPECT_EQ(rig.callLine(), "node ?, caller ?, ?, 0 min, start-up stop: Configuration File Not Specified. (Try "
+                              "'heartwynder --help'), exit 1");
 }
 
 TEST_F(StartUp, AMissingConfigurationIsNamedAsTypedAndTheFarewellHasNoBbsName)
 {
     rig.expect("Cfg/Missing.CFG not found.  Please Notify the SysOp.").expect("Returning to .\r\n");
     EXPECT_EQ(rig.run("Cfg/Missing.CFG"), 1);
-    EXPECT_EQ(rig.sysopNotes(),
-              std::vector<std::string>{"heartwynder: Cfg/Missing.CFG not found (the configuration file)"});
+    EXPECT_EQ(rig.callLine(), "node ?, caller ?, ?, 0 min, start-up stop: the configuration file " + rig.dir() +
+                                  "/Cfg/Missing.CFG: No such file or directory, exit 1");
 }
 
 TEST_F(StartUp, AConfigurationOfFourLinesStartsTheDoorThenFails)
@@ -53,8 +54,8 @@ TEST_F(StartUp, ErrorsAlsoGoToStandardError)
     for (bool headless : {false, true}) {
         rig.setHeadless(headless);
         EXPECT_EQ(rig.run(), 3);
-        EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{
-                                        "heartwynder: reading line 5 of HEARTWYN.CFG: Input past end of file (62)"});
+        EXPECT_EQ(rig.callLine(), "node 1, caller JOHN SMITH, local, 0 min, error 62: reading line 5 of HEARTWYN.CFG: "
+                                  "Input past end of file, exit 3");
     }
 }
 
@@ -63,8 +64,9 @@ TEST_F(StartUp, AMissingDropFileStopsTheDoor)
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
     rig.expect("\r\n\r\nCould Not Read DOOR.SYS\r\n");
     EXPECT_EQ(rig.run(), 1);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: Could Not Read DOOR.SYS: .\\DOOR.SYS cannot be "
-                                                         "opened (its directory is line 1 of HEARTWYN.CFG)"});
+    EXPECT_EQ(rig.callLine(), "node ?, caller ?, ?, 0 min, start-up stop: Could Not Read DOOR.SYS: " + rig.dir() +
+                                  "/DOOR.SYS: No such file or directory (DOOR.SYS in the directory of line 1 of "
+                                  "HEARTWYN.CFG), exit 1");
 }
 
 TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)

@@ -369,8 +369,8 @@ TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
     EXPECT_EQ(status, exitedWith(1));
     Caller said(errors.fd[0], -1);
     said.drain();
-    EXPECT_NE(said.received().find("heartwynder: Could Not Initialize Communications Port: COM1: "
-                                   "listen:127.0.0.1:0: stopped by Ctrl-C before a caller came\n"),
+    EXPECT_NE(said.received().find("start-up stop: Could Not Initialize Communications Port: COM1: "
+                                   "listen:127.0.0.1:0: stopped by Ctrl-C before a caller came, exit 1\n"),
               std::string::npos)
         << said.received();
 }

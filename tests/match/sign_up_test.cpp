@@ -137,16 +137,19 @@ TEST_P(SignUpWithBadQuest, EndsThroughTheErrorHandlerNamingTheLine)
     if (!GetParam().quest.empty()) rig.writeFile("QUEST.DAT", GetParam().quest);
     rig.expect("Couldn't find").send(" ").expect("Continue? ").send("\r").expect("Error in Module DORLINK.");
     EXPECT_EQ(rig.run(), 3);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{std::string("heartwynder: ") + GetParam().message});
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{});
+    EXPECT_NE(rig.callLine().find(std::string(", 0 min, ") + GetParam().message), std::string::npos) << rig.callLine();
     EXPECT_EQ(rig.transcript().find("PASSWORD"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignUpWithBadQuest,
-    ::testing::Values(BadQuestCall{"missing", "", "opening QUEST.DAT: File not found (53)"},
+    ::testing::Values(BadQuestCall{"missing", "",
+                                   "error 53: opening QUEST.DAT: File not found (QUEST.DAT is the club's "
+                                   "questionnaire, which the sysop writes: see quest.dat(5); an example is /"},
                       BadQuestCall{"four lines", "1\r\n0\r\n4\r\n0\r\n1\r\n",
-                                   "reading line 3 (question block 1's profile line count: 4, must be 1 to 3) of "
-                                   "QUEST.DAT: Illegal function call (5)"}),
+                                   "error 5: reading line 3 (question block 1's profile line count: 4, must be 1 to "
+                                   "3) of QUEST.DAT: Illegal function call, exit 3"}),
     test::namedBy(&BadQuestCall::what));
 
 // Door copies on several nodes signing callers up at once: every member gets a record

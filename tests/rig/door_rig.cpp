@@ -290,7 +290,9 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
 {
     return runProgram([&](Platform& platform) {
         keep = std::make_unique<DoorContext>(platform);
-        return runDoor(*keep, configArgument);
+        const int code = runDoor(*keep, configArgument);
+        callLine_ = keep->kit.callLine;
+        return code;
     });
 }
 
@@ -307,6 +309,7 @@ int DoorRig::runProgram(const std::function<int(Platform&)>& entry)
     keys_.clear();
     rowFailures_.clear();
     sysopNotes_.clear();
+    callLine_.clear();
     callerTranscript_.clear();
     callerCursor_ = 0;
     callerInput_.clear();

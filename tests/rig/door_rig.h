@@ -137,6 +137,8 @@ public:
     void onRefresh(std::function<void()> f) { onRefresh_ = std::move(f); }
     // The lines the last call had for the sysop's standard error (without the newline).
     const std::vector<std::string>& sysopNotes() const { return sysopNotes_; }
+    // The line that closed the last call in the log, which the program's main tells.
+    const std::string& callLine() const { return callLine_; }
     int stalledSteps() const;
 
 private:
@@ -177,6 +179,7 @@ private:
     std::deque<PcKey> keys_;
     std::vector<std::string> rowFailures_;
     std::vector<std::string> sysopNotes_;
+    std::string callLine_;
     std::function<void()> onRefresh_;
 
     std::string callerTranscript_;
