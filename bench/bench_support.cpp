@@ -180,17 +180,64 @@ int portFromLine(const std::string& text)
     return std::atoi(text.c_str() + at + 5);
 }
 
-std::vector<double> alternate(int runs, const std::vector<std::function<double()>>& variants)
+std::vector<std::vector<double>> alternateAll(int runs, const std::vector<std::function<double()>>& variants)
 {
+    // A single run (a smoke run) only shows that the benchmark works: no warm-up then.
+    const int warmUp = runs > 1 ? 1 : 0;
     std::vector<std::vector<double>> times(variants.size());
-    for (int round = 0; round <= runs; ++round)
+    for (int round = 0; round < runs + warmUp; ++round)
         for (std::size_t v = 0; v < variants.size(); ++v) {
             const double t = variants[v]();
-            if (round > 0) times[v].push_back(t);
+            if (round >= warmUp) times[v].push_back(t);
         }
+    return times;
+}
+
+std::vector<double> alternate(int runs, const std::vector<std::function<double()>>& variants)
+{
     std::vector<double> medians;
-    for (auto& t : times) medians.push_back(median(t));
+    for (auto& t : alternateAll(runs, variants)) medians.push_back(median(t));
     return medians;
+}
+
+BenchOptions benchOptions(int argc, char** argv, int defaultRuns)
+{
+    BenchOptions o;
+    o.runs = defaultRuns;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--smoke") {
+            o.smoke = true;
+            o.runs = 1;
+        } else if (a == "--runs" && i + 1 < argc) {
+            o.runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            o.rest.push_back(a);
+        }
+    }
+    return o;
+}
+
+double timedRun(const std::vector<std::string>& argv, const std::string& workDir)
+{
+    const double t0 = nowMs();
+    Process p(argv, workDir, {});
+    const int code = p.wait();
+    const double t = nowMs() - t0;
+    if (code != 0) throw BenchFailure(argv[0] + " exited with " + std::to_string(code));
+    return t;
+}
+
+void printHead()
+{
+    std::printf("| %-44s | %12s | %20s | %7s | %s |\n", "what", "ours", "limit", "ratio", "goal");
+    std::printf("|---|---|---|---|---|\n");
+}
+
+void printLeftOut(const std::string& text)
+{
+    std::printf("Left out: %s\n", text.c_str());
+    std::fflush(stdout);
 }
 
 void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal)

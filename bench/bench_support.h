@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -89,11 +90,37 @@ struct UnixPair {
 // "... port N".
 int portFromLine(const std::string& text);
 
-// Runs every variant in turn, `runs` rounds after one warm-up round, and gives each
-// variant's median.
+// Runs every variant in turn, `runs` rounds after one warm-up round (none for a
+// single round), and gives each variant's median.
 std::vector<double> alternate(int runs, const std::vector<std::function<double()>>& variants);
+// The same, giving every run of every variant (warm-up left out), for figures that
+// must hold in each run rather than in the median.
+std::vector<std::vector<double>> alternateAll(int runs, const std::vector<std::function<double()>>& variants);
+
+// What every benchmark takes on its command line: `--smoke` for a run of seconds that
+// only shows the benchmark still works (one round, a small club or screen), `--runs N`
+// for the rounds of a full run. Anything else is left in `rest`.
+struct BenchOptions {
+    bool smoke = false;
+    int runs = 0;
+    std::vector<std::string> rest;
+};
+BenchOptions benchOptions(int argc, char** argv, int defaultRuns);
+
+// A run the benchmark could not make (a script step that never came, a program that
+// ended early or failed): thrown, caught by the benchmark's main, which exits 1.
+struct BenchFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Starts a program, waits for it and gives its wall time; a program that exits other
+// than 0 is a BenchFailure.
+double timedRun(const std::vector<std::string>& argv, const std::string& workDir = "");
 
 // One row of a results table: what was measured, the two figures and their ratio.
 void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal);
+// The table's head, and the line under it that says what its figures leave out.
+void printHead();
+void printLeftOut(const std::string& text);
 
 }  // namespace hw::bench

@@ -17,6 +17,7 @@
 // timer interrupts that wake it, the pseudo-terminal's side), and this program's own.
 //
 //     idle_cpu [--seconds N]     N seconds at each prompt (default 60)
+//     idle_cpu --smoke           one second at each: the benchmark still works
 //
 // Exits 1 only when a call went wrong (a prompt never came, or the door left it).
 #include <sys/types.h>
@@ -122,8 +123,8 @@ std::optional<Figure> idleAt(const Prompt& p, int seconds)
     DoorRig rig;
     rig.writeDoor();
     rig.writeFile("QUEST.DAT", questionnaire());
-    SeedMember member;
-    member.password = "PW";
+    TestMember member;
+    member.record.password = "PW";
     seedMember(rig, member);
 
     e2e::PtyOptions o;
@@ -183,6 +184,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         std::string value;
+        if (a == "--smoke") {
+            seconds = 1;
+            continue;
+        }
         if (a == "--seconds" && i + 1 < argc) value = argv[++i];
         else if (a.rfind("--seconds=", 0) == 0) value = a.substr(10);
         else return usage();
@@ -234,5 +239,7 @@ int main(int argc, char** argv)
                     share / kGoal, f->used.ticks, tickShare * 100, f->used.wakeups / f->seconds);
         std::fflush(stdout);
     }
+    std::printf("Left out: the kernel's work not charged to the door (the timer interrupts that wake it, the "
+                "pseudo-terminal's side), and this program's own.\n");
     return ok ? 0 : 1;
 }

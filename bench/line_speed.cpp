@@ -5,23 +5,30 @@
 // pseudo-terminal. The physical limit is cat writing the same file into the same kind
 // of socket.
 //
-// A headless door serves its console to watchers and so keeps its picture; the rows
-// beside it show the same door serving none (--watch-dir=none, which draws nothing),
-// and with one `heartwynder --watch` attached in a pseudo-terminal, whose time is
-// compared with the door's with none attached (the goal: within 5%). The watcher's
-// own work (its process, its terminal's drawing) is not in the door's time.
+// A headless door serves its console to watchers and so keeps its picture; a row beside
+// it shows the same door serving none (--watch-dir=none, which draws nothing), and the
+// watcher rows the door with one `heartwynder --watch` attached in a pseudo-terminal
+// against the same door with none attached (the goal: within 5%). The watcher's own
+// work (its process, its terminal's drawing) is not in the door's time.
 //
 // Start-up is subtracted on both sides: the door's time runs from the key after the
 // log-on's mail report to the last byte of the screen, less the same for a screen of
 // one line; cat's from its start
 // to its end, less the same for that one-line file. Runs alternate; figures are medians.
 //
-// Usage: line_speed [runs [only]]   (default 11 runs; `only`: the rows whose text has it)
+// The abort rows: the caller presses Ctrl-K as soon as the first bytes of an 8 MiB
+// screen arrive; the time runs from that key to the page that follows the screen, all
+// that was on its way before it received. The goal holds for every run, so the row
+// gives the slowest run beside the median.
+//
+// Usage: line_speed [--smoke] [--runs N] [only]   (default 11 runs; --smoke: one run of
+// small screens; `only`: the rows whose text has it)
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,32 +93,54 @@ struct DoorDir {
 };
 
 // The caller logs on, is shown the screen, and leaves; the time from the key that ends
-// the log-on's mail report to the end of the screen. `atPassword` runs while the door
-// waits for the password.
-double showScreen(CallerEnd& c, const std::function<void()>& atPassword = {})
+// the log-on's mail report to the end of the screen.
+// What the caller does with the screen: watches it to its end, or aborts it with
+// Ctrl-K as soon as it begins.
+enum class Watch { ToTheEnd, Abort };
+
+void step(CallerEnd& c, std::string_view text)
 {
-    if (!c.waitFor("Password:")) throw std::runtime_error("no password prompt");
+    if (!c.waitFor(text)) throw BenchFailure("the call ended before the script: " + std::string(text));
+}
+
+// `atPassword` runs while the door waits for the password.
+double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPassword = {})
+{
+    step(c, "Password:");
     if (atPassword) atPassword();
     c.send("SECRET\r");
-    if (!c.waitFor("since your last log-on.")) throw std::runtime_error("no mail check");
-    const double t0 = nowMs();
+    step(c, "since your last log-on.");
+    double t0 = nowMs();
     c.send(" ");
-    if (!c.waitFor(kTrailer) || !c.waitFor("Press [")) throw std::runtime_error("the screen did not come");
+    if (watch == Watch::Abort) {
+        // The screen's first byte, its marker, arrives as a NUL.
+        step(c, std::string_view("\0\x1b[", 3));
+        t0 = nowMs();
+        c.send("\x0b");
+    } else {
+        step(c, kTrailer);
+    }
+    step(c, "Press [");
     const double t1 = nowMs();
     c.send("x");
-    if (!c.waitFor("Command? ")) throw std::runtime_error("no menu");
+    step(c, "Command? ");
     c.send("J\r");
     c.readToEnd();
     return t1 - t0;
 }
 
 // A watcher that has just attached still connects for its list and draws its first
-// pictures: both variants wait this long at the password prompt, so that none of that
-// falls in the time taken.
+// pictures: both variants of the watcher rows wait this long at the password prompt, so
+// that none of that falls in the time taken.
 void settle(CallerEnd& c)
 {
     const double until = nowMs() + 1500;
     while (nowMs() < until) c.waitFor("\x01never\x01", until - nowMs());
+}
+
+void ended(Process& p)
+{
+    if (const int code = p.wait(); code != 0) throw BenchFailure("the door exited with " + std::to_string(code));
 }
 
 int connectTo(int port)
@@ -126,7 +155,7 @@ int connectTo(int port)
 }
 
 // `settled`: the door waits a while at the password prompt first (see settle()).
-double doorRun(Kind kind, const DoorDir& dir, bool settled = false)
+double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, bool settled = false)
 {
     const std::string door = HW_DOOR_BINARY;
     switch (kind) {
@@ -138,10 +167,10 @@ double doorRun(Kind kind, const DoorDir& dir, bool settled = false)
         Process p(argv, dir.rig.dir(), {});
         sp.closeEnd(1);
         CallerEnd c(sp.fd[0]);
-        const double t = showScreen(c, [&] {
+        const double t = showScreen(c, watch, [&] {
             if (settled) settle(c);
         });
-        p.wait();
+        ended(p);
         return t;
     }
     case Kind::UnixWatched: {
@@ -150,16 +179,16 @@ double doorRun(Kind kind, const DoorDir& dir, bool settled = false)
         sp.closeEnd(1);
         CallerEnd c(sp.fd[0]);
         std::unique_ptr<e2e::PtySession> watcher;
-        const double t = showScreen(c, [&] {
+        const double t = showScreen(c, watch, [&] {
             e2e::PtyOptions o;
             o.argv = {door, "--watch=1"};
             o.workDir = dir.rig.dir();
             watcher = std::make_unique<e2e::PtySession>(std::move(o));
-            if (!watcher->waitForScreen("Password:")) throw std::runtime_error("the watcher did not attach");
+            if (!watcher->waitForScreen("Password:")) throw BenchFailure("the watcher did not attach");
             c.alsoDrain(watcher->masterFd());
             settle(c);
         });
-        p.wait();
+        ended(p);
         return t;
     }
     case Kind::TcpStdio: {
@@ -168,8 +197,8 @@ double doorRun(Kind kind, const DoorDir& dir, bool settled = false)
         ::close(tp.fd[0]);
         tp.fd[0] = -1;
         CallerEnd c(tp.fd[1]);
-        const double t = showScreen(c);
-        p.wait();
+        const double t = showScreen(c, watch);
+        ended(p);
         return t;
     }
     case Kind::TelnetListener: {
@@ -181,8 +210,8 @@ double doorRun(Kind kind, const DoorDir& dir, bool settled = false)
         if (!said.waitFor("port ") || !said.waitFor("\n")) throw std::runtime_error("the listener said nothing");
         const int fd = connectTo(portFromLine(said.text()));
         CallerEnd c(fd);
-        const double t = showScreen(c);
-        p.wait();
+        const double t = showScreen(c, watch);
+        ended(p);
         ::close(fd);
         ::close(err[0]);
         return t;
@@ -196,8 +225,9 @@ double doorRun(Kind kind, const DoorDir& dir, bool settled = false)
         sp.closeEnd(1);
         CallerEnd c(sp.fd[0]);
         c.alsoDrain(s.masterFd());
-        const double t = showScreen(c);
-        s.waitForExit();
+        const double t = showScreen(c, watch);
+        const auto status = s.waitForExit();
+        if (!status || !status->exited || status->code != 0) throw BenchFailure("the door did not end normally");
         return t;
     }
     }
@@ -230,9 +260,9 @@ double catRun(Kind kind, const std::string& file)
 
 const char* gOnly = nullptr;
 
-void measure(const char* what, Kind kind, std::size_t size, double goal, int runs)
+void measure(const std::string& what, Kind kind, std::size_t size, double goal, int runs)
 {
-    if (gOnly && !std::strstr(what, gOnly)) return;
+    if (gOnly && !std::strstr(what.c_str(), gOnly)) return;
     const DoorDir big(size), small(kTrailer.size() + 1);
     const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
     const auto m = alternate(runs, {[&] { return doorRun(kind, big); }, [&] { return doorRun(kind, small); },
@@ -241,22 +271,35 @@ void measure(const char* what, Kind kind, std::size_t size, double goal, int run
 }
 
 // The door with one watcher attached against the same door with none, and each beside cat.
-void measureWatcher(std::size_t size, int runs)
+void measureWatcher(const std::string& size, std::size_t bytes, int runs)
 {
     if (gOnly && !std::strstr("watcher", gOnly)) return;
-    const DoorDir big(size), small(kTrailer.size() + 1);
+    const DoorDir big(bytes), small(kTrailer.size() + 1);
     const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
-    const auto m = alternate(runs, {[&] { return doorRun(Kind::UnixWatched, big, true); },
-                                    [&] { return doorRun(Kind::UnixWatched, small, true); },
-                                    [&] { return doorRun(Kind::UnixSocket, big, true); },
-                                    [&] { return doorRun(Kind::UnixSocket, small, true); },
+    const auto end = Watch::ToTheEnd;
+    const auto m = alternate(runs, {[&] { return doorRun(Kind::UnixWatched, big, end, true); },
+                                    [&] { return doorRun(Kind::UnixWatched, small, end, true); },
+                                    [&] { return doorRun(Kind::UnixSocket, big, end, true); },
+                                    [&] { return doorRun(Kind::UnixSocket, small, end, true); },
                                     [&] { return catRun(Kind::UnixSocket, bigFile); },
                                     [&] { return catRun(Kind::UnixSocket, smallFile); }});
     const double watched = m[0] - m[1], none = m[2] - m[3], cat = m[4] - m[5];
-    const std::string mib = std::to_string(size >> 20) + " MiB screen, Unix socket, ";
-    printRow(mib + "no watcher", none, cat, "cat", 2.0);
-    printRow(mib + "one watcher", watched, cat, "cat", 2.0);
-    printRow(mib + "a watcher vs none", watched, none, "none", 1.05);
+    const std::string what = size + " screen, Unix socket, ";
+    printRow(what + "no watcher", none, cat, "cat", 1.5);
+    printRow(what + "one watcher", watched, cat, "cat", 1.5);
+    printRow(what + "a watcher vs none", watched, none, "none", 1.05);
+}
+
+// Ctrl-K at the start of the screen: the median and the slowest run, against the goal.
+void measureAbort(const std::string& what, Kind kind, std::size_t size, double goalMs, int runs)
+{
+    if (gOnly && !std::strstr(what.c_str(), gOnly)) return;
+    const DoorDir big(size);
+    auto times = alternateAll(runs, {[&] { return doorRun(kind, big, Watch::Abort); }})[0];
+    const double slowest = *std::max_element(times.begin(), times.end());
+    std::printf("| %-44s | %9.3f ms | slowest %9.3f ms    |    -    | <= %.0f ms every run %s |\n", what.c_str(),
+                median(times), slowest, goalMs, slowest <= goalMs ? "met" : "NOT met");
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -265,25 +308,40 @@ void measureWatcher(std::size_t size, int runs)
 int main(int argc, char** argv)
 {
     using namespace hw::bench;
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 11;
-    if (argc > 2) gOnly = argv[2];
+    const BenchOptions opt = benchOptions(argc, argv, 11);
+    if (!opt.rest.empty()) gOnly = opt.rest[0].c_str();
+    const std::size_t mib = opt.smoke ? 64 << 10 : 1 << 20;
+    const std::string size = opt.smoke ? "64 KiB" : "1 MiB";
     std::printf("Screens through SHOWFILE against cat into the same kind of socket (%d runs, medians,\n"
                 "start-up subtracted on both sides):\n\n",
-                runs);
-    std::printf("| %-44s | %12s | %20s | %7s | %s |\n", "what", "door", "limit", "ratio", "goal");
-    std::printf("|---|---|---|---|---|\n");
+                opt.runs);
+    printHead();
     try {
-        measure("1 MiB screen, Unix socket, headless", Kind::UnixSocket, 1 << 20, 2.0, runs);
-        measure("1 MiB screen, Unix socket, no console served", Kind::UnixUnpublished, 1 << 20, 1.5, runs);
-        measure("8 MiB screen, Unix socket, headless", Kind::UnixSocket, 8 << 20, 2.0, runs);
-        measure("1 MiB screen, TCP socket on stdio, headless", Kind::TcpStdio, 1 << 20, 1.5, runs);
-        measure("64 KiB screen, telnet listen:, headless", Kind::TelnetListener, 64 << 10, 1.5, runs);
-        measure("1 MiB screen, telnet listen:, headless", Kind::TelnetListener, 1 << 20, 1.5, runs);
-        measure("1 MiB screen, Unix socket, sysop console live", Kind::UnixWithConsole, 1 << 20, 2.0, runs);
-        measureWatcher(1 << 20, runs);
+        measure(size + " screen, Unix socket, headless", Kind::UnixSocket, mib, 1.5, opt.runs);
+        measure(size + " screen, Unix socket, no console served", Kind::UnixUnpublished, mib, 1.5, opt.runs);
+        if (!opt.smoke) measure("8 MiB screen, Unix socket, headless", Kind::UnixSocket, 8 << 20, 1.5, opt.runs);
+        // The smoke run takes one row of each kind of caller's end: a socket, the
+        // console in a pseudo-terminal, an abort.
+        if (!opt.smoke) {
+            measure(size + " screen, TCP socket on stdio, headless", Kind::TcpStdio, mib, 1.5, opt.runs);
+            measure("64 KiB screen, telnet listen:, headless", Kind::TelnetListener, 64 << 10, 1.5, opt.runs);
+            measure(size + " screen, telnet listen:, headless", Kind::TelnetListener, mib, 1.5, opt.runs);
+        }
+        measure(size + " screen, Unix socket, sysop console live", Kind::UnixWithConsole, mib, 2.0, opt.runs);
+        measureWatcher(size, mib, opt.runs);
+        const std::size_t abortSize = opt.smoke ? 1 << 20 : 8 << 20;
+        const int abortRuns = opt.smoke ? 1 : std::max(opt.runs, 20);
+        measureAbort("Ctrl-K at the start, Unix socket, headless", Kind::UnixSocket, abortSize, 5, abortRuns);
+        if (!opt.smoke) {
+            measureAbort("Ctrl-K at the start, TCP on stdio, headless", Kind::TcpStdio, abortSize, 5, abortRuns);
+            measureAbort("Ctrl-K at the start, Unix socket, console live", Kind::UnixWithConsole, abortSize, 5,
+                         abortRuns);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "line_speed: %s\n", e.what());
         return 1;
     }
+    printLeftOut("a real line's speed (a socket here takes bytes as fast as the caller's end reads them), and "
+                 "the terminal's own drawing of the sysop's console (the pseudo-terminal is read, not shown).");
     return 0;
 }

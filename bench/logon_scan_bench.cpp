@@ -1,17 +1,27 @@
-// The log-on's scan of the name index, over a member base of 32,000: how long a caller
-// who is the last member waits between "Looking up your stats" and the password prompt.
-#include <benchmark/benchmark.h>
+// The log-on's scan of the name index over a member base of 32,000: how long a caller
+// who is the last member waits for the password prompt. The door is a real process
+// with its caller on a Unix socket; its time runs from its start to "Password:", less
+// the same for a club of one member (the process start and the screens around the
+// scan). The limit, measured in the same run, is a sequential read of USERS.IDX, the
+// file the scan reads (64 KiB at a time, from the page cache as the door finds it).
+// The call goes on to the menu and ends, so that a call that breaks fails the run.
+//
+// Usage: logon_scan_bench [--smoke] [--runs N]   (default 11 runs; --smoke: 500 members, one run)
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
-#include "datafiles/member_files.h"
+#include "bench/bench_support.h"
 #include "datafiles/text_number.h"
 #include "tests/rig/door_rig.h"
+#include "tests/rig/test_member.h"
 
-namespace hw {
 namespace {
 
-constexpr int kMembers = 32000;
+using namespace hw;
+using namespace hw::bench;
 
 std::string pad(std::string s, std::size_t n)
 {
@@ -19,47 +29,104 @@ std::string pad(std::string s, std::size_t n)
     return s;
 }
 
-// USERS.DAT and USERS.IDX of kMembers members, written directly: the scan reads only the
-// index and the found member's record.
-void writeMembers(DoorRig& rig)
-{
-    const int highest = kMembers + 1;
-    std::string header = textNumber(highest + 1, 6) + textNumber(0, 6) + textNumber(kMembers, 6) + textNumber(0, 6) +
-                         "12-01-2026" + textNumber(highest, 6);
-    std::string users = pad(header, 767);
-    std::string index(36, '\0');
-    index[0] = static_cast<char>(highest & 0xFF);
-    index[1] = static_cast<char>(highest >> 8);
-    for (int n = 2; n <= highest; ++n) {
-        std::string r(2, '\0');
-        r += pad("MEMBER " + std::to_string(n), 32);
-        r += static_cast<char>(n & 0xFF);
-        r += static_cast<char>(n >> 8);
-        index += r;
+std::string memberName(int n) { return "MEMBER " + std::to_string(n); }
+
+// USERS.DAT and USERS.IDX of `members` members, written directly: the scan reads only
+// the index and the found member's record. The caller is the last member, with a
+// biography, so that the log-on goes straight to the menu.
+struct Club {
+    explicit Club(int members) : caller(memberName(members + 1))
+    {
+        DropFile drop;
+        drop.line(1) = "COM1:";
+        drop.line(10) = caller;
+        rig.writeDoor({}, drop);
+        const int highest = members + 1;
+        std::string header = textNumber(highest + 1, 6) + textNumber(0, 6) + textNumber(members, 6) +
+                             textNumber(0, 6) + "12-01-2026" + textNumber(highest, 6);
+        std::string users = pad(header, 767);
+        std::string index(36, '\0');
+        index[0] = static_cast<char>(highest & 0xFF);
+        index[1] = static_cast<char>(highest >> 8);
+        for (int n = 2; n <= highest; ++n) {
+            std::string r(2, '\0');
+            r += pad(memberName(n), 32);
+            r += static_cast<char>(n & 0xFF);
+            r += static_cast<char>(n >> 8);
+            index += r;
+        }
+        TestMember last;
+        last.record.name = caller;
+        last.record.city = "Anytown";
+        last.record.password = "PW";
+        last.record.lastDate = "12-01-2026";
+        last.record.lastTime = "10:00";
+        last.record.bio.fill(std::string(75, '.'));
+        last.record.bio[0] = "A member the benchmark made.";
+        users += std::string(static_cast<std::size_t>(highest - 2) * 767, ' ') + last.usersDatBytes();
+        rig.writeFile("USERS.DAT", users);
+        rig.writeFile("USERS.IDX", index);
     }
-    std::string last = pad("MEMBER " + std::to_string(highest), 32) + pad("Anytown", 30) + pad("PW", 12) +
-                       "12-01-2026" + "10:00" + std::string(75, ' ') + "0  " + std::string(600, '.');
-    users += std::string(static_cast<std::size_t>(highest - 2) * 767, ' ') + last;
-    rig.writeFile("USERS.DAT", users);
-    rig.writeFile("USERS.IDX", index);
+    std::string caller;
+    DoorRig rig;
+};
+
+void step(CallerEnd& c, const char* text, int n)
+{
+    if (!c.waitFor(text)) throw BenchFailure("the call ended before the script: step " + std::to_string(n) + " (" + text + ")");
 }
 
-void BM_LogOnScanOf32000Members(benchmark::State& state)
+double logOn(const Club& club)
 {
-    DoorRig rig;
-    DropFile drop;
-    drop.line(10) = "MEMBER " + std::to_string(kMembers + 1);
-    rig.writeDoor({}, drop);
-    writeMembers(rig);
-    for (auto _ : state) {
-        rig.expect("Password:").send("PW\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
-        if (rig.run() != 0) state.SkipWithError("the call did not end normally");
-    }
-    state.SetLabel("a whole call; the scan is nearly all of it");
+    UnixPair sp;
+    const double t0 = nowMs();
+    Process p({HW_DOOR_BINARY, "--headless", "--line=fd:" + std::to_string(sp.fd[1]), "HEARTWYN.CFG"}, club.rig.dir(),
+              {});
+    sp.closeEnd(1);
+    CallerEnd c(sp.fd[0]);
+    step(c, "Password:", 1);
+    const double t = nowMs() - t0;
+    c.send("PW\r");
+    step(c, "since your last log-on.", 2);
+    c.send(" ");
+    step(c, "Command? ", 3);
+    c.send("J\r");
+    c.readToEnd();
+    if (const int code = p.wait(); code != 0) throw BenchFailure("the door exited with " + std::to_string(code));
+    return t;
 }
-BENCHMARK(BM_LogOnScanOf32000Members)->Unit(benchmark::kMillisecond);
+
+double readThrough(const std::string& path)
+{
+    const double t0 = nowMs();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    static char buf[65536];
+    while (::read(fd, buf, sizeof buf) > 0) {}
+    ::close(fd);
+    return nowMs() - t0;
+}
 
 }  // namespace
-}  // namespace hw
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const BenchOptions opt = benchOptions(argc, argv, 11);
+    const int members = opt.smoke ? 500 : 32000;
+    try {
+        const Club big(members), small(1);
+        const auto m = alternate(opt.runs, {[&] { return logOn(big); }, [&] { return logOn(small); },
+                                            [&] { return readThrough(big.rig.dir() + "/USERS.IDX"); }});
+        std::printf("The log-on of the last of %d members against a read of USERS.IDX (%d runs alternating, "
+                    "medians, the log-on of a club of one subtracted):\n\n",
+                    members, opt.runs);
+        printHead();
+        printRow("log-on of the last member", m[0] - m[1], m[2], "read USERS.IDX", 2.0);
+        std::printf("\nStart-up to the password prompt, a club of one: %.2f ms (the process start included)\n", m[1]);
+        printLeftOut("the log-on's dots cost the caller line time at a real line speed, here the line is as fast as "
+                     "the socket; a cold disk.");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "logon_scan_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

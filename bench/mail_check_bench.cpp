@@ -1,8 +1,11 @@
 // The log-on's new-mail check over an MSGS.IDX of 99,000 messages, the member's own at
 // the end: real calls of the door in a pseudo-terminal, timed from the password's Enter
 // to the mail report, with 99,000 messages and with none; the difference is what the
-// scan costs. Beside it, in the same run, a plain sequential read of the same file. Prints
-// the figures and their ratio; exits 1 only when a call went wrong.
+// scan costs. Against it, in the same run, a plain sequential read of the same file
+// (64 KiB at a time, from the page cache). The three alternate; figures are medians.
+// Exits 1 when a call went wrong.
+//
+// Usage: mail_check_bench [--smoke] [--runs N]   (default 11 runs; --smoke: 2,000 messages, one run)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/rig/door_rig.h"
 #include "tests/rig/member_fixture.h"
@@ -23,8 +27,6 @@ namespace {
 using namespace hw;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMessages = 99000;
-constexpr int kRounds = 5;
 
 std::string single(float v)
 {
@@ -57,80 +59,70 @@ void writeMail(DoorRig& rig, int messages)
     rig.writeFile("MSGS.DAT", dat);
 }
 
-// One call's seconds from the password's Enter to the mail report; -1 when it went wrong.
+// One call's milliseconds from the password's Enter to the mail report.
 double timedLogOn(const std::string& dir)
 {
     e2e::PtyOptions o;
     o.argv = {HW_DOOR_BINARY, "HEARTWYN.CFG"};
     o.workDir = dir;
     e2e::PtySession call(o);
-    if (!call.waitForScreen("Password:")) return -1;
+    if (!call.waitForScreen("Password:")) throw bench::BenchFailure("no password prompt");
     const auto start = Clock::now();
     call.send("PW\r");
-    if (!call.waitForScreen("since your last log-on.")) return -1;
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!call.waitForScreen("since your last log-on.")) throw bench::BenchFailure("no mail report");
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     call.send(" ");
-    if (!call.waitForScreen("Command?")) return -1;
+    if (!call.waitForScreen("Command?")) throw bench::BenchFailure("no menu");
     call.send("J\r");
     const auto status = call.waitForExit();
-    return status && status->code == 0 ? seconds : -1;
+    if (!status || !status->exited || status->code != 0) throw bench::BenchFailure("the call did not end normally");
+    return ms;
 }
 
-// The quickest of kRounds calls.
-double bestLogOn(const std::string& dir)
-{
-    double best = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        const double s = timedLogOn(dir);
-        if (s < 0) return -1;
-        best = std::min(best, s);
-    }
-    return best;
-}
-
-// The quickest of kRounds sequential reads of the whole file, in 64 KiB reads.
-double bestRead(const std::string& path)
+// A sequential read of the whole file, in 64 KiB reads, in milliseconds.
+double readThrough(const std::string& path)
 {
     std::vector<char> buffer(64 * 1024);
-    double best = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        const auto start = Clock::now();
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        if (fd < 0) return -1;
-        while (::read(fd, buffer.data(), buffer.size()) > 0) {
-        }
-        ::close(fd);
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    const auto start = Clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw bench::BenchFailure("cannot read " + path);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
     }
-    return best;
+    ::close(fd);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    DoorRig empty, full;
-    for (DoorRig* rig : {&empty, &full}) {
-        rig->writeDoor();
-        SeedMember member;
-        member.password = "PW";
-        seedMember(*rig, member);
-    }
-    writeMail(empty, 0);
-    writeMail(full, kMessages);
-
-    const double none = bestLogOn(empty.dir());
-    const double many = bestLogOn(full.dir());
-    const double read = bestRead(full.dir() + "/MSGS.IDX");
-    if (none < 0 || many < 0 || read < 0) {
-        std::fprintf(stderr, "mail_check_bench: a call went wrong\n");
+    const bench::BenchOptions opt = bench::benchOptions(argc, argv, 11);
+    const int messages = opt.smoke ? 2000 : 99000;
+    try {
+        DoorRig empty, full;
+        for (DoorRig* rig : {&empty, &full}) {
+            rig->writeDoor();
+            TestMember member;
+            member.record.password = "PW";
+            seedMember(*rig, member);
+        }
+        writeMail(empty, 0);
+        writeMail(full, messages);
+        const auto m = bench::alternate(opt.runs, {[&] { return timedLogOn(full.dir()); },
+                                                   [&] { return timedLogOn(empty.dir()); },
+                                                   [&] { return readThrough(full.dir() + "/MSGS.IDX"); }});
+        std::printf("The log-on's mail check over %d messages (%.1f MB of MSGS.IDX) against a read of it (%d runs\n"
+                    "alternating, medians, the same log-on with no mail subtracted):\n\n",
+                    messages, (messages + 1) * 136 / 1e6, opt.runs);
+        bench::printHead();
+        bench::printRow("mail check at log-on", m[0] - m[1], m[2], "read MSGS.IDX", 2.0);
+        std::printf("\nLog-on to the mail report: %.1f ms with no mail, %.1f ms with %d messages\n", m[1], m[0],
+                    messages);
+        bench::printLeftOut("a cold disk, and a remote caller, who receives every one of the scan's dots and their "
+                            "erases (about 400 KB for 99,000 messages) at the line's speed.");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mail_check_bench: %s\n", e.what());
         return 1;
     }
-    const double scan = many - none;
-    std::printf("log-on to the mail report: %.1f ms with no mail, %.1f ms with %d messages\n", none * 1e3, many * 1e3,
-                kMessages);
-    std::printf("the scan: %.1f ms; a sequential read of the same MSGS.IDX (%.1f MB): %.1f ms\n", scan * 1e3,
-                (kMessages + 1) * 136 / 1e6, read * 1e3);
-    std::printf("ratio: %.2f (goal: at most 2)\n", scan / read);
     return 0;
 }

@@ -1,19 +1,15 @@
-// What a caller waits for while the door scans the member files, the door a real
-// process with its caller on a Unix socket, against the physical limit measured in the
-// same run: a sequential read of the file the scan reads (64 KiB at a time, from the
-// page cache, as the door finds it).
+// What a caller waits for while the door runs the matching search over 32,000 members,
+// the door a real process with its caller on a Unix socket, against the physical limit
+// measured in the same run: a sequential read of the files the search reads, USERS.DAT
+// and MATCH.DAT (64 KiB at a time, from the page cache, as the door finds them).
 //
-// - the log-on of the last of 32,000 members: from the door's start to "Password:",
-//   less the same for a club of one member (start-up and the screens around the scan);
-//   against reading USERS.IDX.
-// - a matching search over the 32,000: from the percentage typed to the end of the
-//   results, less the same for a club of one; against reading USERS.DAT. No candidate
-//   reaches the percentage, so every member is scored and none listed.
+// The search runs at 50 per cent; one member in a thousand reaches it, so 32 are listed
+// over four screens and every member is scored. The time runs from the percentage typed
+// to the end of the results, less the same for a club of one; the key the caller
+// presses at each full screen of results is answered at once and its round trip
+// counted.
 //
-// Left out: the log-on's dots cost the caller line time at a real line speed; here the
-// line is as fast as the socket. Runs alternate; figures are medians.
-//
-// Usage: scan_speed [runs]   (default 7)
+// Usage: scan_speed [--smoke] [--runs N]   (default 7 runs; --smoke: 2,000 members, one run)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,11 +21,12 @@
 #include "bench/bench_support.h"
 #include "datafiles/member_files.h"
 #include "tests/rig/door_rig.h"
+#include "tests/rig/test_member.h"
 
 namespace hw::bench {
 namespace {
 
-constexpr int kMembers = 32000;
+constexpr int kListedEvery = 1000;
 const std::string kCaller = "Rose Marlow";
 
 // A club of `members`, the caller the last of them, with the demo's questionnaire.
@@ -41,26 +38,29 @@ struct Club {
         drop.line(10) = kCaller;
         rig.writeDoor({}, drop);
         rig.writeFile("QUEST.DAT", readWhole(HW_DEMO_DIR "/QUEST.DAT"));
-        RecordFile usersDat(rig.dir() + "/USERS.DAT", kUsersDatLength);
-        RecordFile usersIdx(rig.dir() + "/USERS.IDX", kUsersIdxLength);
-        RecordFile matchDat(rig.dir() + "/MATCH.DAT", kMatchDatLength);
+        RecordFile usersDat(rig.files(), rig.dir() + "/USERS.DAT", kUsersDatLength);
+        RecordFile usersIdx(rig.files(), rig.dir() + "/USERS.IDX", kUsersIdxLength);
+        RecordFile matchDat(rig.files(), rig.dir() + "/MATCH.DAT", kMatchDatLength);
         for (int i = 1; i <= members; ++i) {
-            NewMemberRecord m;
+            TestMember m;
             const bool caller = i == members;
-            m.callerName = caller ? kCaller : "Member " + std::to_string(i);
-            m.city = "Anytown";
-            m.password = "SECRET";
-            m.lastTime = "20:15";
-            // Compatible with the caller, of any age, and answering no question as wished.
-            m.answers = caller ? "BCCACBABACCBB" : (i % 2 ? "ACD" : "BCB") + std::string(10, 'Z');
-            m.answers.resize(kAnswerCount, ' ');
+            m.record.name = caller ? kCaller : "Member " + std::to_string(i);
+            m.record.city = "Anytown";
+            m.record.password = "SECRET";
+            m.record.lastTime = "20:15";
+            // Compatible with the caller and of any age; one in kListedEvery answers eight
+            // of the ten questions as the caller wishes (80 per cent), the others none.
+            const bool listed = i % kListedEvery == 0;
+            m.record.answers = caller ? "BCCACBABACCBB"
+                               : (i % 2 ? "ACD" : "BCB") + std::string(10, listed ? 'A' : 'Z');
+            m.record.answers.resize(kAnswerCount, ' ');
             if (caller) {
-                m.matchAnswers[0] = m.matchAnswers[1] = m.matchAnswers[2] = "...";
+                m.match.answers[0] = m.match.answers[1] = m.match.answers[2] = "...";
                 const char* wishes[] = {"ABC", "AC", "ABE", "A", "AB", "ABC", "", "ACE", "", "ABD"};
-                for (std::size_t q = 0; q < 10; ++q) m.matchAnswers[q + 3] = wishes[q];
+                for (std::size_t q = 0; q < 10; ++q) m.match.answers[q + 3] = wishes[q];
             }
-            m.bio[0] = "A member the benchmark made.";
-            storeNewMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
+            m.record.bio[0] = "A member the benchmark made.";
+            storeMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
         }
     }
     static std::string readWhole(const std::string& path)
@@ -87,38 +87,46 @@ double readThrough(const std::string& path)
     return nowMs() - t0;
 }
 
-struct Times {
-    double logOn, search;
-};
+void step(CallerEnd& c, const char* text)
+{
+    if (!c.waitFor(text)) throw BenchFailure(std::string("the call ended before the script: ") + text);
+}
 
-// One call: the log-on, a search at 100 per cent, and goodbye.
-Times call(const Club& club)
+// One call: the log-on, a search at 50 per cent, and goodbye; the search's time.
+double search(const Club& club)
 {
     UnixPair sp;
-    const double t0 = nowMs();
     Process p({HW_DOOR_BINARY, "--headless", "--line=fd:" + std::to_string(sp.fd[1]), "HEARTWYN.CFG"}, club.rig.dir(),
               {});
     sp.closeEnd(1);
     CallerEnd c(sp.fd[0]);
-    if (!c.waitFor("Password:")) throw std::runtime_error("no password prompt");
-    Times t{nowMs() - t0, 0};
+    step(c, "Password:");
     c.send("SECRET\r");
-    if (!c.waitFor("since your last log-on.")) throw std::runtime_error("no mail check");
+    step(c, "since your last log-on.");
     c.send(" ");
-    if (!c.waitFor("Command? ")) throw std::runtime_error("no menu after the log-on");
+    step(c, "Command? ");
     c.send("F\r");
-    if (!c.waitFor("All Ages") || !c.waitFor("> ")) throw std::runtime_error("no age question");
+    step(c, "All Ages");
+    step(c, "> ");
     c.send("\r");
-    if (!c.waitFor("start out around 60)") || !c.waitFor("> ")) throw std::runtime_error("no percentage question");
+    step(c, "start out around 60)");
+    step(c, "> ");
+    c.forget();
     const double s0 = nowMs();
-    c.send("100\r");
-    if (!c.waitFor("Press [")) throw std::runtime_error("no end of the results");
-    t.search = nowMs() - s0;
+    c.send("50\r");
+    // A full screen of results waits for a key; the count line ends the search.
+    for (;;) {
+        step(c, "Press [");
+        if (c.text().find("made today!") != std::string::npos || c.text().find("do not match anyone") != std::string::npos)
+            break;
+        c.send(" ");
+    }
+    const double t = nowMs() - s0;
     c.send(" ");
-    if (!c.waitFor("Command? ")) throw std::runtime_error("no menu after the search");
+    step(c, "Command? ");
     c.send("J\r");
     c.readToEnd();
-    p.wait();
+    if (const int code = p.wait(); code != 0) throw BenchFailure("the door exited with " + std::to_string(code));
     return t;
 }
 
@@ -128,23 +136,22 @@ Times call(const Club& club)
 int main(int argc, char** argv)
 {
     using namespace hw::bench;
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+    const BenchOptions opt = benchOptions(argc, argv, 7);
+    const int members = opt.smoke ? 2000 : 32000;
     try {
-        const Club big(kMembers), small(1);
-        Times bigTimes{}, smallTimes{};
-        const auto m = alternate(runs, {[&] { return (bigTimes = call(big)).logOn; }, [&] { return bigTimes.search; },
-                                        [&] { return (smallTimes = call(small)).logOn; },
-                                        [&] { return smallTimes.search; },
-                                        [&] { return readThrough(big.rig.dir() + "/USERS.IDX"); },
-                                        [&] { return readThrough(big.rig.dir() + "/USERS.DAT"); }});
-        std::printf("Scans over %d members against a sequential read of the file they scan (%d runs, medians,\n"
-                    "the same call with a club of one subtracted):\n\n",
-                    kMembers, runs);
-        std::printf("| %-44s | %12s | %20s | %7s | %s |\n", "what", "door", "limit", "ratio", "goal");
-        std::printf("|---|---|---|---|---|\n");
-        printRow("log-on of the last member", m[0] - m[2], m[4], "read USERS.IDX", 2.0);
-        printRow("matching search, none listed", m[1] - m[3], m[5], "read USERS.DAT", 2.0);
-        std::printf("\nStart-up to the password prompt, a club of one: %.2f ms (the process start included)\n", m[2]);
+        const Club big(members), small(1);
+        const auto m = alternate(opt.runs, {[&] { return search(big); }, [&] { return search(small); },
+                                            [&] {
+                                                return readThrough(big.rig.dir() + "/USERS.DAT") +
+                                                       readThrough(big.rig.dir() + "/MATCH.DAT");
+                                            }});
+        std::printf("The matching search over %d members, %d listed, against a sequential read of USERS.DAT and\n"
+                    "MATCH.DAT (%d runs alternating, medians, the same search in a club of one subtracted):\n\n",
+                    members, members / kListedEvery, opt.runs);
+        printHead();
+        printRow("matching search at 50 %, some listed", m[0] - m[1], m[2], "read both files", 2.0);
+        printLeftOut("a cold disk; the line's speed (here as fast as the socket, where a real line spends time "
+                     "on the results it shows).");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "scan_speed: %s\n", e.what());
         return 1;

@@ -9,6 +9,7 @@
 #include "convert/converted_records.h"
 #include "convert/old_club.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/file_set.h"
 #include "platform/files.h"
@@ -46,26 +47,29 @@ private:
     void writeWorkFile(std::size_t i, const std::function<void(RecordFile&)>& records);
     void writeNewFiles(const OldClub& club);
     void replaceOldFiles();
-    void removeWorkFiles();
     std::string doneMessage(const OldClub& club) const;
 
     ConvertContext& c_;
     ConvertScreen screen_;
     std::array<std::optional<RecordFile>, kFileCount> held_;
+    // The work files, from before the first is written; they go unless the set went in or
+    // was recorded.
+    std::optional<Replacement> work_;
 };
 
 void Conversion::holdOldFiles()
 {
-    // A replacement a kill left half done is completed first: it may be this program's own.
-    finishInterruptedReplacement(c_.directory);
+    // A replacement a kill left half done is completed first (it may be this program's
+    // own), and a stopped run's work files are removed.
+    if (const auto said = removeUnfinishedWork(c_.files, c_.directory)) c_.console.tellSysop("HWCVT: " + *said);
     for (std::size_t i = 0; i < kFileCount; ++i) {
         const std::string name = path(kConvertedFiles[i].file);
         // A missing file is not made: the previous generation's mail files may not exist.
         if (!fileExists(name)) continue;
         try {
-            held_[i].emplace(name, heldLength(i), Sharing::Exclusive);
+            held_[i].emplace(c_.files, name, heldLength(i), Sharing::Exclusive);
         } catch (const Failure& f) {
-            if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
+            if (f.operation != kInUseOperation) throw;
             throw ConvertStop{ConvertExit::InUse,
                               std::string(kConvertedFiles[i].file) +
                                   " is in use by another program (a door or HW-UTIL). Let every node finish "
@@ -92,8 +96,8 @@ void Conversion::writeWorkFile(std::size_t i, const std::function<void(RecordFil
 {
     const std::string name = path(kConvertedFiles[i].work);
     // One an earlier run left may be longer than this one: it is not written over, it goes.
-    deleteFile(name);
-    RecordFile f(name, kConvertedFiles[i].workLength, Sharing::Unguarded);
+    deleteFile(c_.files, name);
+    RecordFile f(c_.files, name, kConvertedFiles[i].workLength, Sharing::Unguarded);
     records(f);
     f.sync();
 }
@@ -142,27 +146,11 @@ void Conversion::replaceOldFiles()
     std::vector<FileReplacement> set;
     for (const ConvertedFile& f : kConvertedFiles) set.push_back({path(f.work), path(f.file), path(f.backup)});
     try {
-        replaceFiles(set);
+        work_->commit(set);
     } catch (const Failure&) {
-        // Once the journal is written the new set counts: completing it is all that is left.
-        if (fileExists(path(kReplaceJournalName))) {
-            finishInterruptedReplacement(c_.directory);
-            return;
-        }
-        // Before the journal nothing was replaced; after it is gone everything was, and
-        // only the last flush of the directory failed.
-        if (std::any_of(set.begin(), set.end(), [](const FileReplacement& r) { return fileExists(r.from); })) throw;
-    }
-}
-
-void Conversion::removeWorkFiles()
-{
-    for (const ConvertedFile& f : kConvertedFiles) {
-        try {
-            deleteFile(path(f.work));
-        } catch (const Failure&) {
-            // Left behind, it does no harm: the next run writes it anew.
-        }
+        // Once the journal is written the new set counts; commit completed it once more, and
+        // failing that the next program that opens the files does.
+        if (work_->state() != Replacement::State::Completed) throw;
     }
 }
 
@@ -194,6 +182,9 @@ ConvertOutcome Conversion::run()
         old.msgsDat = image(kLines, kMailReadLimit);
         old.msgsIdx = image(kMessages, kMailReadLimit);
         const OldClub club = readOldClub(old);
+        std::vector<std::string> work;
+        for (const ConvertedFile& f : kConvertedFiles) work.push_back(path(f.work));
+        work_.emplace(c_.files, work);
         writeNewFiles(club);
         screen_.show(true);
         c_.clock.sleepFor(kConvertPauseMs);
@@ -201,14 +192,14 @@ ConvertOutcome Conversion::run()
         screen_.done();
         return {ConvertExit::Done, doneMessage(club)};
     } catch (const ConvertStop& stop) {
-        removeWorkFiles();
+        work_.reset();
         return {stop.code, stop.message + " Nothing was changed."};
     } catch (const Failure& f) {
         if (fileExists(path(kReplaceJournalName)))
             return {ConvertExit::FileError, f.describe() +
                                                 ". The new files are recorded in REPLACE.JNL: the next program "
                                                 "that opens them puts them in place."};
-        removeWorkFiles();
+        work_.reset();
         return {ConvertExit::FileError, f.describe() + ". Nothing was changed."};
     }
 }

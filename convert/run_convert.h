@@ -15,6 +15,7 @@
 #include "convert/convert_stop.h"
 #include "datafiles/mail_records.h"
 #include "datafiles/member_records.h"
+#include "platform/file_layer.h"
 
 namespace hw {
 
@@ -24,6 +25,7 @@ class Console;
 struct ConvertContext {
     Console& console;
     Clock& clock;
+    FileLayer& files;
     std::string directory;  // the door's directory; empty for the current one
 };
 
@@ -42,9 +44,10 @@ inline constexpr ConvertedFile kConvertedFiles[] = {
     {"MSGS.IDX", "MSGSIDX.CVT", "MSGSIDX.OLD", kMsgsIdxLength},
 };
 
-// The pause between the last record and the replacement, which leaves the last message
-// on the screen for a moment.
-inline constexpr int kConvertPauseMs = 500;
+// The pause between the last record and the replacement: a short counting loop on the
+// machines the old files come from, well under a millisecond there, so the least the
+// clock can wait here.
+inline constexpr int kConvertPauseMs = 1;
 
 struct ConvertOutcome {
     ConvertExit code = ConvertExit::Done;

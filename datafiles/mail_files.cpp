@@ -1,9 +1,6 @@
 #include "datafiles/mail_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 #include "datafiles/fields.h"
@@ -76,26 +73,15 @@ MessageIndexRecord readMessage(const RecordFile& msgsIdx, long k)
 namespace {
 
 // Reads index records first..last in blocks and hands each block's bytes to `visit` with
-// the number of its first record and how many it holds.
+// the number of its first record and how many it holds; past the end of the file the
+// records read as zeros.
 void readBlocks(const RecordFile& msgsIdx, long first, long last,
                 const std::function<void(long, std::string_view, long)>& visit)
 {
-    const auto length = static_cast<std::size_t>(msgsIdx.recordLength());
     std::string block;
     for (long k = std::max(first, 1L); k <= last; k += kScanBlock) {
         const long count = std::min(kScanBlock, last - k + 1);
-        // The block's bytes are all read over; only a short read leaves some to clear.
-        block.resize(static_cast<std::size_t>(count) * length);
-        std::size_t got = 0;
-        const auto at = static_cast<off_t>(k - 1) * static_cast<off_t>(length);
-        while (got < block.size()) {
-            const ssize_t n = ::pread(msgsIdx.fd(), block.data() + got, block.size() - got, at + static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) fail(errorForErrno(errno), "reading record " + std::to_string(k) + " of", msgsIdx.name());
-            if (n == 0) break;  // past the end: the rest reads as zeros
-            got += static_cast<std::size_t>(n);
-        }
-        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), '\0');
+        msgsIdx.readRecords(k, count, block);
         visit(k, block, count);
     }
 }

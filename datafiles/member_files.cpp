@@ -4,6 +4,8 @@
 
 #include "datafiles/text_number.h"
 #include "platform/failure.h"
+#include "platform/journal_file.h"
+#include "platform/record_set.h"
 
 // How an update survives a kill or a failed write
 // ------------------------------------------------
@@ -45,6 +47,10 @@
 //        match answers and the message pack the new member's mail.
 //   6. USERS.DAT record 1 (nextFree r + 1, memberCount + 1, highestRec r): the commit.
 //        The state after, for every reader.
+//   Killed after 4 or 5, the two headers stand one past highestRec, and the packs would
+//   count a member the door does not. The packs take them only as far as the member
+//   count goes (countedLast), and the next call sets them back under the header lock
+//   before anything else (settleMemberHeaders): every reader sees the state before.
 //
 // A new member in a deleted record of an older file's free list (r = nextFree <=
 // highestRec):
@@ -62,6 +68,12 @@
 //   6. USERS.DAT record r: the member is there for every reader: found at log-on, listed
 //        by searches. Only memberCount is still one short.
 //   7. USERS.DAT record 1 (memberCount + 1, updated): the state after.
+//
+// The utility's editor changes a member record and its index entry together (a new name,
+// a deletion): both are recorded in RECORDS.JNL first and written again from it by the
+// next program to open a file of the directory, under the header lock (record_set.h).
+// Every update of a member record under that lock completes such a change first, so that
+// none of them reads a record the editor left half changed.
 //
 // A call counted: one write of USERS.DAT record 1. A log-on's, a save's or a profile
 // view's change of a member: one write of that record, read again under the lock first.
@@ -84,6 +96,13 @@ constexpr struct {
     {kUserLogName, kUserLogLength},
 };
 
+// Under the USERS.DAT header lock: an editor's change a stopped utility left recorded is
+// made before the update reads the records.
+void finishEditorChange(const RecordFile& usersDat)
+{
+    finishRecordWritesUnderGuard(usersDat.files(), directoryOf(usersDat.name()));
+}
+
 void requireRecord(long n, const RecordFile& file, const char* what)
 {
     // Record 1 is the file's header; a member is never stored there.
@@ -93,9 +112,9 @@ void requireRecord(long n, const RecordFile& file, const char* what)
 
 }  // namespace
 
-void requireMemberFilesWritable()
+void requireMemberFilesWritable(FileLayer& files)
 {
-    for (const auto& f : kWrittenByACall) RecordFile(f.name, f.length).requireWritable();
+    for (const auto& f : kWrittenByACall) RecordFile(files, f.name, f.length).requireWritable();
 }
 
 UsersHeader readUsersHeader(const RecordFile& usersDat)
@@ -209,20 +228,21 @@ long storedMember(const RecordFile& usersDat, const RecordFile& usersIdx, const 
 
 }  // namespace
 
-int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const NewMemberRecord& m,
-                   const std::string& today)
+int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const MemberRecord& member,
+                   const MatchRecord& match, const std::string& today)
 {
     // Held until the member stands in all three files, so the index and match headers
     // change in the same order as the member headers.
     RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
     for (const RecordFile* f : {&usersDat, &usersIdx, &matchDat}) f->requireWritable();
+    finishEditorChange(usersDat);
     const UsersHeader before = readUsersHeader(usersDat);
     UsersHeader header = before;
 
     // The same caller signing up on two nodes at once: both found no member at log-on,
     // and the one that takes the lock second becomes the member the first one stored
     // rather than a second copy of the name.
-    const std::string key = memberKey(m.callerName);
+    const std::string key = memberKey(member.name);
     if (const long stored = storedMember(usersDat, usersIdx, key, before.highestRec))
         return static_cast<int>(stored);
 
@@ -245,47 +265,45 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     header.updated = today;
 
     // Everything is read before the first write, so that a record which cannot be decoded
-    // stops the sign-up with the files as they were.
-    MemberRecord member = readMember(usersDat, r);
+    // stops the sign-up with the files as they were. The member's fields go onto records r
+    // as they read.
+    MemberRecord stored = member;
+    stored.bytes = usersDat.read(r);
     NameIndexRecord indexTop = readNameIndex(usersIdx, 1);
     NameIndexRecord index = readNameIndex(usersIdx, r);
     MatchRecord matchTop = readMatch(matchDat, 1);
-    MatchRecord match = readMatch(matchDat, r);
+    MatchRecord storedMatch = match;
+    storedMatch.header = false;
+    storedMatch.bytes = matchDat.read(r);
 
-    member.name = key;
-    member.city = m.city;
-    member.password = m.password;
-    member.lastDate = today;
-    member.lastTime = m.lastTime;
-    member.answers = m.answers;
+    stored.name = key;
+    stored.lastDate = today;
     // A new member's count has always been started as "0" and two blanks.
-    member.readCount = "0";
-    member.bio = m.bio;
+    stored.readCount = "0";
     indexTop.highest = static_cast<int>(r);
     index.name = key;
     index.recNo = static_cast<int>(r);
     matchTop.last = r;
-    match.name = key;
-    match.answers = m.matchAnswers;
+    storedMatch.name = key;
 
     usersDat.reserve(r);
     usersIdx.reserve(r);
     matchDat.reserve(r);
     if (r > before.highestRec) {
-        writeMatch(matchDat, r, match);
+        writeMatch(matchDat, r, storedMatch);
         usersIdx.write(r, index.encode());
-        writeMember(usersDat, r, member);
+        writeMember(usersDat, r, stored);
         usersIdx.write(1, indexTop.encode());
         writeMatch(matchDat, 1, matchTop);
     } else {
         UsersHeader taken = before;
         taken.nextFree = header.nextFree;
         usersDat.write(1, taken.encode());
-        writeMatch(matchDat, r, match);
+        writeMatch(matchDat, r, storedMatch);
         usersIdx.write(1, indexTop.encode());
         writeMatch(matchDat, 1, matchTop);
         usersIdx.write(r, index.encode());
-        writeMember(usersDat, r, member);
+        writeMember(usersDat, r, stored);
     }
     usersDat.write(1, header.encode());
     return static_cast<int>(r);
@@ -296,6 +314,7 @@ MemberRecord updateMember(RecordFile& usersDat, long n, const std::function<void
     requireRecord(n, usersDat, "updating");
     RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
     usersDat.requireWritable();
+    finishEditorChange(usersDat);
     const MemberRecord before = readMember(usersDat, n);
     MemberRecord after = before;
     change(after);
@@ -315,6 +334,54 @@ MatchRecord updateMatch(RecordFile& matchDat, long n, const std::function<void(M
     matchDat.reserve(n);
     writeMatch(matchDat, n, after);
     return before;
+}
+
+MemberRecord updateMemberAndIndex(RecordFile& usersDat, RecordFile& usersIdx, long n,
+                                  const std::function<void(MemberRecord&)>& change, RecordSetState* reached)
+{
+    if (reached) *reached = RecordSetState::NotRecorded;
+    requireRecord(n, usersDat, "updating");
+    RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
+    for (const RecordFile* f : {&usersDat, &usersIdx}) f->requireWritable();
+    finishEditorChange(usersDat);
+    MemberRecord member = readMember(usersDat, n);
+    change(member);
+    NameIndexRecord entry = readNameIndex(usersIdx, n);
+    const std::string record = member.encode();
+    entry.name = MemberRecord::decode(record).name;
+    writeRecordsAsOne({&usersDat, 0, kUsersDatLength}, {{&usersDat, n, record}, {&usersIdx, n, entry.encode()}},
+                      reached);
+    return MemberRecord::decode(record);
+}
+
+long countedLast(long recorded, const UsersHeader& header)
+{
+    const bool uncounted = header.highestRec >= 1 && recorded == header.highestRec + 1 && header.nextFree == recorded;
+    return uncounted ? header.highestRec : recorded;
+}
+
+void settleMemberHeaders(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat)
+{
+    RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
+    const UsersHeader header = readUsersHeader(usersDat);
+    NameIndexRecord indexTop = readNameIndex(usersIdx, 1);
+    if (const long counted = countedLast(indexTop.highest, header); counted != indexTop.highest) {
+        indexTop.highest = static_cast<int>(counted);
+        usersIdx.write(1, indexTop.encode());
+    }
+    MatchRecord matchTop = readMatch(matchDat, 1);
+    if (const long counted = countedLast(matchTop.last, header); counted != matchTop.last) {
+        matchTop.last = counted;
+        writeMatch(matchDat, 1, matchTop);
+    }
+}
+
+void settleMemberHeaders(RecordFile& usersDat)
+{
+    const std::string directory = directoryOf(usersDat.name());
+    RecordFile usersIdx(usersDat.files(), inDirectory(directory, kUsersIdxName), kUsersIdxLength);
+    RecordFile matchDat(usersDat.files(), inDirectory(directory, kMatchDatName), kMatchDatLength);
+    settleMemberHeaders(usersDat, usersIdx, matchDat);
 }
 
 }  // namespace hw

@@ -12,13 +12,13 @@
 // and which states in between there can be, is told in member_files.cpp.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "datafiles/member_records.h"
 #include "platform/files.h"
+#include "platform/record_set.h"
 
 namespace hw {
 
@@ -27,21 +27,10 @@ inline constexpr std::string_view kUsersIdxName = "USERS.IDX";
 inline constexpr std::string_view kMatchDatName = "MATCH.DAT";
 inline constexpr std::string_view kUserLogName = "USER.LOG";
 
-// What the sign-up has gathered for a new member.
-struct NewMemberRecord {
-    std::string callerName;  // the display name; stored in its capital form
-    std::string city;
-    std::string password;
-    std::string lastTime;  // hh:mm
-    std::string answers;   // 75 profile answers, one character each
-    std::array<std::string, kAnswerCount> matchAnswers;
-    std::array<std::string, kBioLineCount> bio;
-};
-
 // Opens every member file a call writes (creating those that are missing) and fails with
 // PermissionDenied (70) naming the first one that cannot be written, so that a call stops
 // before it has changed anything rather than at its third write.
-void requireMemberFilesWritable();
+void requireMemberFilesWritable(FileLayer& files);
 
 // One more call in the USERS.DAT header: totalCalls + 1 (held at 99999, the most its field
 // shows) and updated = today. Returns the header as written.
@@ -55,12 +44,15 @@ int appendCall(RecordFile& userLog, std::string_view nameCapitals, std::string_v
 
 // Allocates a record for a new member from the USERS.DAT header and writes the member to
 // all three files: the member record, the member's USERS.IDX and MATCH.DAT records, and
-// the three headers. Returns the record number. A header that would give a record below 2
+// the three headers. Returns the record number. The member is the two records the
+// sign-up built: the name (stored in its capital form), city, password, lastTime,
+// answers and bio of `member`, the match answers of `match`; lastDate is stored as
+// `today` and readCount as a new member's. A header that would give a record below 2
 // or above 32767 is damaged: it fails with BadRecordNumber naming USERS.DAT and nothing is
 // written; so does a file that cannot be written (PermissionDenied) or a disk without room
 // for the records (DiskFull).
-int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const NewMemberRecord& m,
-                   const std::string& today);
+int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const MemberRecord& member,
+                   const MatchRecord& match, const std::string& today);
 
 // The profile-read counter of member record n, changed under the USERS.DAT header lock
 // with the record read again inside it, so that only readCount changes and two callers
@@ -81,6 +73,30 @@ void resetProfileReads(RecordFile& usersDat, long n, long reported);
 MemberRecord updateMember(RecordFile& usersDat, long n, const std::function<void(MemberRecord&)>& change);
 // The same for MATCH.DAT record n, under the MATCH.DAT header lock.
 MatchRecord updateMatch(RecordFile& matchDat, long n, const std::function<void(MatchRecord&)>& change);
+
+// The utility's change of member record n that its USERS.IDX entry follows (the editor's
+// new name, a deletion): `change` applied to the record as it stands under the USERS.DAT
+// header lock, the entry given the record's name, and the two written as one change
+// (platform/record_set.h), so that the log-on never finds the record under one name and
+// the index under another. Returns the record as written.
+// A failure goes on with `reached` saying how far the change got (platform/record_set.h).
+MemberRecord updateMemberAndIndex(RecordFile& usersDat, RecordFile& usersIdx, long n,
+                                  const std::function<void(MemberRecord&)>& change,
+                                  RecordSetState* reached = nullptr);
+
+// USERS.IDX's highest or MATCH.DAT's last as far as it counts. A sign-up writes both as
+// the new record, one past highestRec, before the USERS.DAT header that makes the member
+// count; one stopped in between leaves them there, naming a member no door sees (the
+// header's nextFree still names that record). Such a value counts as highestRec; any
+// other as it stands.
+long countedLast(long recorded, const UsersHeader& header);
+
+// Sets the two back where they stand past what counts, under the USERS.DAT header lock, so
+// that they agree with the member count again. The door runs it at the start of every
+// call; the utility's packs read them as countedLast gives them.
+void settleMemberHeaders(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat);
+// The same with USERS.IDX and MATCH.DAT opened beside `usersDat` for the purpose.
+void settleMemberHeaders(RecordFile& usersDat);
 
 UsersHeader readUsersHeader(const RecordFile& usersDat);
 MemberRecord readMember(const RecordFile& usersDat, long n);

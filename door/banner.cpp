@@ -6,6 +6,8 @@
 #include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/output.h"
+#include "doorlayer/sysop_notes.h"
+#include "platform/file_set.h"
 #include "screenkit/ansi_text.h"
 
 namespace hw {
@@ -79,10 +81,13 @@ void LOGONBANNER(DoorContext& d)
 
 void countTheCall(DoorContext& d)
 {
-    // The call count is the call's first write: a member file the door cannot write is
+    // What a stopped program left unfinished in the directory is done or cleared first.
+    // Then the call count is the call's first write: a member file the door cannot write is
     // found before it, not after the call was counted and the member's log-on written.
-    requireMemberFilesWritable();
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    if (const auto said = removeUnfinishedWork(d.kit.os.files)) tellSysop(d.kit, *said);
+    requireMemberFilesWritable(d.kit.os.files);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+    settleMemberHeaders(usersDat);
     const UsersHeader h = countCall(usersDat, formatDate(d.kit.os.clock.now()));
     d.highestRec = static_cast<int>(h.highestRec);
     d.totalCallsText = std::to_string(h.totalCalls);

@@ -17,7 +17,7 @@ void bioReminder(DoorContext& d)
 {
     using namespace colour;
     DoorKit& k = d.kit;
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
     // The field is read without its trailing blanks: 75 blanks read as nothing.
     const std::string first = readMember(usersDat, d.caller.recNo).bio[0];
     if (!first.empty() && first != std::string(kBioLineWidth, '.')) return;

@@ -1,7 +1,7 @@
 #include "door/logon.h"
 
+#include "datafiles/fields.h"
 #include "datafiles/member_files.h"
-#include "datafiles/text_number.h"
 #include "screenkit/door_context.h"
 #include "screenkit/logoff.h"
 #include "screenkit/screen_pieces.h"
@@ -22,9 +22,9 @@ constexpr int kPasswordTries = 4;
 std::string today(DoorContext& d) { return formatDate(d.kit.os.clock.now()); }
 std::string hoursMinutes(DoorContext& d) { return formatHoursMinutes(d.kit.os.clock.now()); }
 
-bool memberHolds(long n, const std::string& key)
+bool memberHolds(FileLayer& files, long n, const std::string& key)
 {
-    return nameMatches(readMember(RecordFile(kUsersDatName, kUsersDatLength), n).name, key);
+    return nameMatches(readMember(RecordFile(files, kUsersDatName, kUsersDatLength), n).name, key);
 }
 
 // The record number of the first index record that holds the caller, or 0. A dot per
@@ -37,7 +37,7 @@ bool memberHolds(long n, const std::string& key)
 // and taking it would give the caller someone else's record.
 int findCaller(DoorContext& d)
 {
-    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
     usersIdx.setReadAhead(kScanReadAhead);
     const std::string key = memberKey(d.caller.callerName);
     // The dots go out sixteen records at a time, in one string: the caller gets the same
@@ -55,7 +55,7 @@ int findCaller(DoorContext& d)
             dots.add(n - firstUnshown + 1);
             firstUnshown = n + 1;
         }
-        if (candidate && memberHolds(n, key)) return static_cast<int>(n);
+        if (candidate && memberHolds(d.kit.os.files, n, key)) return static_cast<int>(n);
     }
     dots.add(d.highestRec - firstUnshown + 1);
     return 0;
@@ -70,39 +70,28 @@ void firstVisit(DoorContext& d)
     PUTSTR(k, "I guess this is your first visit.", 0, 1);
     PRESSKEY(k);
     {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength);
-        RecordFile matchDat(kMatchDatName, kMatchDatLength);
-        RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+        RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+        RecordFile matchDat(d.kit.os.files, kMatchDatName, kMatchDatLength);
+        RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
         std::string city = k.session.callingFrom;
         k.sysop.screen = "Sign-up";
         NEWMEMBER(d, city, usersDat, usersIdx, matchDat);
     }
-    d.caller.lastDate = today(d);
-    d.caller.lastTime = hoursMinutes(d);
+    d.caller.member.lastDate = today(d);
+    d.caller.member.lastTime = hoursMinutes(d);
 }
 
 void readMemberForLogOn(DoorContext& d)
 {
     CallerProfile& c = d.caller;
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile matchDat(kMatchDatName, kMatchDatLength);
-    const MemberRecord m = updateMember(usersDat, c.recNo, [&](MemberRecord& r) {
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+    RecordFile matchDat(d.kit.os.files, kMatchDatName, kMatchDatLength);
+    // The record as it was before this log-on: its date and time are the last call's.
+    c.member = updateMember(usersDat, c.recNo, [&](MemberRecord& r) {
         r.lastDate = today(d);
         r.lastTime = hoursMinutes(d);
     });
-    c.city = m.city;
-    c.password = m.password;
-    c.lastDate = m.lastDate;
-    c.lastTime = m.lastTime;
-    c.readCount = static_cast<int>(readTextNumber(m.readCount));
-    c.answers = m.answers;
-    c.bio = m.bio;
-    const MatchRecord match = readMatch(matchDat, c.recNo);
-    c.matchAnswers = match.answers;
-    TRIMBOTH(c.city);
-    TRIMBOTH(c.password);
-    TRIMBOTH(c.lastDate);
-    TRIMBOTH(c.lastTime);
+    c.match = readMatch(matchDat, c.recNo);
 }
 
 void askPassword(DoorContext& d)
@@ -137,7 +126,7 @@ void askPassword(DoorContext& d)
             promptTimer(d, start);
         }
         TRIMBOTH(typed);
-        if (typed == c.password) return;
+        if (typed == trimBlanks(c.member.password)) return;
 
         CURSORAT(k, 23, 1);
         PUTANSI(k, brightRed);
@@ -158,7 +147,7 @@ void askPassword(DoorContext& d)
             PUTANSI(k, brightRed);
             PUTSTR(k, "Incorrect Heartwynder account and Password match!", 1, 0);
             WAIT(k, 2);
-            logOff(d);
+            logOff(d, EndCause::WrongPassword);
         }
     }
 }
@@ -202,8 +191,8 @@ void logOn(DoorContext& d)
         askPassword(d);
     }
 
-    RecordFile userLog(kUserLogName, kUserLogLength);
-    appendCall(userLog, memberKey(c.callerName), c.city, today(d), hoursMinutes(d));
+    RecordFile userLog(d.kit.os.files, kUserLogName, kUserLogLength);
+    appendCall(userLog, memberKey(c.callerName), trimBlanks(c.member.city), today(d), hoursMinutes(d));
 }
 
 }  // namespace hw

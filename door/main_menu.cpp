@@ -103,50 +103,50 @@ void help(DoorContext& d)
 void userLog(DoorContext& d)
 {
     CLRSCR(d.kit);
-    RecordFile log(kUserLogName, kUserLogLength);
+    RecordFile log(d.kit.os.files, kUserLogName, kUserLogLength);
     USERLOG(d, log);
 }
 
 void redoQuestionnaires(DoorContext& d)
 {
     CLRSCR(d.kit);
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+    RecordFile matchDat(d.kit.os.files, kMatchDatName, kMatchDatLength);
     REDOMENU(d, usersDat, matchDat);
 }
 
 // The search clears the screen itself.
 void callTheHeartwynder(DoorContext& d)
 {
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
-    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
+    RecordFile matchDat(d.kit.os.files, kMatchDatName, kMatchDatLength);
     MATCHSEARCH(d, usersDat, usersIdx, matchDat);
 }
 
 void browseQuestionnaires(DoorContext& d)
 {
     CLRSCR(d.kit);
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
     Browse(d, usersDat, usersIdx);
 }
 
 void readPrivateMail(DoorContext& d)
 {
     CLRSCR(d.kit);
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
-    MailFiles mail;
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
+    MailFiles mail(d.kit.os.files);
     ReadMail(d, usersDat, usersIdx, mail);
 }
 
 void sendPrivateMail(DoorContext& d)
 {
     CLRSCR(d.kit);
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
-    MailFiles mail;
+    RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
+    MailFiles mail(d.kit.os.files);
     SendMail(d, usersDat, usersIdx, mail);
 }
 

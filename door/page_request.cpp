@@ -36,11 +36,11 @@ void pagingRefused(DoorKit& k)
 
 }  // namespace
 
-void logPageRequest(std::string_view callerName, std::string_view when, std::string_view at,
+void logPageRequest(FileLayer& files, std::string_view callerName, std::string_view when, std::string_view at,
                     std::string_view reason)
 {
     const bool isNew = ACCESS(kPageLogName) != 0;
-    TextAppender log(kPageLogName);
+    TextAppender log(files, kPageLogName);
     if (isNew) {
         log.line(std::string(kLogWidth, '\x16'));
         log.line(std::string(30, ' ') + "Heartwynder Page Log");
@@ -71,7 +71,7 @@ void PAGE(DoorContext& d)
         const std::string reason = GETLINE(k, kPageReasonLength);
         NEWLINES(k, 1);
         const LocalTime now = k.os.clock.now();
-        logPageRequest(d.caller.callerName, formatDate(now), formatHoursMinutes(now), reason);
+        logPageRequest(d.kit.os.files, d.caller.callerName, formatDate(now), formatHoursMinutes(now), reason);
         announcePage(k, toCapitals(d.caller.callerName), reason);
         SYSPAGE(k);
     } else {

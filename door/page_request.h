@@ -7,6 +7,7 @@
 
 namespace hw {
 
+class FileLayer;
 struct DoorContext;
 
 inline constexpr const char* kPageLogName = "HW-PAGE.LOG";
@@ -16,7 +17,7 @@ void PAGE(DoorContext& d);
 
 // Appends one page request to HW-PAGE.LOG, with the log's header first when the file
 // is new. `when` is the date (mm-dd-yyyy) and `at` the hours and minutes.
-void logPageRequest(std::string_view callerName, std::string_view when, std::string_view at,
+void logPageRequest(FileLayer& files, std::string_view callerName, std::string_view when, std::string_view at,
                     std::string_view reason);
 
 }  // namespace hw

@@ -12,12 +12,14 @@
 #include "door/menu_screen.h"
 #include "screenkit/screen_pieces.h"
 #include "door/welcome.h"
+#include "doorlayer/call_log.h"
 #include "doorlayer/leave.h"
 #include "doorlayer/output.h"
 #include "doorlayer/start_up.h"
 #include "doorlayer/sysop_notes.h"
 #include "doorlayer/utilities.h"
 #include "mail/mail_check.h"
+#include "platform/read_check.h"
 
 namespace hw {
 
@@ -29,10 +31,9 @@ void noConfiguration(DoorContext& d)
     VideoMemory& v = k.os.console.video();
     v.fill(1, 1, kScreenRows, kScreenCols, Cell{' ', 0x07});
     v.setCursor(1, 1);
-    tellSysop(k, "Configuration File Not Specified. (Try 'heartwynder --help')");
     putLocal(k, "Configuration File Not Specified.    \r\n\r\n\r\n");
     WAIT(k, 3);
-    endCall(ExitCode::StartupStop);
+    endCall(EndCause::StartupStop, "Configuration File Not Specified. (Try 'heartwynder --help')");
 }
 
 // Lines 5 to 11, read by the door itself from the file the door layer left open.
@@ -77,9 +78,9 @@ int runDoor(DoorContext& d, std::string_view configPath)
         try {
             if (configPath.empty()) noConfiguration(d);
             if (ACCESS(configPath) != 0) {
-                tellSysop(d.kit, std::string(configPath) + " not found (the configuration file)");
+                const std::string why = "the configuration file " + unreadableReason(configPath);
                 NOTFOUND(d.kit, configPath);
-                LEAVE(d.kit, ExitCode::StartupStop);
+                LEAVE(d.kit, EndCause::StartupStop, why);
             }
             READCONFIG(d.kit, configPath);
             INITDOOR(d.kit);
@@ -92,6 +93,9 @@ int runDoor(DoorContext& d, std::string_view configPath)
             handleError(d, f);
         }
     } catch (const CallEnd& end) {
+        // What the start held back goes out; the program's main logs the call's own line.
+        holdSysopNotes(d.kit, false);
+        d.kit.callLine = callLogLine(d.kit, end);
         return static_cast<int>(end.code);
     }
     return 0;

@@ -3,6 +3,8 @@
 // files still open close as the stack unwinds (records already written stay written).
 #pragma once
 
+#include <string>
+
 namespace hw {
 
 // Exit codes a BBS can log.
@@ -14,10 +16,38 @@ enum class ExitCode : int {
     LostCarrier = 4,   // the caller's line dropped
 };
 
-struct CallEnd {
-    ExitCode code;
+// Why a call ended, for the line that closes it in the log.
+enum class EndCause {
+    Quit,           // the caller's J
+    WrongPassword,  // the fourth wrong password
+    Declined,       // a first-time caller who would not join
+    NoResponse,     // no key for four minutes
+    TimeUp,         // the caller's time ran out
+    SysopHangUp,    // the sysop's twit key
+    LostCarrier,
+    StartupStop,
+    Error,          // the error handler
 };
 
-[[noreturn]] inline void endCall(ExitCode code) { throw CallEnd{code}; }
+constexpr ExitCode exitCodeOf(EndCause cause)
+{
+    switch (cause) {
+    case EndCause::StartupStop: return ExitCode::StartupStop;
+    case EndCause::Error: return ExitCode::ErrorHandler;
+    case EndCause::LostCarrier: return ExitCode::LostCarrier;
+    default: return ExitCode::Leave;
+    }
+}
+
+struct CallEnd {
+    ExitCode code;
+    EndCause cause;
+    std::string detail;  // a start-up stop's or a failure's reason
+};
+
+[[noreturn]] inline void endCall(EndCause cause, std::string detail = {})
+{
+    throw CallEnd{exitCodeOf(cause), cause, std::move(detail)};
+}
 
 }  // namespace hw

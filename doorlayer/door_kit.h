@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ struct DoorKit {
     SysopConsoleState sysop;
     // The caller's line named by the program's options, if any (for the sysop's notes).
     std::string chosenLine;
+    // The drop file named on the command line, in place of DOOR.SYS in the directory of
+    // configuration line 1; and the node number that stands for %N in that line.
+    std::string dropFile;
+    std::optional<int> nodeOption;
+    // The line that closed the call ("node 1, caller JOHN SMITH, ..."), once it has ended.
+    std::string callLine;
     // The sysop's lines for standard error (tellSysop): each told once a call, and
     // held while the caller's line is being opened.
     struct SysopNotes {

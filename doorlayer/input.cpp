@@ -170,7 +170,7 @@ void NORESPONSE(DoorKit& k)
     PUTSTR(k, "\r\n\r\nNo Response In 4 Minutes!", 1, 1);
     PUTANSI(k, colour::brightYellow);
     WAIT(k, 2);
-    LEAVE(k);
+    LEAVE(k, EndCause::NoResponse);
 }
 
 void MORECHECK(DoorKit& k)

@@ -7,7 +7,7 @@
 
 namespace hw {
 
-void LEAVE(DoorKit& k, ExitCode code)
+void LEAVE(DoorKit& k, EndCause cause, std::string detail)
 {
     PUTANSI(k, colour::brightYellow);
     PUTRAW(k, "\r\n\r\nReturning to " + k.config.bbsName + ".\r\n");
@@ -15,7 +15,7 @@ void LEAVE(DoorKit& k, ExitCode code)
     if (!k.session.localMode) COMDONE(k);
     k.config.openFile.reset();
     k.os.console.video().setCursor(1, 1);
-    endCall(code);
+    endCall(cause, std::move(detail));
 }
 
 void CARRIER(DoorKit& k)
@@ -23,7 +23,7 @@ void CARRIER(DoorKit& k)
     COMDONE(k);
     k.session.localMode = 1;
     PUTRAW(k, "\r\n\r\nLost Carrier!\r\n\r\n");
-    endCall(ExitCode::LostCarrier);
+    endCall(EndCause::LostCarrier);
 }
 
 }  // namespace hw

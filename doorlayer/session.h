@@ -29,6 +29,7 @@ struct DoorSession {
     std::string expires;
     std::int32_t uploads = 0, downloads = 0;
     std::string sysopName;
+    bool dropFileRead = false;     // the fields above hold this call's drop file
 
     // The call.
     int localMode = 1;             // 1 while starting, in a local session and after carrier loss

@@ -64,6 +64,72 @@ bool abortRequested(DoorKit& k)
     return abortKey(last);
 }
 
+// The session state a file is shown with: page prompts on, nothing counted yet.
+void beginShowing(DoorKit& k)
+{
+    DoorSession& s = k.session;
+    PUTANSI(k, colour::brightYellow);
+    s.stopOutput = 0;
+    s.moreEnabled = 1;
+    s.continuous = 0;
+    s.lineCount = 0;
+    s.promptStyle = 1;
+    SHOWCURSOR(k, false);
+}
+
+void endShowing(DoorKit& k)
+{
+    DoorSession& s = k.session;
+    s.moreEnabled = 0;
+    s.stopOutput = 0;
+    s.promptStyle = 0;
+    s.redisplay = 0;
+    STATUS(k, 0);
+    SHOWCURSOR(k, true);
+    NEWLINES(k, 1);
+}
+
+enum class AfterPiece { Next, Stop, Redisplay, Aborted };
+
+// One line of the file, or a block's share of one, to the caller and the local screen,
+// then the page check and the abort keys.
+AfterPiece showPiece(DoorKit& k, std::string_view piece, bool first)
+{
+    DoorSession& s = k.session;
+    std::string firstCopy;
+    FirstPiece f;
+    if (first) {
+        firstCopy = std::string(piece);
+        f = firstPiece(k, firstCopy);
+        piece = firstCopy;
+    }
+    if (!s.localMode) COMSENDSTR(k, piece);
+    if (first && f.clearAt != std::string::npos) {
+        firstCopy.replace(f.clearAt, kClearScreen.size(), kClearScreen.size(), '\0');
+        piece = firstCopy;
+        VideoMemory& v = k.os.console.video();
+        v.fill(1, 1, 23, kScreenCols, Cell{' ', 0x07});
+        v.setCursor(1, 1);
+    }
+    // The caller has it already: this copy is for the local screen alone.
+    putLocal(k, piece);
+
+    // Each line is an interrupt point (MORECHECK passes one at a line's end).
+    if (piece.back() == '\n') MORECHECK(k);
+    else k.os.ports.interruptPoint();
+    if (s.stopOutput != 0) return AfterPiece::Stop;
+    if (s.redisplay != 0) {
+        s.redisplay = 0;
+        return AfterPiece::Redisplay;
+    }
+    if (s.promptStyle != 2 && abortRequested(k)) {
+        s.lineCount = 0;
+        NEWLINES(k, 1);
+        return AfterPiece::Aborted;
+    }
+    return AfterPiece::Next;
+}
+
 }  // namespace
 
 int SHOWFILE(DoorKit& k, std::string_view fileName)
@@ -80,20 +146,12 @@ int SHOWFILE(DoorKit& k, std::string_view fileName)
     ReadOnlyFile file(chosen);
     const std::int64_t length = file.size();
     const std::int64_t blocks = (length + kBlockSize - 1) / kBlockSize;
-
-    PUTANSI(k, colour::brightYellow);
-    s.stopOutput = 0;
-    s.moreEnabled = 1;
-    s.continuous = 0;
-    s.lineCount = 0;
-    s.promptStyle = 1;
-    SHOWCURSOR(k, false);
+    beginShowing(k);
 
     bool first = true;
     bool ended = false;
     std::string read;  // blocks readFrom .. readFrom + kBlocksPerRead - 1
     std::int64_t readFrom = 0;
-    std::string firstCopy;
     for (std::int64_t block = 1; block <= blocks && s.stopOutput == 0 && !ended; ++block) {
         const std::int64_t size = block < blocks ? kBlockSize : length - kBlockSize * (blocks - 1);
         if (readFrom == 0 || block < readFrom || block >= readFrom + kBlocksPerRead) {
@@ -107,52 +165,21 @@ int SHOWFILE(DoorKit& k, std::string_view fileName)
         while (pos < data.size()) {
             const auto lf = data.find('\n', pos);
             const auto end = lf == std::string_view::npos ? data.size() : lf + 1;
-            std::string_view piece = data.substr(pos, end - pos);
+            const AfterPiece next = showPiece(k, data.substr(pos, end - pos), first);
             pos = end;
-
-            FirstPiece f;
-            if (first) {
-                firstCopy = std::string(piece);
-                f = firstPiece(k, firstCopy);
-                piece = firstCopy;
-            }
-            if (!s.localMode) COMSENDSTR(k, piece);
-            if (first && f.clearAt != std::string::npos) {
-                firstCopy.replace(f.clearAt, kClearScreen.size(), kClearScreen.size(), '\0');
-                piece = firstCopy;
-                VideoMemory& v = k.os.console.video();
-                v.fill(1, 1, 23, kScreenCols, Cell{' ', 0x07});
-                v.setCursor(1, 1);
-            }
             first = false;
-            // The caller has it already: this copy is for the local screen alone.
-            putLocal(k, piece);
-
-            // Each line is an interrupt point (MORECHECK passes one at a line's end).
-            if (piece.back() == '\n') MORECHECK(k);
-            else k.os.ports.interruptPoint();
-            if (s.stopOutput != 0) break;
-            if (s.redisplay != 0) {
-                s.redisplay = 0;
+            if (next == AfterPiece::Stop) break;
+            if (next == AfterPiece::Redisplay) {
                 block = 0;  // the loop's step makes it the first block again
                 break;
             }
-            if (s.promptStyle != 2 && abortRequested(k)) {
-                s.lineCount = 0;
-                NEWLINES(k, 1);
+            if (next == AfterPiece::Aborted) {
                 ended = true;
                 break;
             }
         }
     }
-
-    s.moreEnabled = 0;
-    s.stopOutput = 0;
-    s.promptStyle = 0;
-    s.redisplay = 0;
-    STATUS(k, 0);
-    SHOWCURSOR(k, true);
-    NEWLINES(k, 1);
+    endShowing(k);
     return 0;
 }
 

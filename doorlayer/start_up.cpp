@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "datafiles/text_number.h"
@@ -13,7 +14,9 @@
 #include "doorlayer/sysop_notes.h"
 #include "doorlayer/time_limit.h"
 #include "doorlayer/utilities.h"
+#include "platform/dos_path.h"
 #include "platform/failure.h"
+#include "platform/read_check.h"
 
 namespace hw {
 
@@ -25,11 +28,10 @@ constexpr const char* kDoorSys = "DOOR.SYS";
 [[noreturn]] void startupStop(DoorKit& k, std::string_view localMessage, int waitSeconds, std::string_view why)
 {
     holdSysopNotes(k, false);
-    tellSysop(k, why);
     putLocal(k, localMessage);
     if (waitSeconds > 0) WAIT(k, waitSeconds);
     k.config.openFile.reset();
-    endCall(ExitCode::StartupStop);
+    endCall(EndCause::StartupStop, std::string(why));
 }
 
 // A drop-file number as the door keeps it: rounded, and refused with "Overflow" when it
@@ -106,6 +108,18 @@ std::string portFailure(const DoorKit& k)
     return com + "no serial port answers at address " + address;
 }
 
+// The sysop's reason for a drop file that could not be read: where it was looked for.
+std::string whyNoDropFile(const DoorKit& k)
+{
+    const std::optional<std::string> path = dropFilePath(k);
+    if (!path)
+        return "line 1 of " + k.config.fileName + " holds %N, which stands for the node, but no --node was given";
+    std::string why = unreadableReason(*path);
+    if (why.empty()) why = resolveDosPath(*path) + ": cannot be read";
+    if (k.dropFile.empty()) why += " (DOOR.SYS in the directory of line 1 of " + k.config.fileName + ")";
+    return why;
+}
+
 }  // namespace
 
 std::string properCase(std::string_view text)
@@ -122,7 +136,8 @@ void READCONFIG(DoorKit& k, std::string_view fileName)
     k.session.localMode = 1;
     k.config.fileName = std::string(fileName);
     if (ACCESS(fileName) != 0)
-        startupStop(k, "\r\n\r\nCould Not Read " + std::string(fileName), 5, "Could Not Read " + std::string(fileName));
+        startupStop(k, "\r\n\r\nCould Not Read " + std::string(fileName), 5,
+                    "Could Not Read " + std::string(fileName) + ": " + unreadableReason(fileName));
     k.config.openFile = std::make_unique<TextReader>(fileName);
     TextReader& f = *k.config.openFile;
     k.config.doorSysDir = f.requireLine();
@@ -133,11 +148,24 @@ void READCONFIG(DoorKit& k, std::string_view fileName)
     }
 }
 
+std::optional<std::string> dropFilePath(const DoorKit& k)
+{
+    if (!k.dropFile.empty()) return k.dropFile;
+    std::string dir = k.config.doorSysDir;
+    for (auto at = dir.find("%N"); at != std::string::npos; at = dir.find("%N", at)) {
+        if (!k.nodeOption) return std::nullopt;
+        const std::string node = std::to_string(*k.nodeOption);
+        dir.replace(at, 2, node);
+        at += node.size();
+    }
+    return dir + "\\DOOR.SYS";
+}
+
 int READDOORSYS(DoorKit& k)
 {
-    const std::string path = k.config.doorSysDir + "\\DOOR.SYS";
-    if (ACCESS(path) != 0) return 1;
-    TextReader f(path);
+    const std::optional<std::string> path = dropFilePath(k);
+    if (!path || ACCESS(*path) != 0) return 1;
+    TextReader f(*path);
     DoorSession& s = k.session;
     std::string lines[53];
     for (int n = 1; n <= 52; ++n) {
@@ -193,6 +221,7 @@ int READDOORSYS(DoorKit& k)
     if (s.firstName == "SYSOP") s.firstName = TRIMSTR(s.sysopName);
     s.firstName = properCase(s.firstName);
     s.localMode = s.comPort == 0 ? 1 : 0;
+    s.dropFileRead = true;
     return 0;
 }
 
@@ -217,9 +246,10 @@ void INITDOOR(DoorKit& k)
     // What the drop file makes the sysop hear waits until the caller's line is open.
     holdSysopNotes(k, true);
     if (READDOORSYS(k) != 0)
-        startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0,
-                    "Could Not Read DOOR.SYS: " + k.config.doorSysDir + "\\DOOR.SYS cannot be opened (its directory is line 1 of " +
-                        k.config.fileName + ")");
+        startupStop(k, "\r\n\r\nCould Not Read DOOR.SYS\r\n", 0, "Could Not Read DOOR.SYS: " + whyNoDropFile(k));
+    if (k.nodeOption && *k.nodeOption != s.node)
+        tellSysop(k, "--node=" + std::to_string(*k.nodeOption) + ", but DOOR.SYS says node " + std::to_string(s.node) +
+                         ": the call is node " + std::to_string(s.node));
     k.sysop.watch.open(k);
     if (s.localMode == 1 && !k.chosenLine.empty())
         tellSysop(k, "DOOR.SYS line 1 is COM0:, which makes the call local: the line " + k.chosenLine +

@@ -14,7 +14,7 @@ void TWIT(DoorKit& k)
     PUTANSI(k, colour::brightRed);
     PUTSTR(k, "\r\n\r\nReturning You To The BBS", 1, 1);
     WAIT(k, 2);
-    LEAVE(k);
+    LEAVE(k, EndCause::SysopHangUp);
 }
 
 

@@ -51,7 +51,7 @@ void TIMELEFT(DoorKit& k)
         PUTANSI(k, colour::brightRed);
         PUTRAW(k, kExpired);
         PUTANSI(k, colour::brightYellow);
-        LEAVE(k);
+        LEAVE(k, EndCause::TimeUp);
     }
     if (s.minutesLeft <= 5 && s.warnState == 1) {
         s.warnState = 2;

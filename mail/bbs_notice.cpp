@@ -1,6 +1,7 @@
 #include "mail/bbs_notice.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "doorlayer/local_screen.h"
 #include "doorlayer/output.h"
 #include "doorlayer/run_program.h"
+#include "doorlayer/sysop_notes.h"
 #include "doorlayer/utilities.h"
 #include "platform/dos_path.h"
 #include "platform/failure.h"
@@ -75,6 +77,18 @@ private:
     ScreenArea saved_;
 };
 
+// The notice's work files go whatever happens; one that cannot be removed is left for the
+// next notice on this node, which writes it anew.
+void removeWorkFiles(FileLayer& files, std::initializer_list<std::string> names)
+{
+    for (const std::string& name : names) {
+        try {
+            deleteFile(files, name);
+        } catch (const Failure&) {
+        }
+    }
+}
+
 // Runs a utility found under utilityDir with its two arguments; `missing` is set to the
 // utility's configured name when it is not there or does not start.
 ProgramRun runUtility(DoorKit& k, const std::string& baseName, const std::string& forum, const std::string& workFile,
@@ -131,25 +145,34 @@ NoticeResult bbsNotice(DoorContext& d, const std::string& noticeName)
     window.write(6, "Obtaining High Message Number in Forum " + forum, kStep);
     window.write(7, "UTIHIGH.EXE " + forum + " " + highFile, kCommand);
     // A HIGH file an earlier call left behind would give this notice that call's number.
-    deleteFile(highFile);
+    removeWorkFiles(k.os.files, {highFile});
     const ProgramRun high = runUtility(k, "UTIHIGH", forum, highFile, result.missing);
     if (!result.missing.empty()) return result;
     // What a utility stopped halfway left is no number to go by.
-    if (high.end == ProgramRun::End::TimedOut) deleteFile(highFile);
+    if (high.end == ProgramRun::End::TimedOut) removeWorkFiles(k.os.files, {highFile});
     if (ACCESS(highFile) != 0) {
         if (high.end != ProgramRun::End::TimedOut) result.missing = highFile;
         return result;
     }
     const auto highest = highMessageNumber(highFile);
     if (!highest) {
-        deleteFile(highFile);
+        removeWorkFiles(k.os.files, {highFile});
         return result;
     }
 
     window.write(9, "Constructing Message For Import", kStep);
     const LocalTime now = k.os.clock.now();
     const std::string date = twoDigits(now.month) + "/" + twoDigits(now.day) + "/" + twoDigits(now.year);
-    writeNewFile(messreFile, noticeMessage(noticeName, *highest + 1, date, formatHoursMinutes(now), c.greetingWord));
+    try {
+        writeNewFile(k.os.files, messreFile,
+                     noticeMessage(noticeName, *highest + 1, date, formatHoursMinutes(now), c.greetingWord));
+    } catch (const Failure& f) {
+        // The message is stored already; a notice that cannot be written (a full disk, a
+        // work directory the door may not write) only means the BBS is not told.
+        tellSysop(k, "the BBS was not told of the mail: " + f.describe());
+        removeWorkFiles(k.os.files, {messreFile, highFile});
+        return result;
+    }
 
     window.write(10, "Importing To Forum #" + forum, kStep);
     const std::string importLine = "UTIIMPRT " + forum + " " + messreFile;
@@ -161,10 +184,10 @@ NoticeResult bbsNotice(DoorContext& d, const std::string& noticeName)
 
     window.write(13, "Deleting Work Files", kDeleting);
     window.write(14, "DEL " + messreFile, kCommand);
-    deleteFile(messreFile);
+    removeWorkFiles(k.os.files, {messreFile});
     window.write(14, std::string(75, ' '), kCommand);
     window.write(14, "DEL " + highFile, kCommand);
-    deleteFile(highFile);
+    removeWorkFiles(k.os.files, {highFile});
     return result;
 }
 

@@ -4,7 +4,8 @@
 
 namespace hw {
 
-MailFiles::MailFiles() : dat(kMsgsDatName, kMsgsDatLength), idx(kMsgsIdxName, kMsgsIdxLength)
+MailFiles::MailFiles(FileLayer& files)
+    : dat(files, kMsgsDatName, kMsgsDatLength), idx(files, kMsgsIdxName, kMsgsIdxLength)
 {
     ensureMailHeader(dat);
     ensureMailHeader(idx);

@@ -8,7 +8,7 @@ namespace hw {
 
 struct MailFiles {
     // A file that does not exist yet is created as an empty one (next free 2).
-    MailFiles();
+    explicit MailFiles(FileLayer& files);
     RecordFile dat, idx;
 };
 

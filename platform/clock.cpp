@@ -24,7 +24,12 @@ std::string formatHoursMinutes(const LocalTime& t)
 
 LocalTime RealClock::now() const
 {
-    std::time_t s = std::time(nullptr);
+    // The same clock msToNextSecond() counts by: time() reads the coarse clock, which at
+    // the wake-up a second's sleep ends in still shows the second before, so an idle door
+    // would see each second a second late.
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    const std::time_t s = ts.tv_sec;
     std::tm tm{};
     localtime_r(&s, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};

@@ -29,7 +29,8 @@ public:
     virtual std::int64_t millis() const = 0;
     // Let the given time pass. A real clock sleeps, a virtual one jumps.
     virtual void sleepFor(int ms) = 0;
-    // Milliseconds until the seconds of now() next change (1 to 1000).
+    // Milliseconds until the seconds of now() next change (1 to 1000): a sleep of that
+    // long ends in the next second of now().
     virtual int msToNextSecond() const = 0;
 };
 

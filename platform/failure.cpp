@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/dos_path.h"
+
 namespace hw {
 
 const char* errorName(int code)
@@ -30,7 +32,10 @@ const char* errorName(int code)
 std::string Failure::describe() const
 {
     std::string s = operation;
-    if (!file.empty()) s += " " + file;
+    // A name in DOS form (a drive letter, backslashes) is told as the Linux path it
+    // stands for, which is the one the sysop can look at.
+    const bool dosForm = file.find('\\') != std::string::npos || (file.size() >= 2 && file[1] == ':');
+    if (!file.empty()) s += " " + (dosForm ? resolveDosPath(file) : file);
     s += ": ";
     s += errorName(code);
     s += " (" + std::to_string(code) + ")";

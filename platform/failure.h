@@ -35,7 +35,8 @@ struct Failure {
     std::string operation;  // "opening", "reading line 5 of", "writing record 3 of" ...
     std::string file;       // the name as the program used it
 
-    // "reading line 5 of HEARTWYN.CFG: Input past end of file (62)"
+    // "reading line 5 of HEARTWYN.CFG: Input past end of file (62)"; a DOS name
+    // ("C:\BBS\NODE1\DOOR.SYS") is told as its Linux path ("/BBS/NODE1/DOOR.SYS").
     std::string describe() const;
 };
 

@@ -4,45 +4,25 @@
 
 namespace hw {
 
-namespace {
-
-struct FaultState {
-    FileFault plan;
-    long seen = 0;
-};
-
-FaultState& state()
+void FileFaults::plan(const FileFault& fault)
 {
-    static FaultState s;
-    return s;
+    plan_ = fault;
+    seen_ = 0;
 }
 
-}  // namespace
-
-void planFileFault(const FileFault& fault)
+int FileFaults::point(FileChange change, std::size_t size, std::size_t* writeFirst)
 {
-    state().plan = fault;
-    state().seen = 0;
-}
-
-void clearFileFault() { planFileFault(FileFault{}); }
-
-long fileChangesSeen() { return state().seen; }
-
-int fileFaultPoint(FileChange change, std::size_t size, std::size_t* writeFirst)
-{
-    FaultState& s = state();
-    ++s.seen;
-    if (s.plan.at == 0 || s.seen != s.plan.at) return 0;
-    switch (s.plan.kind) {
-    case FaultKind::Exit: ::_exit(s.plan.exitCode);
+    ++seen_;
+    if (plan_.at == 0 || seen_ != plan_.at) return 0;
+    switch (plan_.kind) {
+    case FaultKind::Exit: ::_exit(plan_.exitCode);
     case FaultKind::ShortWrite:
         if (change == FileChange::Write && writeFirst) *writeFirst = size / 2;
-        return s.plan.error;
+        return plan_.error;
     case FaultKind::Error: break;
     }
     if (writeFirst) *writeFirst = 0;
-    return s.plan.error;
+    return plan_.error;
 }
 
 }  // namespace hw

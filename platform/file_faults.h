@@ -3,10 +3,9 @@
 // is set fails the way the system would fail it, or ends the process on the spot as a
 // kill would.
 //
-// This is the one process-wide state of the file layer. It has to be: the files are
-// opened by name wherever a command needs them, and a test must reach every change
-// without threading a hook through each of those places. With no plan set the layer
-// only counts.
+// The plan belongs to the program's FileLayer, which every change to a file passes, so two
+// programs run in one process (a test's) each have their own. With no plan set it only
+// counts.
 #pragma once
 
 #include <cstddef>
@@ -28,14 +27,21 @@ struct FileFault {
     int exitCode = 99;
 };
 
-void planFileFault(const FileFault& fault);
-void clearFileFault();
-// The changes counted since the last plan or clear: a test runs an update once to learn
-// how many steps it has, then fails each in turn.
-long fileChangesSeen();
+class FileFaults {
+public:
+    void plan(const FileFault& fault);
+    void clear() { plan(FileFault{}); }
+    // The changes counted since the last plan or clear: a test runs an update once to learn
+    // how many steps it has, then fails each in turn.
+    long changesSeen() const { return seen_; }
 
-// The file layer asks before every change. 0: go on. Otherwise the errno to fail with;
-// for a write, `*writeFirst` is how many of its `size` bytes to write before failing.
-int fileFaultPoint(FileChange change, std::size_t size = 0, std::size_t* writeFirst = nullptr);
+    // The file layer asks before every change. 0: go on. Otherwise the errno to fail with;
+    // for a write, `*writeFirst` is how many of its `size` bytes to write before failing.
+    int point(FileChange change, std::size_t size = 0, std::size_t* writeFirst = nullptr);
+
+private:
+    FileFault plan_;
+    long seen_ = 0;
+};
 
 }  // namespace hw

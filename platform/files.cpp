@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
-#include "platform/file_faults.h"
 #include "platform/file_set.h"
 
 namespace hw {
@@ -60,17 +60,11 @@ std::string directoryOfPath(const std::string& path)
     fail(openError(err, path), "creating", name);
 }
 
-unsigned& newFileModeSetting()
-{
-    static unsigned mode = kDefaultNewFileMode;
-    return mode;
-}
-
-void writeAll(int fd, const char* data, std::size_t size, std::int64_t offset, const std::string& op,
+void writeAll(FileLayer& files, int fd, const char* data, std::size_t size, std::int64_t offset, const std::string& op,
               const std::string& name)
 {
     std::size_t first = 0;
-    if (const int err = fileFaultPoint(FileChange::Write, size, &first)) {
+    if (const int err = files.faults.point(FileChange::Write, size, &first)) {
         if (first > 0) {
             if (offset >= 0) {
                 [[maybe_unused]] ssize_t n = ::pwrite(fd, data, first, offset);
@@ -116,9 +110,22 @@ void undoWrite(int fd, std::int64_t offset, const std::string& replaced, std::in
 
 }  // namespace
 
-void setNewFileMode(unsigned mode) { newFileModeSetting() = mode & 0666; }
-
-unsigned newFileMode() { return newFileModeSetting(); }
+BlockRead readBlock(int fd, std::span<char> into, std::int64_t offset)
+{
+    BlockRead got;
+    while (got.bytes < into.size()) {
+        const ssize_t n = ::pread(fd, into.data() + got.bytes, into.size() - got.bytes,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(got.bytes)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            got.error = errno;
+            break;
+        }
+        if (n == 0) break;  // the end of the file
+        got.bytes += static_cast<std::size_t>(n);
+    }
+    return got;
+}
 
 std::optional<unsigned> parseFileMode(std::string_view text)
 {
@@ -158,25 +165,25 @@ bool canOpenForReading(std::string_view dosName)
     return regular;
 }
 
-void deleteFile(std::string_view dosName)
+void deleteFile(FileLayer& files, std::string_view dosName)
 {
     const std::string path = resolveDosPath(dosName);
     if (::access(path.c_str(), F_OK) != 0) return;
-    if (const int err = fileFaultPoint(FileChange::Remove)) failErrno(err, "deleting", std::string(dosName));
+    if (const int err = files.faults.point(FileChange::Remove)) failErrno(err, "deleting", std::string(dosName));
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) failErrno(errno, "deleting", std::string(dosName));
 }
 
-void renameFile(std::string_view from, std::string_view to)
+void renameFile(FileLayer& files, std::string_view from, std::string_view to)
 {
     const std::string a = resolveDosPath(from), b = resolveDosPath(to);
-    if (const int err = fileFaultPoint(FileChange::Rename)) failErrno(err, "renaming", std::string(from));
+    if (const int err = files.faults.point(FileChange::Rename)) failErrno(err, "renaming", std::string(from));
     if (::rename(a.c_str(), b.c_str()) != 0) failErrno(errno, "renaming", std::string(from));
 }
 
-void linkFile(std::string_view existing, std::string_view newName)
+void linkFile(FileLayer& files, std::string_view existing, std::string_view newName)
 {
     const std::string a = resolveDosPath(existing), b = resolveDosPath(newName);
-    if (const int err = fileFaultPoint(FileChange::Link)) failErrno(err, "linking", std::string(newName));
+    if (const int err = files.faults.point(FileChange::Link)) failErrno(err, "linking", std::string(newName));
     if (::link(a.c_str(), b.c_str()) != 0) failErrno(errno, "linking", std::string(newName));
 }
 
@@ -186,38 +193,54 @@ bool fileExists(std::string_view dosName)
     return ::access(path.c_str(), F_OK) == 0;
 }
 
-void syncFile(std::string_view dosName)
+void syncFile(FileLayer& files, std::string_view dosName)
 {
     const std::string path = resolveDosPath(dosName);
     FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) failErrno(errno, "flushing", std::string(dosName));
-    if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", std::string(dosName));
+    if (const int err = files.faults.point(FileChange::Sync)) failErrno(err, "flushing", std::string(dosName));
     if (::fsync(fd.get()) != 0) failErrno(errno, "flushing", std::string(dosName));
 }
 
-void syncDirectoryOf(std::string_view dosName)
+void syncDirectoryOf(FileLayer& files, std::string_view dosName)
 {
     std::string path = resolveDosPath(dosName);
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     FileHandle fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) failErrno(errno, "flushing the directory of", std::string(dosName));
-    if (const int err = fileFaultPoint(FileChange::Sync))
+    if (const int err = files.faults.point(FileChange::Sync))
         failErrno(err, "flushing the directory of", std::string(dosName));
     // Some file systems cannot flush a directory; the rename is then as safe as they make it.
     if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
         failErrno(errno, "flushing the directory of", std::string(dosName));
 }
 
-void writeNewFile(std::string_view dosName, std::string_view data)
+namespace {
+
+FileHandle writeWhole(FileLayer& files, std::string_view dosName, std::string_view data)
 {
     const std::string path = resolveDosPath(dosName), name(dosName);
-    if (const int err = fileFaultPoint(FileChange::Create)) failCreating(err, path, name);
-    FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode()));
+    if (const int err = files.faults.point(FileChange::Create)) failCreating(err, path, name);
+    FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, files.newFileMode()));
     if (!fd) failCreating(errno, path, name);
-    writeAll(fd.get(), data.data(), data.size(), 0, "writing", name);
-    if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", name);
+    writeAll(files, fd.get(), data.data(), data.size(), 0, "writing", name);
+    return fd;
+}
+
+}  // namespace
+
+void writeNewFile(FileLayer& files, std::string_view dosName, std::string_view data)
+{
+    const FileHandle fd = writeWhole(files, dosName, data);
+    const std::string name(dosName);
+    if (const int err = files.faults.point(FileChange::Sync)) failErrno(err, "flushing", name);
     if (::fsync(fd.get()) != 0) failErrno(errno, "flushing", name);
+}
+
+void writeWorkFile(FileLayer& files, std::string_view dosName, std::string_view data)
+{
+    writeWhole(files, dosName, data);
 }
 
 int RecordFile::openFile(const std::string& path)
@@ -225,8 +248,8 @@ int RecordFile::openFile(const std::string& path)
     writable_ = true;
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        if (const int err = fileFaultPoint(FileChange::Create)) failCreating(err, path, name_);
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, newFileMode());
+        if (const int err = files_->faults.point(FileChange::Create)) failCreating(err, path, name_);
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, files_->newFileMode());
         if (fd < 0) failCreating(errno, path, name_);
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
@@ -245,18 +268,37 @@ int RecordFile::openFile(const std::string& path)
 namespace {
 
 constexpr std::int64_t kInUseAt = std::int64_t{1} << 62;
+constexpr std::int64_t kWaitingAt = kInUseAt + 1;
+constexpr int kHoldBackStepMs = 10;
+
+struct flock byteLock(short type, std::int64_t at)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    return fl;
+}
+
+// A door's open waits while a program that replaces files has marked this one.
+void holdBackForWaitingMark(int fd)
+{
+    for (int waited = 0; waited < kHoldBackMs; waited += kHoldBackStepMs) {
+        struct flock probe = byteLock(F_RDLCK, kWaitingAt);
+        if (::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type == F_UNLCK) return;
+        const timespec step{0, kHoldBackStepMs * 1'000'000L};
+        ::nanosleep(&step, nullptr);
+    }
+}
 
 // Takes the use of the file: shared waits for an exclusive holder to let go, exclusive
 // does not wait. False when exclusive use is refused because others have the file.
 bool takeUse(int fd, Sharing sharing, const std::string& name)
 {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kInUseAt;
-    fl.l_len = 1;
     const bool exclusive = sharing == Sharing::Exclusive;
-    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    struct flock fl = byteLock(exclusive ? F_WRLCK : F_RDLCK, kInUseAt);
     const int cmd = exclusive ? F_OFD_SETLK : F_OFD_SETLKW;
     int rc;
     while ((rc = ::fcntl(fd, cmd, &fl)) != 0 && errno == EINTR) {}
@@ -285,8 +327,8 @@ std::string directoryPart(const std::string& dosName)
 
 }  // namespace
 
-RecordFile::RecordFile(std::string_view dosName, int recordLength, Sharing sharing)
-    : name_(dosName), length_(recordLength)
+RecordFile::RecordFile(FileLayer& files, std::string_view dosName, int recordLength, Sharing sharing)
+    : files_(&files), name_(dosName), length_(recordLength)
 {
     const std::string path = resolveDosPath(dosName);
     // A file replaced again and again while this open waits is taken as it is in the end;
@@ -295,11 +337,33 @@ RecordFile::RecordFile(std::string_view dosName, int recordLength, Sharing shari
     for (int attempt = 0;; ++attempt) {
         fd_ = FileHandle(openFile(path));
         if (sharing == Sharing::Unguarded) return;
-        if (!takeUse(fd_.get(), sharing, name_))
-            fail(ErrorCode::PermissionDenied, "opening (in use by another program)", name_);
-        if (finishInterruptedReplacement(directoryPart(name_))) continue;
-        if (stillNamed(fd_.get(), path) || attempt >= 100) return;
+        if (sharing == Sharing::Exclusive && !writable_) fail(ErrorCode::PermissionDenied, "opening for writing", name_);
+        if (sharing == Sharing::Shared && files.openGuarded() == 0) holdBackForWaitingMark(fd_.get());
+        if (!takeUse(fd_.get(), sharing, name_)) fail(ErrorCode::PermissionDenied, std::string(kInUseOperation), name_);
+        if (finishInterruptedReplacement(files, directoryPart(name_))) continue;
+        if (stillNamed(fd_.get(), path) || attempt >= 100) break;
     }
+    use_ = Use(files);
+}
+
+RecordFile::Use& RecordFile::Use::operator=(Use&& o) noexcept
+{
+    if (this != &o) {
+        if (files_) files_->guardedClosed();
+        files_ = o.files_;
+        o.files_ = nullptr;
+    }
+    return *this;
+}
+
+WaitingMark::WaitingMark(std::string_view dosName)
+{
+    const std::string path = resolveDosPath(dosName);
+    FileHandle fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd) return;
+    struct flock fl = byteLock(F_WRLCK, kWaitingAt);
+    // Another program's mark does as well as this one's.
+    if (::fcntl(fd.get(), F_OFD_SETLK, &fl) == 0) fd_ = std::move(fd);
 }
 
 std::int64_t RecordFile::recordCount() const
@@ -324,31 +388,36 @@ std::int64_t RecordFile::offsetOf(std::int64_t recNo, const char* op) const
 
 std::size_t RecordFile::readBytes(char* into, std::size_t length, std::int64_t offset, std::int64_t recNo) const
 {
-    std::size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::pread(fd_.get(), into + got, length - got, offset + static_cast<std::int64_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failErrno(errno, "reading record " + std::to_string(recNo + static_cast<std::int64_t>(got) / length_) + " of",
-                      name_);
-        }
-        if (n == 0) break;  // past the end
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
+    const BlockRead got = readBlock(fd_.get(), {into, length}, offset);
+    if (got.error)
+        failErrno(got.error,
+                  "reading record " + std::to_string(recNo + static_cast<std::int64_t>(got.bytes) / length_) + " of",
+                  name_);
+    return got.bytes;
 }
 
 std::string RecordFile::read(std::int64_t recNo) const { return std::string(view(recNo)); }
 
 std::string RecordFile::readRecords(std::int64_t first, std::int64_t count) const
 {
-    const std::int64_t offset = offsetOf(first, "reading");
-    if (count < 1) return {};
-    offsetOf(first + count - 1, "reading");
-    // Past the end the rest stays zero.
-    std::string rec(static_cast<std::size_t>(count * length_), '\0');
-    readBytes(rec.data(), rec.size(), offset, first);
+    std::string rec;
+    readRecords(first, count, rec);
     return rec;
+}
+
+void RecordFile::readRecords(std::int64_t first, std::int64_t count, std::string& block) const
+{
+    const std::int64_t offset = offsetOf(first, "reading");
+    if (count < 1) {
+        block.clear();
+        return;
+    }
+    offsetOf(first + count - 1, "reading");
+    // Only what lies past the end of the file is cleared: a block of the same size as the
+    // last is read over without being cleared first.
+    block.resize(static_cast<std::size_t>(count * length_));
+    const std::size_t got = readBytes(block.data(), block.size(), offset, first);
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), '\0');
 }
 
 std::string_view RecordFile::view(std::int64_t recNo) const
@@ -403,7 +472,7 @@ void RecordFile::write(std::int64_t recNo, std::string_view record)
         replaced.resize(readBytes(replaced.data(), replaced.size(), offset, recNo));
     }
     try {
-        writeAll(fd_.get(), rec.data(), rec.size(), offset, op, name_);
+        writeAll(*files_, fd_.get(), rec.data(), rec.size(), offset, op, name_);
     } catch (const Failure&) {
         undoWrite(fd_.get(), offset, replaced, sizeBefore, rec.size());
         throw;
@@ -419,7 +488,7 @@ void RecordFile::reserve(std::int64_t records)
 {
     requireWritable();
     if (records < 1) return;
-    if (const int err = fileFaultPoint(FileChange::Resize)) failErrno(err, "making room in", name_);
+    if (const int err = files_->faults.point(FileChange::Resize)) failErrno(err, "making room in", name_);
     int rc;
     while ((rc = ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, records * length_)) != 0 && errno == EINTR) {}
     if (rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) failErrno(errno, "making room in", name_);
@@ -427,7 +496,7 @@ void RecordFile::reserve(std::int64_t records)
 
 void RecordFile::sync()
 {
-    if (const int err = fileFaultPoint(FileChange::Sync)) failErrno(err, "flushing", name_);
+    if (const int err = files_->faults.point(FileChange::Sync)) failErrno(err, "flushing", name_);
     if (::fsync(fd_.get()) != 0) failErrno(errno, "flushing", name_);
 }
 
@@ -451,17 +520,9 @@ std::int64_t ReadOnlyFile::size() const
 std::string ReadOnlyFile::readAt(std::int64_t offset, std::size_t length) const
 {
     std::string data(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::pread(fd_.get(), data.data() + got, length - got, offset + static_cast<std::int64_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failErrno(errno, "reading", name_);
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    data.resize(got);
+    const BlockRead got = readBlock(fd_.get(), data, offset);
+    if (got.error) failErrno(got.error, "reading", name_);
+    data.resize(got.bytes);
     return data;
 }
 
@@ -524,10 +585,10 @@ std::string TextReader::requireLine()
     return *line;
 }
 
-TextAppender::TextAppender(std::string_view dosName) : name_(dosName)
+TextAppender::TextAppender(FileLayer& files, std::string_view dosName) : files_(&files), name_(dosName)
 {
     const std::string path = resolveDosPath(dosName);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, newFileMode());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, files.newFileMode());
     if (fd < 0) failCreating(errno, path, name_);
     fd_ = FileHandle(fd);
 }
@@ -544,7 +605,7 @@ void TextAppender::flush()
     // One write, so that an entry from another node never lands in the middle of ours.
     std::string data;
     data.swap(pending_);
-    writeAll(fd_.get(), data.data(), data.size(), -1, "writing", name_);
+    writeAll(*files_, fd_.get(), data.data(), data.size(), -1, "writing", name_);
 }
 
 TextAppender::~TextAppender()

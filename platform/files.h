@@ -1,13 +1,17 @@
 // The files the programs work on: fixed-length record files opened shared (a record
 // read past the end reads as zero bytes), CR LF text files (LF alone is accepted on
 // read), byte-range locks, and the small file operations (ACCESS, delete, rename).
-// Every failure is a Failure with the DOS error number.
+// Every failure is a Failure with the DOS error number. Whatever creates or changes a file
+// is given the program's FileLayer, which holds the mode new files get and the fault plan.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/file_layer.h"
 
 namespace hw {
 
@@ -26,27 +30,35 @@ private:
     int fd_ = -1;
 };
 
+// What readBlock got: `bytes` read into the start of the block, fewer than asked only at
+// the end of the file or when `error` (an errno, 0 for none) stopped the read.
+struct BlockRead {
+    std::size_t bytes = 0;
+    int error = 0;
+};
+
+// Reads the block of an open file that starts at `offset` into `into`, in as few system
+// calls as the kernel allows: a read cut short (by a signal, or by a kernel that hands
+// over less than asked) goes on where it stopped. Every read of a data file comes through
+// here, so the callers only decide what a short block and an error mean to them.
+BlockRead readBlock(int fd, std::span<char> into, std::int64_t offset);
+
 // True when the file can be opened for reading (the door's ACCESS test is its inverse).
 bool canOpenForReading(std::string_view dosName);
 bool fileExists(std::string_view dosName);
-void deleteFile(std::string_view dosName);   // a missing file is not an error
-void renameFile(std::string_view from, std::string_view to);  // replaces `to` in one step
+void deleteFile(FileLayer& files, std::string_view dosName);  // a missing file is not an error
+void renameFile(FileLayer& files, std::string_view from, std::string_view to);  // replaces `to` in one step
 // A second name for the same file (a backup that costs no copy and no moment without the file).
-void linkFile(std::string_view existing, std::string_view newName);
+void linkFile(FileLayer& files, std::string_view existing, std::string_view newName);
 // Flushes a file, or the directory entry of a file (after a rename), to the disk.
-void syncFile(std::string_view dosName);
-void syncDirectoryOf(std::string_view dosName);
+void syncFile(FileLayer& files, std::string_view dosName);
+void syncDirectoryOf(FileLayer& files, std::string_view dosName);
 // Creates the file, or empties the one there, writes `data` and flushes it to the disk.
-void writeNewFile(std::string_view dosName, std::string_view data);
+void writeNewFile(FileLayer& files, std::string_view dosName, std::string_view data);
+// The same without the flush: a work file that a Replacement's commit flushes once with
+// the rest of its set, or a scratch file that nobody needs after a crash.
+void writeWorkFile(FileLayer& files, std::string_view dosName, std::string_view data);
 
-// The permissions every file the programs create gets, before the umask takes its share:
-// 0660 unless the program's main was told otherwise. USERS.DAT holds the members'
-// passwords as the format has them, in clear, so other local users get no access at all.
-// The mode belongs to the process as the umask does: main sets it once, before any file
-// is made. Files that exist keep the mode they have.
-inline constexpr unsigned kDefaultNewFileMode = 0660;
-void setNewFileMode(unsigned mode);  // only the read and write bits count
-unsigned newFileMode();
 // An octal mode as a sysop writes it ("0664", "640"), or nothing when it is not one.
 std::optional<unsigned> parseFileMode(std::string_view text);
 
@@ -63,6 +75,29 @@ std::optional<unsigned> parseFileMode(std::string_view text);
 // The use is an advisory lock on one byte far past the end of any record (1 << 62), so it
 // never stands in the way of the header locks a door takes for its updates.
 enum class Sharing { Shared, Exclusive, Unguarded };
+
+// The operation of the failure an Exclusive open gives while another program has the file
+// (PermissionDenied, as DOS had it): the one failure worth waiting out. An Exclusive open
+// of a file the program may not write fails at once, as "opening for writing".
+inline constexpr std::string_view kInUseOperation = "opening (in use by another program)";
+
+// A program that waits for files it will open Exclusive marks each of them meanwhile (a
+// second advisory lock, one byte past the use). A door's Shared open of a marked file,
+// when the door has no guarded file open yet, holds back until the mark goes (for up to
+// kHoldBackMs): the doors' next commands then no longer keep the files from the waiting
+// program for ever, while the commands under way run to their end and let go. A door
+// that has a file open already (the next file of a command's group) never holds back,
+// since the waiting program may be waiting for the very file it has.
+inline constexpr int kHoldBackMs = 5000;
+
+class WaitingMark {
+public:
+    // No mark (and no failure) when the file is missing or may not be written.
+    explicit WaitingMark(std::string_view dosName);
+
+private:
+    FileHandle fd_;
+};
 
 // A random-access file of fixed-length records, numbered from 1. Opening a file that
 // does not exist creates it empty; a directory where it cannot be created fails with
@@ -82,9 +117,11 @@ inline constexpr std::size_t kScanReadAhead = 64 * 1024;
 
 class RecordFile {
 public:
-    RecordFile(std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
+    RecordFile(FileLayer& files, std::string_view dosName, int recordLength, Sharing sharing = Sharing::Shared);
 
     const std::string& name() const { return name_; }
+    // The file layer it was opened through, which its writes pass.
+    FileLayer& files() const { return *files_; }
     int recordLength() const { return length_; }
     // Records wholly or partly in the file (a short last record counts).
     std::int64_t recordCount() const;
@@ -94,6 +131,8 @@ public:
     // Records first .. first + count - 1 in one piece, zeros past the end: for the scans
     // over a whole file, which would otherwise cost a system call per record.
     std::string readRecords(std::int64_t first, std::int64_t count) const;
+    // The same into `block`, whose storage a scan that reads block after block keeps.
+    void readRecords(std::int64_t first, std::int64_t count, std::string& block) const;
     // The same bytes as read(), valid until the next read, write or change of the read-ahead.
     std::string_view view(std::int64_t recNo) const;
     // A scan that goes record after record (either way) asks for a read-ahead: records
@@ -117,13 +156,31 @@ public:
     void reserve(std::int64_t records);
 
 private:
+    // Counts the file among the guarded files the program has open (FileLayer), for the
+    // hold-back above, while it is open.
+    class Use {
+    public:
+        Use() = default;
+        explicit Use(FileLayer& files) : files_(&files) { files.guardedOpened(); }
+        Use(Use&& o) noexcept : files_(o.files_) { o.files_ = nullptr; }
+        Use& operator=(Use&& o) noexcept;
+        ~Use()
+        {
+            if (files_) files_->guardedClosed();
+        }
+
+    private:
+        FileLayer* files_ = nullptr;
+    };
     std::int64_t offsetOf(std::int64_t recNo, const char* op) const;
     int openFile(const std::string& path);
     // Up to `length` bytes at `offset` into `into`; fewer only at the end of the file.
     std::size_t readBytes(char* into, std::size_t length, std::int64_t offset, std::int64_t recNo) const;
+    FileLayer* files_;
     std::string name_;
     int length_;
     FileHandle fd_;
+    Use use_;
     bool writable_ = true;
     // The read-ahead: file bytes [aheadAt_, aheadAt_ + aheadLength_) in ahead_.
     std::size_t aheadSize_ = 0;
@@ -177,12 +234,13 @@ private:
 // Appends CR LF lines to a text file, creating it when needed.
 class TextAppender {
 public:
-    explicit TextAppender(std::string_view dosName);
+    TextAppender(FileLayer& files, std::string_view dosName);
     void line(std::string_view text);  // text and CR LF
     void flush();
     ~TextAppender();
 
 private:
+    FileLayer* files_;
     std::string name_;
     FileHandle fd_;
     std::string pending_;

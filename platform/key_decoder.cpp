@@ -1,29 +1,16 @@
 #include "platform/key_decoder.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "platform/key_sequences.h"
 
 namespace hw {
 
 namespace {
 
-constexpr PcKey kEnter{13, scan::Enter};
-constexpr PcKey kBackspace{8, scan::Backspace};
-constexpr PcKey kTab{9, scan::Tab};
-constexpr PcKey kShiftTab{0, scan::Tab};
 constexpr std::size_t kMaxParams = 32;
-
-// The PC keyboard's scan code of a letter key, which is what Alt with it reports.
-std::uint8_t letterScan(char lower)
-{
-    constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    constexpr std::uint8_t firstScan[] = {16, 30, 44};
-    for (int r = 0; r < 3; ++r) {
-        const auto at = rows[r].find(lower);
-        if (at != std::string_view::npos) return static_cast<std::uint8_t>(firstScan[r] + at);
-    }
-    return 0;
-}
 
 struct Modifiers {
     bool shift = false, alt = false, ctrl = false;
@@ -36,15 +23,12 @@ Modifiers modifiersFrom(int param)
     return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
 }
 
-// The PC's scan code of function key `n` (1..12) with the modifiers held.
-std::uint8_t functionScan(int n, Modifiers m)
+// The key of a row with the modifiers held: Ctrl wins over Alt, Alt over Shift, as the
+// PC has one code for each function key and modifier.
+PcKey heldKey(const KeySequence& row, Modifiers m)
 {
-    if (n <= 10) {
-        const int base = m.ctrl ? 94 : m.alt ? 104 : m.shift ? 84 : 59;
-        return static_cast<std::uint8_t>(base + n - 1);
-    }
-    const int base = m.ctrl ? 137 : m.alt ? 139 : m.shift ? 135 : 133;
-    return static_cast<std::uint8_t>(base + n - 11);
+    const std::uint8_t held = m.ctrl ? row.held.ctrl : m.alt ? row.held.alt : m.shift ? row.held.shift : 0;
+    return held != 0 ? PcKey{0, held} : row.key;
 }
 
 // The numbers of a parameter string "1;5": empty fields are -1. False when the string
@@ -72,20 +56,6 @@ bool parseParams(std::string_view text, std::array<int, 4>& out, int& count)
     return true;
 }
 
-// Cursor keys: the final byte names them in both CSI and SS3 form.
-std::optional<std::uint8_t> cursorScan(char final)
-{
-    switch (final) {
-    case 'A': return scan::Up;
-    case 'B': return scan::Down;
-    case 'C': return scan::Right;
-    case 'D': return scan::Left;
-    case 'H': return scan::Home;
-    case 'F': return scan::End;
-    default: return std::nullopt;
-    }
-}
-
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs)
@@ -95,21 +65,33 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs)
 
 void KeyDecoder::tick(std::int64_t nowMs)
 {
-    if (state_ == State::Escape && nowMs - escAt_ >= kEscTimeoutMs) {
-        emit(charKey(27));
-        state_ = State::Ground;
-    }
+    if (deadline() && nowMs - escAt_ >= kEscTimeoutMs) decideWaiting();
+}
+
+// A lone ESC, or ESC with a bracket or an O and nothing after them: the terminal sends
+// a key's sequence at once, so what stops there was typed as it stands.
+bool KeyDecoder::waitingAlone() const
+{
+    return state_ == State::Escape || ((state_ == State::Csi || state_ == State::Ss3) && params_.empty());
 }
 
 std::optional<std::int64_t> KeyDecoder::deadline() const
 {
-    if (state_ != State::Escape) return std::nullopt;
+    if (!waitingAlone()) return std::nullopt;
     return escAt_ + kEscTimeoutMs;
+}
+
+void KeyDecoder::decideWaiting()
+{
+    if (state_ == State::Escape) emit(charKey(27));
+    else if (state_ == State::Ss3) alt('O');  // Alt-Shift-O
+    // ESC [ alone is Alt with a bracket, which is dropped like Alt with any sign.
+    state_ = State::Ground;
 }
 
 void KeyDecoder::flush()
 {
-    if (state_ == State::Escape) emit(charKey(27));
+    if (waitingAlone()) decideWaiting();
     state_ = State::Ground;
     utf8_.reset();
     dropNextChar_ = false;
@@ -168,15 +150,15 @@ void KeyDecoder::ground(std::uint8_t b)
         b = static_cast<std::uint8_t>(*cp);  // a sequence cut short by an ASCII byte
     }
     dropNextChar_ = false;
-    switch (b) {
-    case 0: return;  // Ctrl-Space: the PC gives no character for it either
-    case 13:
-    case 10: emit(kEnter); return;
-    case 8:
-    case 127: emit(kBackspace); return;
-    case 9: emit(kTab); return;
-    default: emit(charKey(b)); return;
+    if (b == 0) return;  // Ctrl-Space: the PC gives no character for it either
+    if (b < 0x20 || b == 0x7F) {
+        const char control = static_cast<char>(b);
+        if (const KeySequence* row = findKeySequence({&control, 1})) {
+            emit(row->key);
+            return;
+        }
     }
+    emit(charKey(b));
 }
 
 void KeyDecoder::afterEscape(std::uint8_t b, std::int64_t nowMs)
@@ -185,6 +167,7 @@ void KeyDecoder::afterEscape(std::uint8_t b, std::int64_t nowMs)
         state_ = b == '[' ? State::Csi : State::Ss3;
         params_.clear();
         overlong_ = false;
+        escAt_ = nowMs;
         return;
     }
     if (b == 27) {
@@ -232,98 +215,40 @@ void KeyDecoder::sequenceByte(std::uint8_t b, std::int64_t nowMs)
     }
     const State was = state_;
     state_ = State::Ground;
-    const char final = static_cast<char>(b);
-    if (overlong_) return;
-    if (was == State::LinuxFn) {
-        if (final >= 'A' && final <= 'E') emitScan(functionScan(final - 'A' + 1, {}));
-        return;
-    }
-    if (was == State::Csi) finishCsi(final);
-    else finishSs3(final);
+    if (!overlong_) finishSequence(was, static_cast<char>(b));
 }
 
-void KeyDecoder::finishCsi(char final)
+// Takes the modifier parameter off and looks the key's plain form up in the table.
+void KeyDecoder::finishSequence(State was, char final)
 {
     std::array<int, 4> p;
     int count = 0;
     if (!parseParams(params_, p, count)) return;
-    const Modifiers mods = modifiersFrom(count > 1 ? p[1] : 1);
-
-    if (const auto cursor = cursorScan(final)) {
-        emitScan(*cursor);
-        return;
-    }
-    switch (final) {
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': emitScan(functionScan(final - 'P' + 1, mods)); return;
-    case 'Z': emit(kShiftTab); return;
-    case '~': break;
+    std::string plain;
+    int modifier = 1;
+    switch (was) {
+    case State::LinuxFn: plain = std::string("\x1b[[") + final; break;
+    case State::Ss3:
+        // Some terminals send the modifier alone ("ESC O 5 P"), others as "1;5".
+        modifier = count > 1 ? p[1] : p[0];
+        plain = std::string("\x1bO") + final;
+        break;
+    case State::Csi:
+        modifier = count > 1 ? p[1] : 1;
+        if (final != '~') plain = std::string("\x1b[") + final;
+        else if (p[0] >= 0) plain = "\x1b[" + std::to_string(p[0]) + "~";
+        else return;
+        break;
     default: return;
     }
-    switch (p[0]) {
-    case 1:
-    case 7: emitScan(scan::Home); return;
-    case 2: emitScan(scan::Ins); return;
-    case 3: emitScan(scan::Del); return;
-    case 4:
-    case 8: emitScan(scan::End); return;
-    case 5: emitScan(scan::PgUp); return;
-    case 6: emitScan(scan::PgDn); return;
-    default: break;
-    }
-    // 11~..15~ are F1-F5, then the numbering skips 16 and 22: 17~..21~ are F6-F10,
-    // 23~ and 24~ F11 and F12.
-    const int n = p[0];
-    if (n >= 11 && n <= 15) emitScan(functionScan(n - 10, mods));
-    else if (n >= 17 && n <= 21) emitScan(functionScan(n - 11, mods));
-    else if (n == 23 || n == 24) emitScan(functionScan(n - 12, mods));
-}
-
-void KeyDecoder::finishSs3(char final)
-{
-    std::array<int, 4> p;
-    int count = 0;
-    if (!parseParams(params_, p, count)) return;
-    // Some terminals send the modifier alone ("ESC O 5 P"), others as "1;5".
-    const Modifiers mods = modifiersFrom(count > 1 ? p[1] : p[0]);
-
-    if (const auto cursor = cursorScan(final)) {
-        emitScan(*cursor);
-        return;
-    }
-    if (final >= 'P' && final <= 'S') {
-        emitScan(functionScan(final - 'P' + 1, mods));
-        return;
-    }
-    // The numeric keypad in application mode, which a program before us may have left on.
-    if (final == 'M') {
-        emit(kEnter);
-        return;
-    }
-    constexpr std::string_view keypad = "*+,-./0123456789";  // SS3 j .. SS3 y
-    if (final >= 'j' && final <= 'y') emit(charKey(static_cast<std::uint8_t>(keypad[final - 'j'])));
-    else if (final == 'X') emit(charKey('='));
+    if (const KeySequence* row = findKeySequence(plain)) emit(heldKey(*row, modifiersFrom(modifier)));
 }
 
 void KeyDecoder::alt(std::uint8_t b)
 {
     const char lower = (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : static_cast<char>(b);
-    switch (lower) {
-    case 'd': emitScan(scan::F5); return;
-    case 't': emitScan(scan::F8); return;
-    case 'c': emitScan(scan::F10); return;
-    case 'a': emitScan(scan::CtrlF10); return;
-    case 'u': emitScan(scan::Home); return;
-    case 'k': emitScan(scan::End); return;
-    case 'i': emitScan(scan::PgDn); return;
-    case '+':
-    case '=': emitScan(scan::Up); return;
-    case '-': emitScan(scan::Down); return;
-    default: break;
-    }
-    if (const std::uint8_t s = letterScan(lower)) emitScan(s);
+    const char sequence[] = {'\x1b', lower};
+    if (const KeySequence* row = findKeySequence({sequence, 2})) emit(row->key);
 }
 
 }  // namespace hw

@@ -1,29 +1,13 @@
 // Turns the bytes a terminal sends for its keys into the keys a PC keyboard reports.
 //
-// Understood: the xterm / VT220 CSI and SS3 forms and the Linux console forms of the
-// function and cursor keys, with or without modifiers; Ctrl, Shift and Alt with F1-F10
-// give the PC's scan codes for those (Shift 84-93, Ctrl 94-103, Alt 104-113), F11 and
-// F12 are 133 and 134, Shift-Tab is scan 15 without a character; CR and LF are Enter,
-// DEL and BS are Backspace; UTF-8 characters become their code-page-437 byte (128-255)
-// or are dropped. A sequence the decoder does not know is swallowed whole, so
-// its bytes never reach the program as keys. A lone ESC is the ESC key once
-// kEscTimeoutMs pass without another byte.
-//
-// Desktop terminals keep some of the sysop's keys for themselves (F10 opens a menu, F5
-// reloads, Ctrl-F10 switches desktops), so Alt with a key stands in for them:
-//
-//   Alt-D        F5        DOS shell
-//   Alt-T        F8        twit (send the caller back)
-//   Alt-C        F10       chat
-//   Alt-A        Ctrl-F10  answer a page
-//   Alt-U        Home      status line: user info
-//   Alt-K        End       status line: key help
-//   Alt-I        PgDn      status line: more user info
-//   Alt-+, Alt-= cursor up   caller's time +5 minutes
-//   Alt--        cursor down caller's time -5 minutes
-//
-// Any other Alt+letter (either case) is that Alt key as the PC reports it (character 0,
-// the letter's scan code: Alt-Q 16 ... Alt-M 50); Alt with anything else is dropped.
+// The sequences it knows, and the PC key of each, are the table in key_sequences.h
+// (function and cursor keys in their xterm, VT220 and Linux console forms, with or
+// without modifiers; the Alt keys that stand in for the sysop's function keys; Enter,
+// Backspace and Tab). Other bytes below 128 are their characters; UTF-8 characters
+// become their code-page-437 byte (128-255) or are dropped. A sequence the table does
+// not hold is swallowed whole, so its bytes never reach the program as keys; Alt with a
+// key the table does not hold is dropped. A lone ESC is the ESC key once kEscTimeoutMs
+// pass without another byte; ESC O alone is Alt-O then, and ESC [ alone is dropped.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +31,10 @@ public:
     void feed(std::string_view bytes, std::int64_t nowMs);
     // Decides a lone ESC whose time has passed.
     void tick(std::int64_t nowMs);
-    // When tick() next has something to decide, or nothing when no ESC is waiting.
+    // When tick() next has something to decide, or nothing when no ESC is waiting alone.
     std::optional<std::int64_t> deadline() const;
-    // Gives up waiting: a lone ESC becomes the ESC key, a half-read sequence is dropped.
+    // Gives up waiting: a lone ESC becomes the ESC key (ESC O Alt-O), a half-read
+    // sequence is dropped.
     void flush();
 
     bool hasKey() const { return !keys_.empty(); }
@@ -69,14 +54,14 @@ private:
     void ground(std::uint8_t b);
     void afterEscape(std::uint8_t b, std::int64_t nowMs);
     void sequenceByte(std::uint8_t b, std::int64_t nowMs);
-    void finishCsi(char final);
-    void finishSs3(char final);
+    void finishSequence(State was, char final);
+    bool waitingAlone() const;
+    void decideWaiting();
     void alt(std::uint8_t b);
     void emit(PcKey k) { keys_.push_back(k); }
-    void emitScan(std::uint8_t scanCode) { keys_.push_back(extendedKey(scanCode)); }
 
     State state_ = State::Ground;
-    std::int64_t escAt_ = 0;
+    std::int64_t escAt_ = 0;  // when the ESC came, or the bracket or O after it
     std::string params_;  // parameter and intermediate bytes of the sequence being read
     bool overlong_ = false;      // more parameter bytes than any key sends: junk, swallowed
     bool dropNextChar_ = false;  // the UTF-8 character being read came with Alt

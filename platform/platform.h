@@ -1,10 +1,11 @@
 // The PC the programs were written for, as one bundle of references that a program's
 // main builds (real) or a test builds (virtual). Nothing above this layer calls the OS
-// except through these and the file classes.
+// except through these and the file classes, which are given `files`.
 #pragma once
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/file_layer.h"
 #include "platform/port_bus.h"
 #include "platform/processes.h"
 #include "platform/speaker.h"
@@ -19,14 +20,20 @@ struct Platform {
     PortBus& ports;
     Processes& processes;
     Speaker& speaker;
+    FileLayer& files;
 
     // Nothing to do until some input comes or `maxMs` pass: bring the terminal and the
     // caller's line up to date, then wait. Both ends of the wait are interrupt points.
+    // While the caller's line still holds output its host would not take yet (the end
+    // of a long screen), the wait is one for the host to take it, which also ends when
+    // the caller types: the rest of the screen goes out as fast as the line takes it,
+    // not at the end of the wait.
     void idle(int maxMs)
     {
         console.refresh();
         if (ports.poll()) return;
-        waiter.waitForInput(maxMs);
+        if (ports.holdsOutput()) ports.sendHeld(maxMs);
+        else waiter.waitForInput(maxMs);
         console.inputMayBeWaiting();
         ports.poll();
     }

@@ -46,6 +46,11 @@ public:
     virtual bool interruptAsserted() const { return false; }
     // A descriptor that becomes readable when the device has something new, or -1.
     virtual int inputFd() const { return -1; }
+    // Output the host has not taken yet (a line that runs ahead of its caller as far as
+    // it may), and a wait of up to `maxMs` that hands it on as the host takes it. The
+    // wait ends early when input comes.
+    virtual bool holdsOutput() const { return false; }
+    virtual void sendHeld(int /*maxMs*/) {}
     // For the sysop's log: the state of what the device drives on the host.
     virtual std::string describe() { return {}; }
 };
@@ -140,6 +145,10 @@ public:
 
     // The first descriptor a device waits on, or -1 (for the platform's waiter).
     int inputFd() const;
+    // Whether a device holds output its host has not taken, and a wait that sends it on
+    // (see PortDevice::sendHeld).
+    bool holdsOutput() const;
+    void sendHeld(int maxMs);
     // What the device at the port says of its host side; empty when none is there.
     std::string describeDevice(std::uint16_t port)
     {
@@ -156,6 +165,9 @@ public:
     // would not open), as the wiring says it; for the sysop's message. Empty otherwise.
     void noteFitFailure(std::string why) { fitFailure_ = std::move(why); }
     const std::string& fitFailure() const { return fitFailure_; }
+    // The host line the wiring fitted, as it names it ("fd:5 telnet"); for the log.
+    void noteFittedLine(std::string line) { fittedLine_ = std::move(line); }
+    const std::string& fittedLine() const { return fittedLine_; }
 
     InterruptController& controller() { return pic_; }
 
@@ -172,6 +184,7 @@ private:
     InterruptController pic_;
     SerialWiring wiring_;
     std::string fitFailure_;
+    std::string fittedLine_;
 };
 
 // A bus with nothing but the interrupt controller on it (a local session, a test).

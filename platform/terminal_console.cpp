@@ -115,12 +115,18 @@ void TerminalConsole::enter()
 
 void TerminalConsole::leave(Picture picture)
 {
-    writeAll(kLeaveScreen);
-    if (picture == Picture::Keep) writeAll(TerminalRenderer::printout(video()));
+    // The last picture goes out as drawn, before the settings (and their output
+    // translation) are back.
+    if (picture == Picture::Keep) writeAll(std::string(kLeaveScreen) + TerminalRenderer::printout(video()));
     int mine = fd_.get();
     gEmergencyFd.compare_exchange_strong(mine, -1);
+    // For a program that takes the terminal over (the sysop's shell), the terminal's own
+    // settings go back before its main screen does: the sysop types the moment the
+    // shell's screen shows, and a key that came while the raw mode was still on would
+    // reach the shell unechoed, its Enter a bare CR that ends no line.
     // TCSANOW: waiting for the output to drain could hang on a terminal nobody reads.
     ::tcsetattr(fd_.get(), TCSANOW, &saved_);
+    if (picture == Picture::Drop) writeAll(kLeaveScreen);
     active_ = false;
     decoder_.flush();
 }

@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/clock.h"
+#include "programs/command_line.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
+#include "platform/lock_sharing.h"
 #include "platform/port_bus.h"
 #include "platform/speaker.h"
 #include "platform/terminal_console.h"
@@ -21,22 +22,32 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: HW-UTIL CONFIG-FILE\n"
-    "The Heartwynder maintenance utility: creates, packs, exports, edits and rebuilds the\n"
-    "door's data files in the current directory, full screen in this terminal (80 x 25 or\n"
-    "larger). CONFIG-FILE is the door's configuration file.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
+constexpr std::string_view kAbout =
+    "The Heartwynder maintenance utility: creates, packs, exports, edits and rebuilds\n"
+    "the door's data files in the current directory, full screen in this terminal\n"
+    "(80 x 25 or larger). CONFIG-FILE is the door's configuration file.\n";
+
+constexpr std::string_view kEpilogue =
     "Exit status:\n"
     "  0  the sysop left the menu\n"
-    "  1  no configuration file given or found, or one of fewer than five lines\n"
+    "  1  no configuration file given or found, or one of fewer than five lines;\n"
+    "     or a door directory whose locks other hosts do not see\n"
     "  2  an option the program does not know\n"
     "  3  a file operation failed (the reason is on standard error; every file stands\n"
     "     as the message said)\n"
-    "  4  Unsupported Video Mode: no terminal, or one smaller than 80 x 25\n";
+    "  4  Unsupported Video Mode: no terminal, or one smaller than 80 x 25\n"
+    "See HW-UTIL(1).\n";
+
+// HW-UTIL's options, one row each.
+const hw::OptionRow kOptions[] = {
+    {"single-node", 0, "",
+     "this is the only node that uses the door directory: go\n"
+     "on on a mount whose locks other hosts do not see, which\n"
+     "the utility otherwise refuses (HEARTWYNDER_SINGLE_NODE=1\n"
+     "says the same)"},
+};
+
+const hw::ProgramSpec kProgram{"HW-UTIL", "CONFIG-FILE", kAbout, kOptions, kEpilogue};
 
 void restoreAndDie(int sig)
 {
@@ -68,37 +79,25 @@ void prepareMemoryForWholeFiles()
 
 int main(int argc, char** argv)
 {
-    std::string config;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(a, "--version") == 0) {
-            std::puts("HW-UTIL 2.2");
-            return 0;
-        }
-        if (std::strcmp(a, "--") == 0) {
-            ++i;
-            break;
-        }
-        if (a[0] == '-' && a[1] == '-') {
-            std::fprintf(stderr, "HW-UTIL: unknown option %s\n%s", a, kUsage);
-            return static_cast<int>(hw::UtilExit::Usage);
-        }
-        break;
-    }
-    // The rest of the command line names the configuration file, as a DOS command tail would.
-    for (; i < argc; ++i) {
-        if (!config.empty()) config += ' ';
-        config += argv[i];
-    }
+    const auto parsed = hw::parseCommandLine(kProgram, {argv + 1, static_cast<std::size_t>(argc - 1)}, std::getenv);
+    std::fputs(parsed.out.c_str(), stdout);
+    std::fputs(parsed.err.c_str(), stderr);
+    if (!parsed.line) return parsed.exitCode;
+    // The operands name the configuration file, as a DOS command tail would.
+    const std::string config = parsed.line->operandText();
+    const bool singleNode = parsed.line->has("single-node") || hw::singleNodeFromEnvironment();
 
     // The files are safe at any moment (every replacement is journalled); the terminal is
     // put back as it was.
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restoreAndDie);
+
+    // Before anything is written: the doors on other hosts must see the utility's locks.
+    if (!singleNode) {
+        if (const auto refusal = hw::unsharedLocksRefusal("HW-UTIL", ".", "--single-node")) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return static_cast<int>(hw::UtilExit::StartStop);
+        }
+    }
 
     prepareMemoryForWholeFiles();
 
@@ -112,7 +111,8 @@ int main(int argc, char** argv)
         hw::PortBus ports;
         hw::HostProcesses processes;
         hw::SilentSpeaker speaker(clock);
-        hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+        hw::FileLayer files;
+        hw::Platform platform{clock, *console, waiter, ports, processes, speaker, files};
         hw::UtilContext u(platform);
         code = hw::utilityMain(u, config);
         report = u.report;

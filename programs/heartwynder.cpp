@@ -11,74 +11,148 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
 
+#include "programs/command_line.h"
 #include "screenkit/door_context.h"
 #include "door/run_door.h"
 #include "doorlayer/watcher.h"
 #include "doorlayer/call_end.h"
+#include "doorlayer/call_log.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host_lines.h"
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
+#include "platform/lock_sharing.h"
 #include "platform/published_console.h"
 #include "platform/terminal_console.h"
+#include "platform/system_log.h"
 #include "platform/uart.h"
 #include "platform/waiting.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: heartwynder [OPTION]... CONFIG-FILE\n"
+constexpr std::string_view kAbout =
     "Run one call of the Heartwynder door. The BBS starts it after writing DOOR.SYS,\n"
     "with the path of the door's configuration file; the data files are in the\n"
-    "current directory.\n"
-    "\n"
-    "  --line=SPEC  the caller's line for the COM port DOOR.SYS names (the\n"
-    "               environment variable HEARTWYNDER_LINE says the same; this wins):\n"
-    "                 stdio             standard input and output\n"
-    "                 fd:N              an inherited descriptor (a socket, a terminal)\n"
-    "                 /dev/ttyUSB0      a serial device\n"
-    "                 listen:HOST:PORT  wait for one telnet caller and serve it\n"
-    "               Without it COMn is /dev/ttyS<n-1>, unless DOOR.SYS line 1 says\n"
-    "               COM0:STDIO, COM0:SOCKETn or COM0:HANDLEn.\n"
-    "  --telnet     the caller's socket or stdio speaks telnet (listen: always does)\n"
-    "  --utf8       the caller's terminal shows UTF-8 rather than code page 437\n"
-    "  --ignore-dcd a serial cable without carrier detect: the call has carrier\n"
-    "               while the device is open\n"
-    "  --headless   run without the local console even when a terminal is there\n"
-    "  --file-mode=MODE\n"
-    "               the permissions, in octal, of the data files the door creates,\n"
-    "               before the umask (HEARTWYNDER_FILE_MODE says the same; this\n"
-    "               wins). The default 0660 keeps USERS.DAT, which holds the\n"
-    "               passwords, from other local users; files that exist keep theirs\n"
-    "  --speaker=bell|silent\n"
-    "               how the sysop's page rings: the local terminal's bell (the\n"
-    "               default) or silence; the page lasts as long either way\n"
-    "  --page-command=PROGRAM\n"
-    "               a program run at each page, with the node, the caller's name\n"
-    "               and the reason as its three arguments (no shell reads them);\n"
-    "               the call does not wait for it (HEARTWYNDER_PAGE_COMMAND says\n"
-    "               the same; this wins)\n"
-    "  --watch-dir=DIR\n"
-    "               the folder of the local consoles' sockets, one per node, that\n"
-    "               --watch attaches to (HEARTWYNDER_WATCH_DIR says the same; this\n"
-    "               wins); the default is watch in the door directory, and none\n"
-    "               serves no console\n"
-    "  --watch[=N]  do not run a call: show the nodes in a call and attach this\n"
-    "               terminal to one (to node N at once) as its local console; run\n"
-    "               it in the door directory, in a terminal of 80 x 25\n"
-    "  -h, --help   show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
+    "current directory. Options may stand before or after CONFIG-FILE.\n";
+
+constexpr std::string_view kEpilogue =
     "Exit status:\n"
     "  0  the caller went back to the BBS\n"
-    "  1  start-up stop: no configuration, DOOR.SYS unreadable, port not opened\n"
-    "  2  an option the program does not know\n"
+    "  1  start-up stop: no configuration, DOOR.SYS unreadable, port not opened,\n"
+    "     a door directory whose locks other hosts do not see\n"
+    "  2  an option the program does not know, or a value it cannot take\n"
     "  3  the error handler ended the call\n"
-    "  4  the caller's line dropped (with --watch: no terminal to watch from)\n"
-    "A start-up stop and the error handler say why on standard error, in one line.\n";
+    "  4  the caller's line dropped (--watch: no terminal to watch in)\n"
+    "Every call ends with one line on standard error that says how it went.\n"
+    "See heartwynder(1), heartwynder.cfg(5) and quest.dat(5).\n";
+
+// A node number as --node gives it, or nothing.
+std::optional<int> parseNode(std::string_view text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const int n = std::stoi(std::string(text));
+    if (n > 32767) return std::nullopt;
+    return n;
+}
+
+// A node for --watch, or none for the list.
+std::optional<std::string> checkWatchNode(std::string_view text)
+{
+    if (text.empty() || parseNode(text)) return std::nullopt;
+    return "not a node number (0 to 32767)";
+}
+
+std::optional<std::string> checkWatchDir(std::string_view text)
+{
+    if (!text.empty()) return std::nullopt;
+    return "no folder (none serves no console)";
+}
+
+std::optional<std::string> checkLine(std::string_view text)
+{
+    if (hw::parseLineSpec(text)) return std::nullopt;
+    return "not a line (stdio, fd:N, a device path or listen:HOST:PORT)";
+}
+
+std::optional<std::string> checkFileMode(std::string_view text)
+{
+    if (hw::parseFileMode(text)) return std::nullopt;
+    return "not a file mode (octal, such as 0660)";
+}
+
+std::optional<std::string> checkSpeaker(std::string_view text)
+{
+    if (text == "bell" || text == "silent") return std::nullopt;
+    return "not bell or silent";
+}
+
+std::optional<std::string> checkNode(std::string_view text)
+{
+    if (parseNode(text)) return std::nullopt;
+    return "not a node number (0 to 32767)";
+}
+
+// The door's options, one row each; --help prints them in this order.
+const hw::OptionRow kOptions[] = {
+    {"line", 0, "SPEC",
+     "the caller's line for the COM port DOOR.SYS names:\n"
+     "  stdio             standard input and output\n"
+     "  fd:N              an inherited socket or terminal\n"
+     "  /dev/ttyUSB0      a serial device\n"
+     "  listen:HOST:PORT  one telnet caller, waited for\n"
+     "Without it COMn is /dev/ttyS<n-1>, unless DOOR.SYS\n"
+     "line 1 says COM0:STDIO, COM0:SOCKETn or COM0:HANDLEn.",
+     "HEARTWYNDER_LINE", checkLine},
+    {"telnet", 0, "", "the caller's socket or stdio speaks telnet (listen:\nalways does)"},
+    {"utf8", 0, "", "the caller's terminal shows UTF-8, not code page 437"},
+    {"ignore-dcd", 0, "",
+     "a serial cable without carrier detect: the call has\ncarrier while the device is open"},
+    {"dropfile", 0, "PATH",
+     "the drop file the BBS wrote for this call, in place of\nDOOR.SYS in the directory of configuration line 1"},
+    {"node", 0, "N",
+     "the node the call is on: stands for %N in configuration\nline 1, so that every node can share one configuration",
+     "", checkNode},
+    {"headless", 0, "", "run without the local console even when a terminal\nis there"},
+    {"single-node", 0, "",
+     "this is the only node that uses the door directory: go\n"
+     "on on a mount whose locks other hosts do not see (an\n"
+     "NFS mount with local_lock=all, say), which the door\n"
+     "otherwise refuses (HEARTWYNDER_SINGLE_NODE=1 says the\n"
+     "same)"},
+    {"file-mode", 0, "MODE",
+     "the permissions, in octal, of the data files the\n"
+     "door creates, before the umask. The default 0660\n"
+     "keeps USERS.DAT, which holds the passwords, from\n"
+     "other local users; files that exist keep theirs",
+     "HEARTWYNDER_FILE_MODE", checkFileMode},
+    {"speaker", 0, "bell|silent",
+     "how the sysop's page rings: the local terminal's\n"
+     "bell (the default) or silence; the page lasts as\n"
+     "long either way",
+     "", checkSpeaker},
+    {"syslog", 0, "", "write the line that ends each call to syslog as well", "HEARTWYNDER_SYSLOG"},
+    {"page-command", 0, "PROGRAM",
+     "a program run at each page with three arguments, the\n"
+     "node, the caller's name and the reason (no shell reads\n"
+     "them); the call does not wait for it",
+     "HEARTWYNDER_PAGE_COMMAND"},
+    {"watch-dir", 0, "DIR",
+     "the folder of the local consoles' sockets, one a node,\n"
+     "that --watch attaches to; the default is watch in the\n"
+     "door directory, and none serves no console",
+     "HEARTWYNDER_WATCH_DIR", checkWatchDir},
+    {"watch", 0, "N",
+     "run no call: list the nodes in a call and attach this\n"
+     "terminal to one (to node N at once) as its local\n"
+     "console; run it in the door directory, in 80 x 25",
+     "", checkWatchNode, true},
+};
+
+const hw::ProgramSpec kProgram{"heartwynder", "CONFIG-FILE", kAbout, kOptions, kEpilogue};
 
 void restoreAndDie(int sig)
 {
@@ -103,20 +177,19 @@ void silenceStandardError()
     }
 }
 
-int usageError(const std::string& what)
-{
-    std::fprintf(stderr, "heartwynder: %s\nTry 'heartwynder --help'\n", what.c_str());
-    return static_cast<int>(hw::ExitCode::Usage);
-}
-
 // What the command line and the environment ask of the call.
 struct DoorOptions {
     bool headless = false;
     bool silent = false;
+    bool syslog = false;
+    bool singleNode = false;
     std::string config;
+    std::optional<hw::LineSpec> line;
     std::string lineText;
     hw::LineOptions lineOptions;
-    std::string fileModeText;
+    std::optional<unsigned> fileMode;
+    std::string dropFile;
+    std::optional<int> node;
     // The sysop's console on a socket, and the program a page runs.
     std::string watchDir = "watch";
     bool watch = false;
@@ -125,101 +198,39 @@ struct DoorOptions {
 };
 
 // The folder that serves no console.
-constexpr const char* kNoWatchDir = "none";
+constexpr std::string_view kNoWatchDir = "none";
 
-// The options of watching and paging; nothing when `a` is none of them, else the exit
-// code of a usage error, or -1 when it was taken.
-std::optional<int> parseWatchOption(const char* a, DoorOptions& o)
+void watchOptions(const hw::CommandLine& c, DoorOptions& o)
 {
-    if (std::strcmp(a, "--watch") == 0) {
+    if (const auto* v = c.get("watch-dir")) o.watchDir = v->text;
+    if (const auto* v = c.get("page-command")) o.pageCommand = v->text;
+    if (const auto* v = c.get("watch")) {
         o.watch = true;
-        return -1;
+        o.watchNode = parseNode(v->text);
     }
-    if (std::strncmp(a, "--watch=", 8) == 0) {
-        const std::string n = a + 8;
-        if (n.empty() || n.size() > 5 || n.find_first_not_of("0123456789") != std::string::npos || std::stol(n) > 65535)
-            return usageError("--watch takes a node's number: " + n);
-        o.watch = true;
-        o.watchNode = std::stoi(n);
-        return -1;
-    }
-    if (std::strncmp(a, "--watch-dir=", 12) == 0) {
-        o.watchDir = a + 12;
-        if (o.watchDir.empty()) return usageError("--watch-dir needs a folder (or none)");
-        return -1;
-    }
-    if (std::strncmp(a, "--page-command=", 15) == 0) {
-        o.pageCommand = a + 15;
-        return -1;
-    }
-    return std::nullopt;
 }
 
-// The options, or the exit code of a run that ends here (help, version, a usage error).
-std::variant<DoorOptions, int> parseCommandLine(int argc, char** argv)
+DoorOptions doorOptions(const hw::CommandLine& c)
 {
     DoorOptions o;
-    if (const char* env = std::getenv("HEARTWYNDER_LINE"); env && *env) o.lineText = env;
-    if (const char* env = std::getenv("HEARTWYNDER_FILE_MODE"); env && *env) o.fileModeText = env;
-    if (const char* env = std::getenv("HEARTWYNDER_WATCH_DIR"); env && *env) o.watchDir = env;
-    if (const char* env = std::getenv("HEARTWYNDER_PAGE_COMMAND"); env && *env) o.pageCommand = env;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(a, "--version") == 0) {
-            std::puts("heartwynder 2.2");
-            return 0;
-        }
-        if (std::strcmp(a, "--headless") == 0) {
-            o.headless = true;
-            continue;
-        }
-        if (std::strcmp(a, "--speaker=bell") == 0 || std::strcmp(a, "--speaker=silent") == 0) {
-            o.silent = std::strcmp(a, "--speaker=silent") == 0;
-            continue;
-        }
-        if (std::strncmp(a, "--file-mode=", 12) == 0) {
-            o.fileModeText = a + 12;
-            continue;
-        }
-        if (std::strncmp(a, "--line=", 7) == 0) {
-            o.lineText = a + 7;
-            if (o.lineText.empty()) return usageError("--line needs a line");
-            continue;
-        }
-        if (const auto taken = parseWatchOption(a, o)) {
-            if (*taken >= 0) return *taken;
-            continue;
-        }
-        if (std::strcmp(a, "--telnet") == 0) {
-            o.lineOptions.telnet = true;
-            continue;
-        }
-        if (std::strcmp(a, "--utf8") == 0) {
-            o.lineOptions.utf8 = true;
-            continue;
-        }
-        if (std::strcmp(a, "--ignore-dcd") == 0) {
-            o.lineOptions.ignoreDcd = true;
-            continue;
-        }
-        if (std::strcmp(a, "--") == 0) {
-            ++i;
-            break;
-        }
-        if (a[0] == '-' && a[1] == '-') return usageError(std::string("unknown option ") + a);
-        break;
+    o.headless = c.has("headless");
+    o.syslog = c.has("syslog");
+    o.singleNode = c.has("single-node") || hw::singleNodeFromEnvironment();
+    o.lineOptions.telnet = c.has("telnet");
+    o.lineOptions.utf8 = c.has("utf8");
+    o.lineOptions.ignoreDcd = c.has("ignore-dcd");
+    if (const auto* v = c.get("speaker")) o.silent = v->text == "silent";
+    if (const auto* v = c.get("line")) {
+        o.lineText = v->text;
+        o.line = hw::parseLineSpec(v->text);
     }
+    if (const auto* v = c.get("file-mode")) o.fileMode = hw::parseFileMode(v->text);
+    if (const auto* v = c.get("dropfile")) o.dropFile = v->text;
+    if (const auto* v = c.get("node")) o.node = parseNode(v->text);
+    watchOptions(c, o);
     // The rest of the command line is the configuration file's path, as a DOS command
     // tail would have it.
-    for (; i < argc; ++i) {
-        if (!o.config.empty()) o.config += ' ';
-        o.config += argv[i];
-    }
+    o.config = c.operandText();
     return o;
 }
 
@@ -231,13 +242,21 @@ void installSignalHandlers()
     std::signal(SIGQUIT, SIG_IGN);
 }
 
+void toSystemLog(const std::string& callLine, int code)
+{
+    const auto level = code == 0 ? hw::LogLevel::Info
+                       : code == static_cast<int>(hw::ExitCode::LostCarrier) ? hw::LogLevel::Notice
+                                                                              : hw::LogLevel::Error;
+    hw::writeSystemLog("heartwynder", level, callLine);
+}
+
 // The local console, served to watchers on a socket unless the sysop said none.
-std::unique_ptr<hw::Console> openDoorConsole(const DoorOptions& o, hw::Clock& clock)
+std::unique_ptr<hw::Console> openDoorConsole(const DoorOptions& o, hw::Clock& clock, const hw::FileLayer& files)
 {
     auto local = hw::openLocalConsole(o.headless, true);
     if (o.watchDir == kNoWatchDir) return local;
     return std::make_unique<hw::PublishedConsole>(
-        std::move(local), std::make_unique<hw::ConsolePublisher>(clock, o.watchDir, hw::newFileMode()));
+        std::move(local), std::make_unique<hw::ConsolePublisher>(clock, o.watchDir, files.newFileMode()));
 }
 
 // `heartwynder --watch`: the terminal it runs in becomes the sysop's console of the nodes.
@@ -256,14 +275,14 @@ int runWatch(const DoorOptions& o)
 
 // The real PC behind one call: the clock, the local console, the port bus with the
 // caller's host line wired to the COM port when the door opens it, and the rest.
-int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
+int runCall(const DoorOptions& o, hw::FileLayer& files)
 {
     hw::RealClock clock;
-    auto console = openDoorConsole(o, clock);
+    auto console = openDoorConsole(o, clock, files);
     hw::PortBus ports;
     // The host end of the COM port is opened when the door opens the port.
     ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
-        const hw::LineSpec spec = hw::lineForPort(line, request);
+        const hw::LineSpec spec = hw::lineForPort(o.line, request);
         hw::OpenedLine opened = hw::openHostLine(spec, o.lineOptions);
         if (!opened.line) {
             ports.noteFitFailure(opened.error);
@@ -272,6 +291,7 @@ int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
         // The caller on the terminal the door was started from: the sysop's screen
         // must not be drawn on it.
         if (opened.onControllingTerminal) console->release();
+        ports.noteFittedLine(spec.text() + (o.lineOptions.telnet || spec.kind == hw::LineSpec::Kind::Listen ? " telnet" : ""));
         // Nor may the door's own complaints reach the caller on a shared stderr.
         const int fd = opened.line->inputFd();
         if ((fd >= 0 && sameFile(fd, 2)) || (spec.kind == hw::LineSpec::Kind::Stdio && sameFile(1, 2)))
@@ -289,14 +309,22 @@ int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
     hw::Speaker& speaker = o.silent ? static_cast<hw::Speaker&>(silence) : bell;
-    hw::Platform platform{clock, *console, waiter, ports, processes, speaker};
+    hw::Platform platform{clock, *console, waiter, ports, processes, speaker, files};
     int code;
+    std::string callLine;
     {
         hw::DoorContext door(platform);
-        if (line) door.kit.chosenLine = o.lineText;
+        if (o.line) door.kit.chosenLine = o.lineText;
+        door.kit.dropFile = o.dropFile;
+        door.kit.nodeOption = o.node;
         door.kit.sysop.pageCommand = o.pageCommand;
         code = hw::runDoor(door, o.config);
+        callLine = door.kit.callLine;
     }
+    // One line for every call, on standard error (which is silenced when it is the
+    // caller's own line) and, when asked, in the system's log.
+    console->tellSysop("heartwynder: " + callLine);
+    if (o.syslog) toSystemLog(callLine, code);
     // The last picture, which the console leaves on the terminal's screen when it goes,
     // and after it the lines it held back for standard error.
     console->refresh();
@@ -307,22 +335,26 @@ int runCall(const DoorOptions& o, const std::optional<hw::LineSpec>& line)
 
 int main(int argc, char** argv)
 {
-    auto parsed = parseCommandLine(argc, argv);
-    if (const int* code = std::get_if<int>(&parsed)) return *code;
-    const DoorOptions& options = std::get<DoorOptions>(parsed);
+    const auto parsed = hw::parseCommandLine(kProgram, {argv + 1, static_cast<std::size_t>(argc - 1)}, std::getenv);
+    std::fputs(parsed.out.c_str(), stdout);
+    std::fputs(parsed.err.c_str(), stderr);
+    if (!parsed.line) return parsed.exitCode;
+    const DoorOptions options = doorOptions(*parsed.line);
 
     installSignalHandlers();
     if (options.watch) return runWatch(options);
-
-    if (!options.fileModeText.empty()) {
-        const std::optional<unsigned> mode = hw::parseFileMode(options.fileModeText);
-        if (!mode) return usageError("not a file mode: " + options.fileModeText);
-        hw::setNewFileMode(*mode);
+    hw::FileLayer files;
+    if (options.fileMode) files.setNewFileMode(*options.fileMode);
+    // Before anything is written: nodes on other hosts must see the door's locks.
+    if (!options.singleNode) {
+        if (const auto refusal = hw::unsharedLocksRefusal("heartwynder", ".", "--single-node")) {
+            const std::string why = refusal->substr(refusal->find(": ") + 2);
+            const std::string line = hw::stopBeforeTheCallLine(options.node, why);
+            std::fprintf(stderr, "heartwynder: %s\n", line.c_str());
+            const int code = static_cast<int>(hw::ExitCode::StartupStop);
+            if (options.syslog) toSystemLog(line, code);
+            return code;
+        }
     }
-    std::optional<hw::LineSpec> line;
-    if (!options.lineText.empty()) {
-        line = hw::parseLineSpec(options.lineText);
-        if (!line) return usageError("not a line: " + options.lineText);
-    }
-    return runCall(options, line);
+    return runCall(options, files);
 }

@@ -5,6 +5,6 @@
 
 namespace hw {
 
-void logOff(DoorContext& d) { LEAVE(d.kit); }
+void logOff(DoorContext& d, EndCause cause) { LEAVE(d.kit, cause); }
 
 }  // namespace hw

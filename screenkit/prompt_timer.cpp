@@ -24,7 +24,7 @@ void promptTimer(DoorContext& d, std::int32_t& start)
     PUTAT(k, 23, 1, "No response in 4 mins!");
     WAIT(k, 3);
     // The member and mail files a screen has open close as the call unwinds.
-    LEAVE(k);
+    LEAVE(k, EndCause::NoResponse);
 }
 
 }  // namespace hw

@@ -1,5 +1,7 @@
 // Menu items 1 to 4: the door's data files created empty, each holding only its header
-// record, in place of any there (there is no question first).
+// record, in place of any there (there is no question first). Each menu item's files go
+// in as one set, and the files they replace are kept under the work names with .BAK
+// (USERS.BAK, USERIDX.BAK, MATCH.BAK, MSGS.BAK, IDX.BAK, USERLOG.BAK).
 #pragma once
 
 #include <string_view>

@@ -12,7 +12,6 @@ namespace {
 constexpr std::string_view kListName = "USER.TXT";
 constexpr std::string_view kListWorkName = "USERTXT.TMP";
 constexpr int kPageFull = 57;  // lines on a page before the next member starts a new one
-constexpr std::size_t kLastDateAt = 74;
 
 class ListWriter {
 public:
@@ -66,8 +65,8 @@ std::string memberListText(const std::string& usersRecords, long last, const std
         std::string stars(m.password.size(), '*');
         stars.resize(kPasswordWidth, ' ');
         w.line();
-        w.line(std::string(record.substr(0, kNameWidth)) + " " + stars + "  " +
-               std::string(record.substr(kLastDateAt, kDateWidth)));
+        w.line(std::string(rawField(record, &MemberRecord::name)) + " " + stars + "  " +
+               std::string(rawField(record, &MemberRecord::lastDate)));
         w.line(std::string(6, '\x16'));
         lines += 3;
     }
@@ -81,16 +80,16 @@ void EXPORTUSERS(UtilContext& u)
     requireFile(kUsersDatName);
     std::string text;
     {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength);
+        RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
         const UsersHeader header = checkedUsersHeader(usersDat);
         const long last = checkedLastRecord(usersDat, std::max(header.nextFree - 1, 1L));
         text = memberListText(readRecords(usersDat, 1, last), last, formatDate(u.os.clock.now()));
     }
     u.failureNote = "USER.TXT is as it was.";
-    WorkFiles work({std::string(kListWorkName)});
-    writeNewFile(kListWorkName, text);
-    renameFile(kListWorkName, kListName);
-    syncDirectoryOf(kListName);
+    WorkFiles work(u.os.files, {std::string(kListWorkName)});
+    writeNewFile(u.os.files, kListWorkName, text);
+    renameFile(u.os.files, kListWorkName, kListName);
+    syncDirectoryOf(u.os.files, kListName);
 
     blankAt(u, 22, 5, 25);
     u.screen.locate(22, 28);

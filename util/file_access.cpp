@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "datafiles/mail_files.h"
 #include "util/util_screen.h"
 
 namespace hw {
 
 namespace {
 
-constexpr int kRetryMs = 500;
+// Doors hold back their next opens while the files are marked, so the moment the last
+// command under way lets go is soon taken.
+constexpr int kRetryMs = 100;
 constexpr int kMessageWidth = 73;  // inside the message box, from column 5
 
 bool neverWritten(std::string_view record)
@@ -54,19 +57,24 @@ bool keyWithin(UtilContext& u, int ms)
 std::optional<HeldFiles> holdFiles(UtilContext& u, std::vector<FileWanted> files)
 {
     bool shown = false;
+    std::vector<WaitingMark> marks;
     for (;;) {
         HeldFiles held;
         std::string busy;
         try {
-            for (const FileWanted& f : files) held.add(RecordFile(f.name, f.recordLength, Sharing::Exclusive));
+            for (const FileWanted& f : files)
+                held.add(RecordFile(u.os.files, f.name, f.recordLength, Sharing::Exclusive));
         } catch (const Failure& f) {
-            if (f.code != static_cast<int>(ErrorCode::PermissionDenied)) throw;
+            if (f.operation != kInUseOperation) throw;
             busy = f.file;
         }
         if (busy.empty()) {
             if (shown) clearMessageRows(u);
+            held.keepMarks(std::move(marks));
             return held;
         }
+        if (marks.empty())
+            for (const FileWanted& f : files) marks.emplace_back(f.name);
         // Whatever this one holds may be what the program holding `busy` waits for.
         held.release();
         if (!shown) {
@@ -143,43 +151,39 @@ long checkedIndexHighest(const RecordFile& usersIdx)
     return highest;
 }
 
+long checkedMailNextFree(const RecordFile& mailFile)
+{
+    constexpr long kLargestMailNextFree = 99950 + kMaxMessageLines + 1;
+    const long next = readMailNextFree(mailFile);
+    if (next > kLargestMailNextFree)
+        fail(ErrorCode::BadRecordNumber,
+             "reading the next free record " + std::to_string(next) + " (past what a message base holds) in record 1 of",
+             mailFile.name());
+    return next;
+}
+
+long checkedLastMessage(const RecordFile& msgsIdx)
+{
+    checkedMailNextFree(msgsIdx);
+    return lastMessageRecord(msgsIdx);
+}
+
 std::string readRecords(const RecordFile& file, long first, long last)
 {
     if (last < first) return {};
     return file.readRecords(first, last - first + 1);
 }
 
-WorkFiles::~WorkFiles() { removeNow(); }
-
-void WorkFiles::removeNow()
-{
-    // A recorded replacement is completed from these files by the next program to open them.
-    if (fileExists(kReplaceJournalName)) return;
-    for (const std::string& name : names_) {
-        try {
-            deleteFile(name);
-        } catch (const Failure&) {
-            // Left behind: the next run of the operation writes it anew.
-        }
-    }
-}
-
-void swapIn(UtilContext& u, const std::vector<FileReplacement>& set)
+void swapIn(UtilContext& u, WorkFiles& work, const std::vector<FileReplacement>& set)
 {
     u.swap = UtilContext::Swap::NotRecorded;
     try {
-        replaceFiles(set);
+        work.replacement().commit(set);
     } catch (const Failure&) {
-        if (fileExists(kReplaceJournalName)) {
-            u.swap = UtilContext::Swap::Recorded;
-            try {
-                if (finishInterruptedReplacement()) u.swap = UtilContext::Swap::Completed;
-            } catch (const Failure&) {
-                // The next program to open the files completes it.
-            }
-        } else if (std::none_of(set.begin(), set.end(), [](const FileReplacement& r) { return fileExists(r.from); })) {
-            // Every new file went in; only the flush after the journal's removal failed.
-            u.swap = UtilContext::Swap::Completed;
+        switch (work.replacement().state()) {
+        case Replacement::State::Completed: u.swap = UtilContext::Swap::Completed; break;
+        case Replacement::State::Recorded: u.swap = UtilContext::Swap::Recorded; break;
+        case Replacement::State::NotRecorded: break;
         }
         throw;
     }

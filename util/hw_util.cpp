@@ -6,6 +6,8 @@
 #include "datafiles/fields.h"
 #include "datafiles/member_files.h"
 #include "datafiles/member_names.h"
+#include "platform/file_set.h"
+#include "platform/read_check.h"
 #include "util/create_files.h"
 #include "util/export_users.h"
 #include "util/file_access.h"
@@ -78,7 +80,7 @@ void readTotals(UtilContext& u)
 {
     if (!fileExists(kUsersDatName)) return;
     try {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength);
+        RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
         const UsersHeader h = readUsersHeader(usersDat);
         u.totalCalls = h.totalCalls;
         u.totalUsers = h.highestRec;
@@ -92,9 +94,13 @@ void start(UtilContext& u, std::string_view argument)
     const std::string name(trimTrailingBlanks(argument));
     if (name.empty())
         startStop(u, {{pc::white, "Command Line Parameter Missing ... i.e heartwynder.CNF"}},
-                  "Command Line Parameter Missing ... i.e heartwynder.CNF");
-    if (!FILEEXISTS(name)) startStop(u, {{pc::brightGreen, name + "not found."}}, name + " not found.");
+                  "Command Line Parameter Missing ... i.e heartwynder.CNF (no configuration file given; Try "
+                  "'HW-UTIL --help')");
+    if (!FILEEXISTS(name))
+        startStop(u, {{pc::brightGreen, name + "not found."}}, "the configuration file " + unreadableReason(name));
     readConfiguration(u, name);
+    // What a stopped run left unfinished is done or cleared before any file is read.
+    if (const auto said = removeUnfinishedWork(u.os.files)) u.os.console.tellSysop("HW-UTIL: " + *said);
     readTotals(u);
     u.screen.viewAll();
     u.screen.color(pc::lightGrey);
@@ -166,7 +172,16 @@ int utilityMain(UtilContext& u, std::string_view argument)
     u.screen.video().setCursorVisible(false);
     try {
         try {
-            if (!displayUsable(u)) unsupportedVideoMode(u);
+            if (!displayUsable(u)) {
+                // With nothing to draw on and nothing named, the missing name is what the
+                // sysop must mend first.
+                if (trimTrailingBlanks(argument).empty()) {
+                    u.report = "HW-UTIL: Command Line Parameter Missing ... i.e heartwynder.CNF (no configuration "
+                               "file given; Try 'HW-UTIL --help')";
+                    endUtility(UtilExit::StartStop);
+                }
+                unsupportedVideoMode(u);
+            }
             start(u, argument);
             mainLoop(u);
             farewell(u);

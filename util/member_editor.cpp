@@ -1,6 +1,7 @@
 #include "util/member_editor.h"
 
 #include <array>
+#include <functional>
 
 #include "datafiles/member_files.h"
 #include "doorlayer/local_screen.h"
@@ -92,14 +93,23 @@ struct Editor {
             }
         }
         u.screen.video().setCursorVisible(false);
-        u.failureNote = "Record " + std::to_string(n) + " may hold only part of the edit.";
-        RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
-        MemberRecord m = readMember(usersDat, n);
-        setFields(m, values);
-        writeMember(usersDat, n, m);
-        NameIndexRecord entry = readNameIndex(usersIdx, n);
-        entry.name = values[0];
-        usersIdx.write(n, entry.encode());
+        change([&](MemberRecord& m) { setFields(m, values); });
+    }
+
+    // The record and its index entry, which follows its name, as one change: a kill or a
+    // failure between the two would leave a member no name logs on as.
+    void change(const std::function<void(MemberRecord&)>& apply)
+    {
+        const std::string record = "Record " + std::to_string(n);
+        u.failureNote = record + " is as it was.";
+        RecordSetState reached = RecordSetState::NotRecorded;
+        try {
+            updateMemberAndIndex(usersDat, usersIdx, n, apply, &reached);
+        } catch (const Failure&) {
+            if (reached == RecordSetState::Recorded) u.failureNote = record + " is changed when the files are next opened.";
+            if (reached == RecordSetState::Completed) u.failureNote = record + " is changed all the same.";
+            throw;
+        }
     }
 
     void clearDeleteRows()
@@ -123,22 +133,17 @@ struct Editor {
         const char c = k.ch >= 'a' && k.ch <= 'z' ? static_cast<char>(k.ch - 32) : static_cast<char>(k.ch);
         if (c == 'Y') {
             clearDeleteRows();
-            u.failureNote = "Record " + std::to_string(n) + " may not be deleted.";
-            RangeLock lock(usersDat.fd(), 0, kUsersDatLength, usersDat.name());
-            MemberRecord m = readMember(usersDat, n);
-            m.name = "*DELETED*";
-            m.city = m.password = m.lastDate = m.lastTime = "";
-            m.answers = std::string(kAnswerCount, '.');
-            m.readCount = "";
-            for (std::size_t i = 0; i + 1 < kBioLineCount; ++i) m.bio[i] = "";
-            m.bio[kBioLineCount - 1] = std::string(72, ' ') + "END";
-            writeMember(usersDat, n, m);
             // The index entry is marked too: with the member's name still in it, the door
             // would find the deleted record at the next log-on under that name, with an
             // empty password that any caller of the name could give.
-            NameIndexRecord entry = readNameIndex(usersIdx, n);
-            entry.name = "*DELETED*";
-            usersIdx.write(n, entry.encode());
+            change([](MemberRecord& m) {
+                m.name = "*DELETED*";
+                m.city = m.password = m.lastDate = m.lastTime = "";
+                m.answers = std::string(kAnswerCount, '.');
+                m.readCount = "";
+                for (std::size_t i = 0; i + 1 < kBioLineCount; ++i) m.bio[i] = "";
+                m.bio[kBioLineCount - 1] = std::string(72, ' ') + "END";
+            });
             return;
         }
         beep(u);
@@ -167,9 +172,9 @@ void EDITUSERS(UtilContext& u)
     u.screen.color(pc::lightGrey);
     u.screen.cls();
     for (std::string_view name : {kUsersDatName, kUsersIdxName, kMatchDatName}) requireFile(name);
-    RecordFile usersDat(kUsersDatName, kUsersDatLength);
-    RecordFile usersIdx(kUsersIdxName, kUsersIdxLength);
-    RecordFile matchDat(kMatchDatName, kMatchDatLength);
+    RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
+    RecordFile usersIdx(u.os.files, kUsersIdxName, kUsersIdxLength);
+    RecordFile matchDat(u.os.files, kMatchDatName, kMatchDatLength);
     const long total = checkedLastRecord(usersDat, checkedUsersHeader(usersDat).highestRec);
     SHOWIMAGE(u, memberEditorPicture(), 1, 1);
     if (total < 2) {

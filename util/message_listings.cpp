@@ -67,22 +67,105 @@ bool more(UtilContext& u)
     return c == 'Y';
 }
 
-struct MailFiles {
-    MailFiles()
+// Opening a record file makes one that is missing, so the two are looked for first, in a
+// base that is built before the files are opened.
+struct MailFilesThere {
+    MailFilesThere()
     {
         requireFile(kMsgsIdxName);
         requireFile(kMsgsDatName);
     }
-    RecordFile msgsIdx{kMsgsIdxName, kMsgsIdxLength};
-    RecordFile msgsDat{kMsgsDatName, kMsgsDatLength};
 };
+
+struct MailFiles : MailFilesThere {
+    explicit MailFiles(FileLayer& files)
+        : msgsIdx(files, kMsgsIdxName, kMsgsIdxLength), msgsDat(files, kMsgsDatName, kMsgsDatLength)
+    {
+    }
+    RecordFile msgsIdx;
+    RecordFile msgsDat;
+};
+
+// The message's fields in the template's upper part.
+void showMessageHeader(UtilContext& u, const MessageIndexRecord& r, long m)
+{
+    u.screen.viewAll();
+    printAt(u, 4, 11, pc::brightGreen, padded(r.to, 32));
+    printAt(u, 4, 64, pc::brightGreen, r.date);
+    printAt(u, 5, 11, pc::brightGreen, padded(r.from, 32));
+    printAt(u, 5, 64, pc::brightGreen, r.time);
+    printAt(u, 6, 11, pc::brightGreen, padded(r.subject, kSubjectWidth));
+    blankAt(u, 6, 64, 14);
+    u.screen.locate(6, 64);
+    stateText(u, r.state);
+    printAt(u, 8, 7, pc::white, printed(m - 1) + "   ");
+}
+
+// The text from `pointer` to the line that ends it, 13 lines a page; `pointer` is left at
+// the next message's first line.
+void showMessageText(UtilContext& u, const RecordFile& msgsDat, long& pointer, long datNextFree)
+{
+    PrintScreen& s = u.screen;
+    s.view(10, 23);
+    s.color(pc::lightGrey);
+    s.cls();
+    int row = 10, pageLines = 1;
+    bool inText = true;
+    while (inText && pointer < datNextFree) {
+        const MessageLineRecord line = MessageLineRecord::decode(msgsDat.read(pointer), pointer);
+        ++pointer;
+        inText = line.continuation > 0;
+        printAt(u, row++, 1, pc::cyan, line.text);
+        if (++pageLines > 13) {
+            pageLines = 1;
+            const bool go = more(u);
+            row = 10;
+            s.color(pc::lightGrey);
+            s.cls();
+            if (!go) {
+                // The rest of this message is passed over, up to its last line.
+                while (inText && pointer < datNextFree) {
+                    inText = MessageLineRecord::decode(msgsDat.read(pointer), pointer).continuation > 0;
+                    ++pointer;
+                }
+            }
+        }
+    }
+}
+
+// NEXT MESSAGE, with D (or U for a message flagged for deletion) and its question; false
+// when the sysop answers N.
+bool nextMessage(UtilContext& u, RecordFile& msgsIdx, const MessageIndexRecord& r, long m)
+{
+    u.screen.view(24, 25);
+    const bool killed = r.state == kStateKilled;
+    printRunsAt(u, 25, 1,
+                {{pc::brightGreen, "NEXT MESSAGE "}, {pc::yellow, "- "}, {pc::white, "("}, {pc::brightRed, "Y"},
+                 {pc::white, ")"}, {pc::yellow, "es "}, {pc::white, "("}, {pc::brightRed, "N"}, {pc::white, ")"},
+                 {pc::yellow, "o "}, {pc::white, "("}, {pc::brightRed, killed ? "U" : "D"}, {pc::white, ")"},
+                 {pc::yellow, killed ? "ndelete Message " : "elete Message "}});
+    const char c = CHOOSEKEY(u, killed ? "YNU" : "YND");
+    if (c == 'N') return false;
+    if (c != 'Y') {
+        blankAt(u, 25, 1, 80);
+        printRunsAt(u, 25, 1,
+                    {{pc::brightCyan, killed ? "Undelete this Message? " : "Delete this Message? "}, {pc::white, "("},
+                     {pc::brightRed, "Y/N"}, {pc::white, ")"}});
+        if (CHOOSEKEY(u, "YN") == 'Y') {
+            u.failureNote = "Message #" + std::to_string(m - 1) + " may keep its old state.";
+            setMessageState(msgsIdx, m, killed ? kStateNew : kStateKilled);
+        }
+    }
+    blankAt(u, 25, 1, 80);
+    return true;
+}
 
 }  // namespace
 
 void showHeaders(UtilContext& u)
 {
     requireFile(kMsgsIdxName);
-    RecordFile msgsIdx(kMsgsIdxName, kMsgsIdxLength);
+    RecordFile msgsIdx(u.os.files, kMsgsIdxName, kMsgsIdxLength);
     const long last = lastMessageRecord(msgsIdx);
     if (noMail(u, last, true)) return;
     PrintScreen& s = u.screen;
@@ -129,7 +212,7 @@ void showHeaders(UtilContext& u)
 
 void showMessages(UtilContext& u)
 {
-    MailFiles f;
+    MailFiles f(u.os.files);
     const long last = lastMessageRecord(f.msgsIdx);
     if (noMail(u, last, false)) return;
     // Texts follow one another from record 2 in the order of their messages; none lies at
@@ -144,66 +227,12 @@ void showMessages(UtilContext& u)
     bool ended = true;
     for (long m = 2; m <= last; ++m) {
         const MessageIndexRecord r = readMessage(f.msgsIdx, m);
-        s.viewAll();
-        printAt(u, 4, 11, pc::brightGreen, padded(r.to, 32));
-        printAt(u, 4, 64, pc::brightGreen, r.date);
-        printAt(u, 5, 11, pc::brightGreen, padded(r.from, 32));
-        printAt(u, 5, 64, pc::brightGreen, r.time);
-        printAt(u, 6, 11, pc::brightGreen, padded(r.subject, kSubjectWidth));
-        blankAt(u, 6, 64, 14);
-        s.locate(6, 64);
-        stateText(u, r.state);
-        printAt(u, 8, 7, pc::white, printed(m - 1) + "   ");
-
-        s.view(10, 23);
-        s.color(pc::lightGrey);
-        s.cls();
-        int row = 10, pageLines = 1;
-        bool inText = true;
-        while (inText && pointer < datNextFree) {
-            const MessageLineRecord line = MessageLineRecord::decode(f.msgsDat.read(pointer), pointer);
-            ++pointer;
-            inText = line.continuation > 0;
-            printAt(u, row++, 1, pc::cyan, line.text);
-            if (++pageLines > 13) {
-                pageLines = 1;
-                const bool go = more(u);
-                row = 10;
-                s.color(pc::lightGrey);
-                s.cls();
-                if (!go) {
-                    // The rest of this message is passed over, up to its last line.
-                    while (inText && pointer < datNextFree) {
-                        inText = MessageLineRecord::decode(f.msgsDat.read(pointer), pointer).continuation > 0;
-                        ++pointer;
-                    }
-                }
-            }
-        }
-
-        s.view(24, 25);
-        const bool killed = r.state == kStateKilled;
-        printRunsAt(u, 25, 1,
-                    {{pc::brightGreen, "NEXT MESSAGE "}, {pc::yellow, "- "}, {pc::white, "("}, {pc::brightRed, "Y"},
-                     {pc::white, ")"}, {pc::yellow, "es "}, {pc::white, "("}, {pc::brightRed, "N"}, {pc::white, ")"},
-                     {pc::yellow, "o "}, {pc::white, "("}, {pc::brightRed, killed ? "U" : "D"}, {pc::white, ")"},
-                     {pc::yellow, killed ? "ndelete Message " : "elete Message "}});
-        const char c = CHOOSEKEY(u, killed ? "YNU" : "YND");
-        if (c == 'N') {
+        showMessageHeader(u, r, m);
+        showMessageText(u, f.msgsDat, pointer, datNextFree);
+        if (!nextMessage(u, f.msgsIdx, r, m)) {
             ended = false;
             break;
         }
-        if (c != 'Y') {
-            blankAt(u, 25, 1, 80);
-            printRunsAt(u, 25, 1,
-                        {{pc::brightCyan, killed ? "Undelete this Message? " : "Delete this Message? "},
-                         {pc::white, "("}, {pc::brightRed, "Y/N"}, {pc::white, ")"}});
-            if (CHOOSEKEY(u, "YN") == 'Y') {
-                u.failureNote = "Message #" + std::to_string(m - 1) + " may keep its old state.";
-                setMessageState(f.msgsIdx, m, killed ? kStateNew : kStateKilled);
-            }
-        }
-        blankAt(u, 25, 1, 80);
         s.color(pc::lightGrey);
         s.cls();
     }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kUsersWork = "USERS.TMP", kMatchWork = "MATCH.TMP", kIndexWork = "USERIDX.TMP",
                            kPurgeList = "PURGE.TMP";
-constexpr std::size_t kLastDateAt = 74;
 constexpr char kSquare[] = "\xfe";
 
 // The last record the pack covers: the one before the next free, or the highest record
@@ -25,7 +24,8 @@ long lastToPack(const UsersHeader& h) { return std::max({h.nextFree - 1, h.highe
 
 std::string_view nameFieldOf(const std::string& records, long r)
 {
-    return std::string_view(records).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kNameWidth);
+    return rawField(std::string_view(records).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength),
+                    &MemberRecord::name);
 }
 
 void pressAnyKeyOnRow6(UtilContext& u)
@@ -70,22 +70,104 @@ void progressLine(UtilContext& u, int row, bool blinking, std::string_view text)
 
 void squareSteady(UtilContext& u, int row) { printAt(u, row, 3, pc::white, kSquare, pc::blue); }
 
+// Tells the sysop, and true, when USERS.DAT holds nobody to pack.
+bool noMembersYet(UtilContext& u)
+{
+    RecordFile usersDat(u.os.files, kUsersDatName, kUsersDatLength);
+    if (lastToPack(checkedUsersHeader(usersDat)) >= 2) return false;
+    printAt(u, 22, 5, pc::brightRed, "No Users in the Data Base Yet!");
+    printRunsAt(u, 23, 5, kPressAnyKeyInside);
+    beep(u, 3);
+    waitKey(u);
+    return true;
+}
+
+// The search: the pack's header with the cut-off, and each member last on before it.
+std::vector<long> showSearch(UtilContext& u, const std::string& users, long last,
+                             const std::pair<CutOff, std::string>& cutOff)
+{
+    u.screen.color(pc::lightGrey);
+    u.screen.cls();
+    SHOWIMAGE(u, packHeaderPicture(), 1, 1);
+    printAt(u, 2, 16, pc::white, cutOff.second, pc::blue);
+    printAt(u, 6, 1, pc::white + pc::blink, "Searching User File ... ");
+    for (int row : {7, 21}) printAt(u, row, 1, pc::brightMagenta, std::string(80, '\x16'));
+    u.screen.view(8, 20);
+    u.screen.color(pc::cyan);
+    std::vector<long> purge = membersToPurge(users, last, cutOff.first);
+    for (long r : purge) {
+        const std::string_view record =
+            std::string_view(users).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kUsersDatLength);
+        u.screen.printLine("   " + std::string(rawField(record, &MemberRecord::name)) + "  " +
+                           std::string(rawField(record, &MemberRecord::lastDate)));
+        showProgress(u);
+    }
+    return purge;
+}
+
+// The question; false when the sysop answers N.
+bool confirmPack(UtilContext& u, std::size_t found)
+{
+    u.screen.view(6, 20);
+    blankAt(u, 6, 1, 50);
+    printRunsAt(u, 6, 3,
+                {{pc::brightRed, " " + std::to_string(found)},
+                 {pc::yellow, " Users Found To Delete - Continue With Pack? "},
+                 {pc::white, "("},
+                 {pc::brightRed, "Y"},
+                 {pc::yellow, "/"},
+                 {pc::brightRed, "N"}});
+    u.screen.color(pc::white);
+    const std::string answer = lineInput(u, ") ");
+    return answer.empty() || (answer[0] != 'N' && answer[0] != 'n');
+}
+
+// The list of the members the copy leaves out.
+void showDeleted(UtilContext& u, const std::string& users, const std::vector<long>& purge)
+{
+    u.screen.view(8, 20);
+    u.screen.cls();
+    for (long r : purge) {
+        const std::string name(trimTrailingBlanks(nameFieldOf(users, r)));
+        printRuns(u, {{pc::cyan, "   " + name},
+                      {pc::white, std::string(33 - std::min<std::size_t>(name.size(), 33), '.')},
+                      {pc::brightRed, "  Deleted"}});
+        u.screen.newLine();
+        showProgress(u);
+    }
+}
+
+// The new files written whole under their work names, then put in place as one set.
+void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held, WorkFiles& work)
+{
+    writeWorkFile(u.os.files, kUsersWork, packed.usersDat);
+    u.screen.color(pc::white, pc::blue);
+    u.screen.view(22, 25);
+    u.screen.cls();
+    progressLine(u, 22, true, " Rebuilding .IDX File...  ");
+    writeWorkFile(u.os.files, kIndexWork, packed.usersIdx);
+    squareSteady(u, 22);
+    progressLine(u, 23, true, " Rebuilding MATCH.DAT File...  ");
+    writeWorkFile(u.os.files, kMatchWork, packed.matchDat);
+    squareSteady(u, 23);
+    progressLine(u, 24, true, " Renaming Files ... ");
+    // PURGE.TMP, a work file of the pack too, goes with the swap.
+    swapIn(u, work,
+           {{std::string(kUsersWork), std::string(kUsersDatName), ""},
+            {std::string(kMatchWork), std::string(kMatchDatName), ""},
+            {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
+    held.release();
+    u.failureNote = "The packed files are in place.";
+    progressLine(u, 24, false, " Renaming Files ... DONE!");
+}
+
 }  // namespace
 
 void PACKUSERS(UtilContext& u)
 {
     u.screen.viewAll();
     requireFile(kUsersDatName);
-    {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength);
-        if (lastToPack(checkedUsersHeader(usersDat)) < 2) {
-            printAt(u, 22, 5, pc::brightRed, "No Users in the Data Base Yet!");
-            printRunsAt(u, 23, 5, kPressAnyKeyInside);
-            beep(u, 3);
-            waitKey(u);
-            return;
-        }
-    }
+    if (noMembersYet(u)) return;
     const auto cutOff = askCutOff(u);
     if (!cutOff) return;
 
@@ -97,83 +179,27 @@ void PACKUSERS(UtilContext& u)
     RecordFile& matchDat = (*held)[2];
     const UsersHeader header = checkedUsersHeader(usersDat);
     const long last = checkedLastRecord(usersDat, lastToPack(header));
-    const long matchLast = checkedMatchLast(matchDat);
+    // Not past the members counted: a sign-up stopped half way leaves one more.
+    const long matchLast = countedLast(checkedMatchLast(matchDat), header);
     const std::string users = readRecords(usersDat, 1, last);
     u.failureNote = "Every old file is as it was.";
-    WorkFiles work({std::string(kUsersWork), std::string(kMatchWork), std::string(kIndexWork),
+    WorkFiles work(u.os.files, {std::string(kUsersWork), std::string(kMatchWork), std::string(kIndexWork),
                     std::string(kPurgeList)});
 
-    // The search.
-    u.screen.color(pc::lightGrey);
-    u.screen.cls();
-    SHOWIMAGE(u, packHeaderPicture(), 1, 1);
-    printAt(u, 2, 16, pc::white, cutOff->second, pc::blue);
-    printAt(u, 6, 1, pc::white + pc::blink, "Searching User File ... ");
-    for (int row : {7, 21}) printAt(u, row, 1, pc::brightMagenta, std::string(80, '\x16'));
-    u.screen.view(8, 20);
-    u.screen.color(pc::cyan);
-    const std::vector<long> purge = membersToPurge(users, last, cutOff->first);
-    for (long r : purge) {
-        const std::string_view record =
-            std::string_view(users).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kUsersDatLength);
-        u.screen.printLine("   " + std::string(record.substr(0, kNameWidth)) + "  " +
-                           std::string(record.substr(kLastDateAt, kDateWidth)));
-        showProgress(u);
-    }
+    const std::vector<long> purge = showSearch(u, users, last, *cutOff);
     const PackedMembers packed = packMembers(users, last, header, readRecords(matchDat, 1, std::max(matchLast, 1L)),
                                              matchLast, purge, formatDate(u.os.clock.now()));
-    writeNewFile(kPurgeList, packed.purgeList);
+    writeWorkFile(u.os.files, kPurgeList, packed.purgeList);
 
-    // The question.
-    u.screen.view(6, 20);
-    blankAt(u, 6, 1, 50);
-    printRunsAt(u, 6, 3,
-                {{pc::brightRed, " " + std::to_string(purge.size())},
-                 {pc::yellow, " Users Found To Delete - Continue With Pack? "},
-                 {pc::white, "("},
-                 {pc::brightRed, "Y"},
-                 {pc::yellow, "/"},
-                 {pc::brightRed, "N"}});
-    u.screen.color(pc::white);
-    const std::string answer = lineInput(u, ") ");
-    if (!answer.empty() && (answer[0] == 'N' || answer[0] == 'n')) {
+    if (!confirmPack(u, purge.size())) {
         held->release();
         work.removeNow();
         blankAt(u, 6, 1, 80);
         pressAnyKeyOnRow6(u);
         return;
     }
-
-    // The copy.
-    u.screen.view(8, 20);
-    u.screen.cls();
-    for (long r : purge) {
-        const std::string name(trimTrailingBlanks(nameFieldOf(users, r)));
-        printRuns(u, {{pc::cyan, "   " + name},
-                      {pc::white, std::string(33 - std::min<std::size_t>(name.size(), 33), '.')},
-                      {pc::brightRed, "  Deleted"}});
-        u.screen.newLine();
-        showProgress(u);
-    }
-    writeNewFile(kUsersWork, packed.usersDat);
-
-    u.screen.color(pc::white, pc::blue);
-    u.screen.view(22, 25);
-    u.screen.cls();
-    progressLine(u, 22, true, " Rebuilding .IDX File...  ");
-    writeNewFile(kIndexWork, packed.usersIdx);
-    squareSteady(u, 22);
-    progressLine(u, 23, true, " Rebuilding MATCH.DAT File...  ");
-    writeNewFile(kMatchWork, packed.matchDat);
-    squareSteady(u, 23);
-    progressLine(u, 24, true, " Renaming Files ... ");
-    swapIn(u, {{std::string(kUsersWork), std::string(kUsersDatName), ""},
-               {std::string(kMatchWork), std::string(kMatchDatName), ""},
-               {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
-    held->release();
-    u.failureNote = "The packed files are in place.";
-    deleteFile(kPurgeList);
-    progressLine(u, 24, false, " Renaming Files ... DONE!");
+    showDeleted(u, users, purge);
+    writeAndSwap(u, packed, *held, work);
 
     u.screen.viewAll();
     printAt(u, 6, 1, pc::yellow, std::string(80, ' '));

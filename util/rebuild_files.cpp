@@ -10,28 +10,30 @@ namespace hw {
 namespace {
 
 constexpr std::size_t kUsers = kUsersDatLength;
-constexpr std::size_t kHighestRecAt = 34;
 
 std::string_view nameField(const std::string& usersRecords, long n)
 {
-    return std::string_view(usersRecords).substr(static_cast<std::size_t>(n - 1) * kUsers, kNameWidth);
+    return rawField(std::string_view(usersRecords).substr(static_cast<std::size_t>(n - 1) * kUsers), &MemberRecord::name);
 }
 
 // Holds USERS.DAT and the file a rebuild replaces, reads USERS.DAT records 1 to its
-// highest, writes the new file under its work name and swaps it in.
+// highest, writes the new file under its work name and swaps it in, the old one kept
+// under `backup` (none when empty).
 void rebuild(UtilContext& u, std::string_view target, int targetLength, std::string_view workName,
-             std::string (*build)(const std::string&, long))
+             std::string_view backup, std::string (*build)(const std::string&, long))
 {
     requireFile(kUsersDatName);
+    // Seen before it is held: holding makes a missing one, and an empty copy keeps nothing.
+    if (!FILEEXISTS(target)) backup = "";
     auto held = holdFiles(u, {{kUsersDatName, kUsersDatLength}, {target, targetLength}});
     if (!held) return;
     RecordFile& usersDat = (*held)[0];
     const UsersHeader header = checkedUsersHeader(usersDat);
     const long last = checkedLastRecord(usersDat, std::max(header.highestRec, 1L));
     u.failureNote = "Every old file is as it was.";
-    WorkFiles work({std::string(workName)});
-    writeNewFile(workName, build(readRecords(usersDat, 1, last), last));
-    swapIn(u, {{std::string(workName), std::string(target), ""}});
+    WorkFiles work(u.os.files, {std::string(workName)});
+    writeWorkFile(u.os.files, workName, build(readRecords(usersDat, 1, last), last));
+    swapIn(u, work, {{std::string(workName), std::string(target), std::string(backup)}});
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ void rebuild(UtilContext& u, std::string_view target, int targetLength, std::str
 std::string rebuiltMatchFile(const std::string& usersRecords, long last)
 {
     // Record 1 begins with the six characters of USERS.DAT's highestRec as they stand.
-    std::string file = std::string(usersRecords.substr(kHighestRecAt, kHeaderNumberWidth));
+    std::string file = std::string(usersHeaderCounter(usersRecords, &UsersHeader::highestRec));
     file.resize(kMatchDatLength, '\0');
     const std::string blankAnswers(kAnswerCount * kMatchAnswerWidth, ' ');
     file.reserve(static_cast<std::size_t>(last) * kMatchDatLength);
@@ -70,14 +72,16 @@ void REBUILDMATCH(UtilContext& u)
 {
     printAt(u, 22, 5, pc::brightGreen, "Rebuilding MATCH.DAT File");
     pleaseWait(u);
-    rebuild(u, kMatchDatName, kMatchDatLength, "MATCH.TMP", rebuiltMatchFile);
+    // Every member's match answers go: the file they were in is kept as MATCH.BAK.
+    rebuild(u, kMatchDatName, kMatchDatLength, "MATCH.TMP", "MATCH.BAK", rebuiltMatchFile);
 }
 
 void REBUILDINDEX(UtilContext& u)
 {
     printRunsAt(u, 22, 5, {{pc::yellow + pc::blink, "\xfe"}, {pc::yellow, " Rebuilding USERS.IDX File"}});
     showNow(u);
-    rebuild(u, kUsersIdxName, kUsersIdxLength, "USERIDX.TMP", rebuiltIndexFile);
+    // The index is made from USERS.DAT alone and loses nothing: no copy of the old one.
+    rebuild(u, kUsersIdxName, kUsersIdxLength, "USERIDX.TMP", "", rebuiltIndexFile);
 }
 
 }  // namespace hw

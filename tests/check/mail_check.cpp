@@ -139,7 +139,7 @@ std::vector<std::string> checkSentMail(const MailFiles& mail, const std::vector<
         const auto found = stored.find(key);
         const std::size_t n = found == stored.end() ? 0 : found->second.size();
         const std::string what = "the message from " + s.from + " to " + s.to + " about \"" + s.subject + "\"";
-        if (n > 1 || (n == 0 && s.certain)) {
+        if (n > 1 || (n == 0 && s.certain && !s.killed)) {
             problems.push_back(what + " is stored " + std::to_string(n) + " times");
             continue;
         }

@@ -1,7 +1,7 @@
 // A reader of the mail files (MSGS.IDX, MSGS.DAT) of its own, for the soak and the tests,
 // like member_check.h for the member files: it decodes the records by their offsets and
 // says whether the two files agree with each other and with the members. It is meant for
-// door directories that only door calls have changed: no message base packed.
+// door directories that door calls and HW-UTIL's packs have changed.
 #pragma once
 
 #include <set>
@@ -44,10 +44,13 @@ struct SentMessage {
     std::string from, to, subject;
     std::vector<std::string> lines;
     bool certain = true;
+    // Its recipient killed it: a pack of the mail may have removed it since.
+    bool killed = false;
 };
 
-// Every message sent for certain found exactly once, with its text whole; every other
-// message stored is one of the uncertain ones, found no more than once.
+// Every message sent for certain found exactly once, with its text whole (or not at all,
+// once killed by its recipient); every other message stored is one of the uncertain
+// ones, found no more than once.
 std::vector<std::string> checkSentMail(const MailFiles& mail, const std::vector<SentMessage>& sent);
 
 }  // namespace hw::check

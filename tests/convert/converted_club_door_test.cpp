@@ -18,7 +18,7 @@ TEST(ConvertedClub, AMemberLogsOnAndIsAskedForABio)
     rig.writeFile("MSGS.IDX", club.msgsIdx());
     RecordingConsole console;
     StepClock clock;
-    ConvertContext c{console, clock, rig.dir()};
+    ConvertContext c{console, clock, rig.files(), rig.dir()};
     ASSERT_EQ(runConvert(c).code, ConvertExit::Done);
 
     rig.writeDoor();

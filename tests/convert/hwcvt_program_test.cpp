@@ -85,10 +85,10 @@ TEST(HwcvtProgram, HelpVersionAndArgumentsTouchNoFile)
     EXPECT_EQ(runHwcvt({"--version"}, d.path()).terminal, "HWCVT 2.2\r\n");
     const ProgramRun help = runHwcvt({"--help"}, d.path());
     EXPECT_EQ(help.code, 0);
-    EXPECT_EQ(help.terminal.rfind("Usage: HWCVT [OPTION]\r\n", 0), 0u);
+    EXPECT_EQ(help.terminal.rfind("Usage: HWCVT [OPTION]...\r\n", 0), 0u);
     const ProgramRun extra = runHwcvt({"USERS.DAT"}, d.path());
     EXPECT_EQ(extra.code, 2);
-    EXPECT_EQ(extra.errors.rfind("HWCVT: no arguments are taken: USERS.DAT\nUsage:", 0), 0u);
+    EXPECT_EQ(extra.errors, "HWCVT: extra operand 'USERS.DAT'\nTry 'HWCVT --help'\n");
     EXPECT_EQ(d.snapshot(), before);
 }
 

@@ -219,7 +219,7 @@ public:
     }
     ConvertOutcome convert()
     {
-        ConvertContext c{console, clock, path()};
+        ConvertContext c{console, clock, files, path()};
         return runConvert(c);
     }
     std::string path() const { return std::filesystem::path(file("x")).parent_path().string(); }
@@ -235,6 +235,7 @@ public:
 
     RecordingConsole console;
     StepClock clock;
+    FileLayer files;  // the converter's: its fault plan
 };
 
 }  // namespace hw::test

@@ -2,10 +2,14 @@
 // and the record, before anything is written, and every file stays as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "platform/files.h"
 #include "tests/convert/old_club_fixture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/unprivileged.h"
 
 namespace hw::test {
 namespace {
@@ -51,6 +55,8 @@ const Refusal kRefusals[] = {
      "MSGS.DAT record 3 is damaged: its continuation code \"-1\" is not a number."},
     {"MailShort", [](OldClubFiles& c) { c.messagesHeader = oldMailHeader(" 9"); }, nullptr,
      "MSGS.IDX is short: record 1 counts message records up to record 8, but the file ends after record 4."},
+    {"MailShortOfAFourDigitCount", [](OldClubFiles& c) { c.messagesHeader = oldMailHeader(" 1234"); }, nullptr,
+     "MSGS.IDX is short: record 1 counts message records up to record 1233, but the file ends after record 4."},
     {"MailHeaderBlankWithRecords", [](OldClubFiles& c) { c.linesHeader = std::string(101, '\0'); }, nullptr,
      "MSGS.DAT record 1 is blank, yet the file holds 5 records."},
     {"MailInTheCurrentLayout", [](OldClubFiles& c) { c.messagesHeader = messagesHeader(5); }, nullptr,
@@ -105,20 +111,55 @@ TEST_P(SecondRun, IsRefused)
     EXPECT_EQ(d.snapshot(), converted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SecondRun, ::testing::Values(3, 184));
+INSTANTIATE_TEST_SUITE_P(Sizes, SecondRun, ::testing::Values(3, 184),
+                         [](const auto& i) { return std::to_string(i.param) + "Members"; });
 
 TEST(InUse, AFileADoorHasOpenStopsTheRunBeforeAnythingIsRead)
 {
+    FileLayer files;
     ConvertDir d;
     d.putClub();
     const auto before = d.snapshot();
-    RecordFile door(d.file("MSGS.IDX"), 136, Sharing::Shared);
+    RecordFile door(files, d.file("MSGS.IDX"), 136, Sharing::Shared);
     const ConvertOutcome out = d.convert();
     EXPECT_EQ(out.code, ConvertExit::InUse);
     EXPECT_EQ(out.message,
               "MSGS.IDX is in use by another program (a door or HW-UTIL). Let every node finish its call and leave "
               "the utility, then run HWCVT again. Nothing was changed.");
     EXPECT_EQ(d.snapshot(), before);
+}
+
+// Run by a user who may not write the old files, or the directory: a file error that says
+// so, not a door that has the files open, and nothing changed.
+TEST(Unwritable, FilesOrDirectoryStopTheRunWithNothingChanged)
+{
+    struct Case {
+        const char* what;
+        bool directory;  // the directory read-only; otherwise the three old files
+        const char* said;
+    } cases[] = {
+        {"read-only files", false, "USERS.DAT: Permission denied (70). Nothing was changed."},
+        {"a read-only directory", true, ": Permission denied (70). "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConvertDir d;
+        d.putClub();
+        openToEveryone(d.path());
+        if (c.directory) ::chmod(d.path().c_str(), 0555);
+        else
+            for (const char* name : {"USERS.DAT", "MSGS.DAT", "MSGS.IDX"}) ::chmod(d.file(name).c_str(), 0444);
+        const auto before = d.snapshot();
+        const std::string seen = whereModesHold([&] {
+            const ConvertOutcome out = d.convert();
+            return std::to_string(static_cast<int>(out.code)) + " " + out.message;
+        });
+        EXPECT_TRUE(seen.starts_with(c.directory ? "3 creating " : "3 opening for writing ")) << seen;
+        EXPECT_NE(seen.find(c.said), std::string::npos) << seen;
+        EXPECT_TRUE(seen.ends_with("Nothing was changed.")) << seen;
+        EXPECT_EQ(d.snapshot(), before);
+        ::chmod(d.path().c_str(), 0777);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_faults.h"
 #include "platform/file_set.h"
 #include "tests/convert/old_club_fixture.h"
 
@@ -38,9 +37,9 @@ long changesOfAWholeConversion()
 {
     ConvertDir d;
     d.putClub();
-    clearFileFault();
+    d.files.faults.clear();
     EXPECT_EQ(d.convert().code, ConvertExit::Done);
-    return fileChangesSeen();
+    return d.files.faults.changesSeen();
 }
 
 TEST(ConvertFaults, AFailedChangeLeavesTheOldSetOrTheNew)
@@ -51,10 +50,10 @@ TEST(ConvertFaults, AFailedChangeLeavesTheOldSetOrTheNew)
     for (long step = 1; step <= steps; ++step) {
         ConvertDir d;
         d.putClub();
-        planFileFault({step, FaultKind::Error, 28});
+        d.files.faults.plan({step, FaultKind::Error, 28});
         const ConvertOutcome out = d.convert();
-        clearFileFault();
-        finishInterruptedReplacement(d.path());
+        d.files.faults.clear();
+        finishInterruptedReplacement(d.files, d.path());
         if (expectOldOrNew(d, step) == SetFound::Old) {
             ++oldSets;
             EXPECT_EQ(out.code, ConvertExit::FileError) << "step " << step;
@@ -78,7 +77,7 @@ TEST(ConvertFaults, AKillAtAnyChangeLeavesTheOldSetOrTheNewAndARunAgainFinishes)
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            planFileFault({step, FaultKind::Exit, 0, 42});
+            d.files.faults.plan({step, FaultKind::Exit, 0, 42});
             d.convert();
             ::_exit(0);
         }
@@ -86,7 +85,7 @@ TEST(ConvertFaults, AKillAtAnyChangeLeavesTheOldSetOrTheNewAndARunAgainFinishes)
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 42) << "step " << step;
-        finishInterruptedReplacement(d.path());
+        finishInterruptedReplacement(d.files, d.path());
         if (expectOldOrNew(d, step) == SetFound::Old) {
             EXPECT_EQ(d.convert().code, ConvertExit::Done) << "step " << step;
             expectOldOrNew(d, step);
@@ -101,9 +100,10 @@ TEST(ConvertFaults, AShortWriteIsAFailureWithNothingChanged)
     ConvertDir d;
     d.putClub();
     const auto before = d.snapshot();
-    planFileFault({3, FaultKind::ShortWrite, 28});
+    // The note of the work files is made, written and flushed first; then USERS.NEW.
+    d.files.faults.plan({6, FaultKind::ShortWrite, 28});
     const ConvertOutcome out = d.convert();
-    clearFileFault();
+    d.files.faults.clear();
     EXPECT_EQ(out.code, ConvertExit::FileError);
     EXPECT_EQ(out.message.rfind("writing record 2 of ", 0), 0u) << out.message;
     EXPECT_EQ(d.snapshot(), before);

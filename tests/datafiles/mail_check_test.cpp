@@ -34,9 +34,9 @@ std::vector<NewMessage> threeMessages()
             {"ROSE RED", "SAM SPADE", "07-05-1993", "08:00", "Where", {"The corner", "table", "by the window."}}};
 }
 
-void storeAll(const test::TempDir& d, const std::vector<NewMessage>& messages)
+void storeAll(FileLayer& files, const test::TempDir& d, const std::vector<NewMessage>& messages)
 {
-    RecordFile dat(d.file("MSGS.DAT"), kMsgsDatLength), idx(d.file("MSGS.IDX"), kMsgsIdxLength);
+    RecordFile dat(files, d.file("MSGS.DAT"), kMsgsDatLength), idx(files, d.file("MSGS.IDX"), kMsgsIdxLength);
     ensureMailHeader(dat);
     ensureMailHeader(idx);
     for (const NewMessage& m : messages) storeMessage(dat, idx, m);
@@ -53,9 +53,10 @@ void overwrite(const test::TempDir& d, const char* name, std::size_t length, std
 
 TEST(MailCheck, FilesTheDoorWroteAgreeAndHoldWhatWasSent)
 {
+    FileLayer files;
     test::TempDir d;
     const auto messages = threeMessages();
-    storeAll(d, messages);
+    storeAll(files, d, messages);
     const check::MailFiles mail = check::checkMailFiles(d.file(""), kNames);
     EXPECT_EQ(mail.problems, std::vector<std::string>{});
     ASSERT_EQ(mail.messages.size(), 3u);
@@ -73,6 +74,7 @@ TEST(MailCheck, FilesTheDoorWroteAgreeAndHoldWhatWasSent)
 
 TEST(MailCheck, EveryDamageIsNamed)
 {
+    FileLayer files;
     const auto idx = [](std::size_t n, std::size_t at, const std::string& b) {
         return [=](const test::TempDir& d) { overwrite(d, "MSGS.IDX", 136, n, at, b); };
     };
@@ -101,7 +103,7 @@ TEST(MailCheck, EveryDamageIsNamed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir d;
-        storeAll(d, threeMessages());
+        storeAll(files, d, threeMessages());
         c.damage(d);
         const std::vector<std::string> problems = check::checkMailFiles(d.file(""), kNames).problems;
         std::string all;
@@ -112,9 +114,10 @@ TEST(MailCheck, EveryDamageIsNamed)
 
 TEST(MailCheck, SendsMissingDoubledOrChangedAreNamed)
 {
+    FileLayer files;
     test::TempDir d;
     auto messages = threeMessages();
-    storeAll(d, {messages[0], messages[1], messages[1]});
+    storeAll(files, d, {messages[0], messages[1], messages[1]});
     const check::MailFiles mail = check::checkMailFiles(d.file(""), kNames);
     ASSERT_EQ(mail.problems, std::vector<std::string>{});
     messages[0].lines[1] = "At nine.";

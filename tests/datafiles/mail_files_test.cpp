@@ -11,7 +11,7 @@
 
 #include "datafiles/mail_files.h"
 #include "platform/failure.h"
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "test_records.h"
 
 namespace hw {
@@ -37,8 +37,8 @@ NewMessage message(const std::string& to, int lines, const std::string& tag = "l
 }
 
 struct MailPair {
-    explicit MailPair(const test::TempDir& d)
-        : dat(d.file("MSGS.DAT"), kMsgsDatLength), idx(d.file("MSGS.IDX"), kMsgsIdxLength)
+    MailPair(FileLayer& files, const test::TempDir& d)
+        : dat(files, d.file("MSGS.DAT"), kMsgsDatLength), idx(files, d.file("MSGS.IDX"), kMsgsIdxLength)
     {
         ensureMailHeader(dat);
         ensureMailHeader(idx);
@@ -48,9 +48,10 @@ struct MailPair {
 
 TEST(MailFiles, StoredMessagesAreTheRecordsTheLayoutDefines)
 {
+    FileLayer files;
     test::TempDir d;
     {
-        MailPair mail(d);
+        MailPair mail(files, d);
         EXPECT_EQ(d.bytes("MSGS.DAT"), single(2) + zeros(100));
         EXPECT_EQ(d.bytes("MSGS.IDX"), single(2) + zeros(132));
         EXPECT_EQ(storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "a")), 2);
@@ -72,8 +73,9 @@ TEST(MailFiles, StoredMessagesAreTheRecordsTheLayoutDefines)
 
 TEST(MailFiles, CountsAndTextFollowTheStatesAndChains)
 {
+    FileLayer files;
     test::TempDir d;
-    MailPair mail(d);
+    MailPair mail(files, d);
     storeMessage(mail.dat, mail.idx, message("SAM SPADE", 3, "a"));
     storeMessage(mail.dat, mail.idx, message("SAM SPADE", 1, "b"));
     storeMessage(mail.dat, mail.idx, message("SAM SPADE", 1, "c"));
@@ -92,9 +94,9 @@ TEST(MailFiles, CountsAndTextFollowTheStatesAndChains)
 // Reads the pair as a reader of this test's own and checks every invariant a reader
 // relies on: the messages are whole, their texts follow each other without a gap from
 // record 2, and the lines are each message's own.
-void expectConsistent(const test::TempDir& d, const std::vector<std::string>& tags)
+void expectConsistent(FileLayer& files, const test::TempDir& d, const std::vector<std::string>& tags)
 {
-    RecordFile dat(d.file("MSGS.DAT"), kMsgsDatLength), idx(d.file("MSGS.IDX"), kMsgsIdxLength);
+    RecordFile dat(files, d.file("MSGS.DAT"), kMsgsDatLength), idx(files, d.file("MSGS.IDX"), kMsgsIdxLength);
     const long k = readMailNextFree(idx);
     ASSERT_EQ(k, static_cast<long>(tags.size()) + 2);
     long expectedFirst = 2;
@@ -111,14 +113,14 @@ void expectConsistent(const test::TempDir& d, const std::vector<std::string>& ta
     }
 }
 
-long changesOfAStore()
+long changesOfAStore(FileLayer& files)
 {
     test::TempDir d;
-    MailPair mail(d);
+    MailPair mail(files, d);
     storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "a"));
-    clearFileFault();
+    files.faults.clear();
     storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "b"));
-    return fileChangesSeen();
+    return files.faults.changesSeen();
 }
 
 // A store that fails or is killed at any of its writes leaves the message out entirely, and
@@ -126,7 +128,8 @@ long changesOfAStore()
 // the stopped store was to be the first message.
 TEST(MailFiles, AStoreStoppedAtAnyWriteLeavesTheFilesAsBeforeOrAfter)
 {
-    const long steps = changesOfAStore();
+    FileLayer files;
+    const long steps = changesOfAStore(files);
     ASSERT_GE(steps, 4);
     for (int before = 0; before < 2; ++before) {
         const std::vector<std::string> kept = before ? std::vector<std::string>{"a"} : std::vector<std::string>{};
@@ -141,15 +144,15 @@ TEST(MailFiles, AStoreStoppedAtAnyWriteLeavesTheFilesAsBeforeOrAfter)
                              std::to_string(step));
                 test::TempDir d;
                 {
-                    MailPair mail(d);
+                    MailPair mail(files, d);
                     if (before) storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "a"));
                 }
                 if (kill) {
                     const pid_t pid = ::fork();
                     ASSERT_GE(pid, 0);
                     if (pid == 0) {
-                        MailPair mail(d);
-                        planFileFault({step, FaultKind::Exit, 0, 42});
+                        MailPair mail(files, d);
+                        files.faults.plan({step, FaultKind::Exit, 0, 42});
                         storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "b"));
                         ::_exit(0);
                     }
@@ -157,25 +160,25 @@ TEST(MailFiles, AStoreStoppedAtAnyWriteLeavesTheFilesAsBeforeOrAfter)
                     ::waitpid(pid, &status, 0);
                     ASSERT_TRUE(WIFEXITED(status));
                 } else {
-                    MailPair mail(d);
-                    planFileFault({step, FaultKind::ShortWrite, 28});
+                    MailPair mail(files, d);
+                    files.faults.plan({step, FaultKind::ShortWrite, 28});
                     EXPECT_THROW(storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "b")), Failure);
-                    clearFileFault();
+                    files.faults.clear();
                 }
                 {
-                    RecordFile idx(d.file("MSGS.IDX"), kMsgsIdxLength);
+                    RecordFile idx(files, d.file("MSGS.IDX"), kMsgsIdxLength);
                     const bool stored = readMailNextFree(idx) == static_cast<long>(kept.size()) + 3;
                     if (stored) {
-                        expectConsistent(d, with("b"));
+                        expectConsistent(files, d, with("b"));
                         continue;
                     }
                 }
-                expectConsistent(d, kept);
+                expectConsistent(files, d, kept);
                 {
-                    MailPair mail(d);
+                    MailPair mail(files, d);
                     storeMessage(mail.dat, mail.idx, message("SAM SPADE", 2, "c"));
                 }
-                expectConsistent(d, with("c"));
+                expectConsistent(files, d, with("c"));
             }
         }
     }
@@ -183,13 +186,14 @@ TEST(MailFiles, AStoreStoppedAtAnyWriteLeavesTheFilesAsBeforeOrAfter)
 
 TEST(MailFiles, DamagedHeadersAreRefusedBeforeAnythingIsWritten)
 {
+    FileLayer files;
     const float cases[] = {std::nanf(""), -3.0f, 2.5f, std::numeric_limits<float>::infinity(), 1.0f};
     for (float bad : cases) {
         SCOPED_TRACE(bad);
         test::TempDir d;
         d.put("MSGS.IDX", single(bad) + zeros(132));
         d.put("MSGS.DAT", single(2) + zeros(100));
-        RecordFile dat(d.file("MSGS.DAT"), kMsgsDatLength), idx(d.file("MSGS.IDX"), kMsgsIdxLength);
+        RecordFile dat(files, d.file("MSGS.DAT"), kMsgsDatLength), idx(files, d.file("MSGS.IDX"), kMsgsIdxLength);
         try {
             storeMessage(dat, idx, message("SAM SPADE", 1));
             ADD_FAILURE() << "stored after a damaged header";
@@ -203,6 +207,7 @@ TEST(MailFiles, DamagedHeadersAreRefusedBeforeAnythingIsWritten)
 
 TEST(MailFiles, ScansAndChainsStopAtTheEndOfWhatTheFilesHold)
 {
+    FileLayer files;
     test::TempDir d;
     // A next free far past the end, and one message whose every line says more follows.
     MessageIndexRecord m;
@@ -212,7 +217,7 @@ TEST(MailFiles, ScansAndChainsStopAtTheEndOfWhatTheFilesHold)
     std::string dat = single(5) + zeros(100);
     for (int i = 0; i < 6; ++i) dat += single(5) + single(99999) + pad("x", 96);
     d.put("MSGS.DAT", dat);
-    RecordFile datFile(d.file("MSGS.DAT"), kMsgsDatLength), idx(d.file("MSGS.IDX"), kMsgsIdxLength);
+    RecordFile datFile(files, d.file("MSGS.DAT"), kMsgsDatLength), idx(files, d.file("MSGS.IDX"), kMsgsIdxLength);
     EXPECT_EQ(lastMessageRecord(idx), 2);
     EXPECT_EQ(countMail(idx, "SAM SPADE").fresh, 1);
     EXPECT_EQ(readMessageText(datFile, readMessage(idx, 2)).size(), 3u);
@@ -224,6 +229,7 @@ TEST(MailFiles, ScansAndChainsStopAtTheEndOfWhatTheFilesHold)
 // the progress hears of each, and a to field that only begins with the name is not it.
 TEST(MailFiles, TheCountLooksAtEveryRecordOnceAcrossItsBlocks)
 {
+    FileLayer files;
     test::TempDir d;
     constexpr long kMessages = 1300;
     std::string idx = single(kMessages + 2) + zeros(132);
@@ -234,7 +240,7 @@ TEST(MailFiles, TheCountLooksAtEveryRecordOnceAcrossItsBlocks)
         idx += m.encode();
     }
     d.put("MSGS.IDX", idx);
-    RecordFile file(d.file("MSGS.IDX"), kMsgsIdxLength);
+    RecordFile file(files, d.file("MSGS.IDX"), kMsgsIdxLength);
     long seen = 0, calls = 0;
     const MailCounts sam = countMail(file, "SAM SPADE", [&](long records) {
         seen += records;

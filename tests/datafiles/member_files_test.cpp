@@ -18,11 +18,12 @@ using test::zeros;
 class MemberFilesTest : public ::testing::Test {
 protected:
     test::TempDir dir;
+    FileLayer files;
 };
 
 TEST_F(MemberFilesTest, CountCallOnAMissingFileWritesANewHeaderWithOneCall)
 {
-    RecordFile usersDat(dir.file("USERS.DAT"), kUsersDatLength);
+    RecordFile usersDat(files, dir.file("USERS.DAT"), kUsersDatLength);
     const UsersHeader h = countCall(usersDat, "07-04-1993");
     EXPECT_EQ(h.totalCalls, 1);
     EXPECT_EQ(dir.bytes("USERS.DAT"),
@@ -37,7 +38,7 @@ TEST_F(MemberFilesTest, CountCallHoldsTheCountAtTheLargestTheFieldShows)
 {
     const std::string rest = "\x01\x02\x03"s + zeros(724);
     dir.put("USERS.DAT", pad(" 2", 6) + " 99999" + pad(" 0", 6) + pad("0", 6) + "01-01-1990" + pad(" 1", 6) + rest);
-    RecordFile usersDat(dir.file("USERS.DAT"), kUsersDatLength);
+    RecordFile usersDat(files, dir.file("USERS.DAT"), kUsersDatLength);
     EXPECT_EQ(countCall(usersDat, "07-04-1993").totalCalls, 99999);
     // The reserved text stays as it was written, and so do the bytes after the header's fields.
     EXPECT_EQ(dir.bytes("USERS.DAT"),
@@ -46,7 +47,7 @@ TEST_F(MemberFilesTest, CountCallHoldsTheCountAtTheLargestTheFieldShows)
 
 TEST_F(MemberFilesTest, AppendCallWritesTheNextRecordAndLeavesWhatItDoesNotOwn)
 {
-    RecordFile userLog(dir.file("USER.LOG"), kUserLogLength);
+    RecordFile userLog(files, dir.file("USER.LOG"), kUserLogLength);
     EXPECT_EQ(appendCall(userLog, "JOHN SMITH", "Springfield", "07-04-1993", "21:05"), 2);
     const std::string john = pad("JOHN SMITH", 32) + pad("Springfield", 30) + "07-04-1993" + "21:05";
     EXPECT_EQ(dir.bytes("USER.LOG"), "\x02\x00"s + zeros(77) + "\0\0"s + john);
@@ -60,7 +61,7 @@ TEST_F(MemberFilesTest, AppendCallWritesTheNextRecordAndLeavesWhatItDoesNotOwn)
 
 TEST_F(MemberFilesTest, AppendCallAtTheLastRecordNumberOverwritesTheLastRecord)
 {
-    RecordFile userLog(dir.file("USER.LOG"), kUserLogLength);
+    RecordFile userLog(files, dir.file("USER.LOG"), kUserLogLength);
     userLog.write(1, "\xFF\x7F"s);  // 32767
     EXPECT_EQ(appendCall(userLog, "FIRST", "A", "07-04-1993", "10:00"), 32767);
     EXPECT_EQ(appendCall(userLog, "SECOND", "B", "07-04-1993", "10:01"), 32767);
@@ -74,7 +75,7 @@ TEST_F(MemberFilesTest, AppendCallAfterADamagedHeaderWritesNothing)
     const std::string damaged[] = {"\x00\x00\x01"s, "\xFB\xFF"s};  // last 0, last -5
     for (const std::string& top : damaged) {
         dir.put("USER.LOG", top);
-        RecordFile userLog(dir.file("USER.LOG"), kUserLogLength);
+        RecordFile userLog(files, dir.file("USER.LOG"), kUserLogLength);
         try {
             appendCall(userLog, "JOHN", "X", "07-04-1993", "10:00");
             ADD_FAILURE();

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/fields.h"
 #include "datafiles/member_files.h"
+#include "datafiles/text_number.h"
 #include "platform/failure.h"
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "test_records.h"
 #include "tests/check/member_check.h"
+#include "tests/rig/test_member.h"
 #include "tests/support/unprivileged.h"
 
 namespace hw {
@@ -26,25 +29,25 @@ using test::pad;
 
 constexpr const char* kToday = "12-20-2026";
 
-NewMemberRecord newMember(const std::string& name)
+TestMember newMember(const std::string& name)
 {
-    NewMemberRecord m;
-    m.callerName = name;
-    m.city = "City of " + name;
-    m.password = "PW";
-    m.lastTime = "21:07";
-    m.answers = std::string(75, 'B');
-    m.matchAnswers.fill("AB");
-    m.bio = {"Bio of " + name};
+    TestMember m;
+    m.record.name = name;
+    m.record.city = "City of " + name;
+    m.record.password = "PW";
+    m.record.lastTime = "21:07";
+    m.record.answers = std::string(75, 'B');
+    m.match.answers.fill("AB");
+    m.record.bio = {"Bio of " + name};
     return m;
 }
 
 struct Files {
-    explicit Files(const test::TempDir& dir)
-        : usersDat(dir.file("USERS.DAT"), kUsersDatLength),
-          usersIdx(dir.file("USERS.IDX"), kUsersIdxLength),
-          matchDat(dir.file("MATCH.DAT"), kMatchDatLength),
-          userLog(dir.file("USER.LOG"), kUserLogLength)
+    Files(FileLayer& files, const test::TempDir& dir)
+        : usersDat(files, dir.file("USERS.DAT"), kUsersDatLength),
+          usersIdx(files, dir.file("USERS.IDX"), kUsersIdxLength),
+          matchDat(files, dir.file("MATCH.DAT"), kMatchDatLength),
+          userLog(files, dir.file("USER.LOG"), kUserLogLength)
     {
     }
     RecordFile usersDat, usersIdx, matchDat, userLog;
@@ -52,12 +55,12 @@ struct Files {
 
 // Two members who have called twice, and a third call counted that has not yet been
 // logged: Mary's, who is logging on.
-void setUp(const test::TempDir& dir)
+void setUp(FileLayer& files, const test::TempDir& dir)
 {
-    clearFileFault();
-    Files f(dir);
+    files.faults.clear();
+    Files f(files, dir);
     for (const char* name : {"MARY JONES", "PETER PAN"}) {
-        storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember(name), "12-01-2026");
+        storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember(name), "12-01-2026");
         countCall(f.usersDat, "12-01-2026");
         appendCall(f.userLog, name, "Somewhere", "12-01-2026", "20:00");
     }
@@ -74,7 +77,7 @@ const std::vector<Update>& updates()
 {
     static const std::vector<Update> all = {
         {"a new member", {"USERS.DAT", "USERS.IDX", "MATCH.DAT"},
-         [](Files& f) { storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday); }},
+         [](Files& f) { storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday); }},
         {"a call counted", {"USERS.DAT"}, [](Files& f) { countCall(f.usersDat, kToday); }},
         {"a call logged", {"USER.LOG"},
          [](Files& f) { appendCall(f.userLog, "MARY JONES", "Boston", kToday, "21:07"); }},
@@ -93,12 +96,15 @@ const std::vector<Update>& updates()
     return all;
 }
 
+// What every reader finds, the utility's packs included: they take USERS.IDX's highest
+// and MATCH.DAT's last as the last records to keep.
 std::string seen(const test::TempDir& dir)
 {
     const check::MemberFiles m = check::checkMemberFiles(dir.file(""));
     std::string problems;
     for (const std::string& p : m.problems) problems += "PROBLEM: " + p + "\n";
-    return problems + check::describe(m);
+    return problems + check::describe(m) + "USERS.IDX highest " + std::to_string(m.indexHighest) +
+           ", MATCH.DAT last " + std::to_string(m.matchLast) + "\n";
 }
 
 struct Outcome {
@@ -107,37 +113,40 @@ struct Outcome {
 };
 
 // The files before the update and after it, and how many changes it makes.
-Outcome cleanRun(const Update& u)
+Outcome cleanRun(FileLayer& files, const Update& u)
 {
     test::TempDir dir;
-    setUp(dir);
+    setUp(files, dir);
     Outcome o;
     o.before = seen(dir);
-    Files f(dir);
-    clearFileFault();
+    Files f(files, dir);
+    files.faults.clear();
     u.run(f);
-    o.steps = fileChangesSeen();
+    o.steps = files.faults.changesSeen();
     o.after = seen(dir);
     return o;
 }
 
-// After a failure at `step`: the state before, and the update made again gives the state after.
-void expectBeforeThenAfter(const test::TempDir& dir, const Update& u, const Outcome& clean)
+// After a failure at `step` and the next call's start (which sets the headers a stopped
+// sign-up left ahead back): the state before, and the update made again gives the state after.
+void expectBeforeThenAfter(FileLayer& files, const test::TempDir& dir, const Update& u, const Outcome& clean)
 {
+    Files f(files, dir);
+    settleMemberHeaders(f.usersDat, f.usersIdx, f.matchDat);
     EXPECT_EQ(seen(dir), clean.before);
-    Files f(dir);
     u.run(f);
     EXPECT_EQ(seen(dir), clean.after);
 }
 
 TEST(MemberUpdates, AFailureAtAnyStepLeavesTheFilesAsTheyWere)
 {
+    FileLayer files;
     const struct {
         FaultKind kind;
         int error;
     } faults[] = {{FaultKind::Error, EIO}, {FaultKind::ShortWrite, ENOSPC}};
     for (const Update& u : updates()) {
-        const Outcome clean = cleanRun(u);
+        const Outcome clean = cleanRun(files, u);
         ASSERT_NE(clean.before, clean.after) << u.what;
         ASSERT_EQ(clean.after.find("PROBLEM"), std::string::npos) << clean.after;
         for (long step = 1; step <= clean.steps; ++step) {
@@ -145,14 +154,14 @@ TEST(MemberUpdates, AFailureAtAnyStepLeavesTheFilesAsTheyWere)
                 SCOPED_TRACE(std::string(u.what) + ", change " + std::to_string(step) +
                              (fault.kind == FaultKind::Error ? " fails" : " cut short by a full disk"));
                 test::TempDir dir;
-                setUp(dir);
+                setUp(files, dir);
                 {
-                    Files f(dir);
-                    planFileFault({step, fault.kind, fault.error});
+                    Files f(files, dir);
+                    files.faults.plan({step, fault.kind, fault.error});
                     EXPECT_THROW(u.run(f), Failure);
-                    clearFileFault();
+                    files.faults.clear();
                 }
-                expectBeforeThenAfter(dir, u, clean);
+                expectBeforeThenAfter(files, dir, u, clean);
             }
         }
     }
@@ -160,17 +169,18 @@ TEST(MemberUpdates, AFailureAtAnyStepLeavesTheFilesAsTheyWere)
 
 TEST(MemberUpdates, AKillAtAnyStepLeavesTheFilesAsTheyWere)
 {
+    FileLayer files;
     for (const Update& u : updates()) {
-        const Outcome clean = cleanRun(u);
+        const Outcome clean = cleanRun(files, u);
         for (long step = 1; step <= clean.steps; ++step) {
             SCOPED_TRACE(std::string(u.what) + ", killed before change " + std::to_string(step));
             test::TempDir dir;
-            setUp(dir);
+            setUp(files, dir);
             const pid_t pid = ::fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
-                Files f(dir);
-                planFileFault({step, FaultKind::Exit, 0, 42});
+                Files f(files, dir);
+                files.faults.plan({step, FaultKind::Exit, 0, 42});
                 try {
                     u.run(f);
                 } catch (...) {
@@ -180,25 +190,26 @@ TEST(MemberUpdates, AKillAtAnyStepLeavesTheFilesAsTheyWere)
             int status = 0;
             ::waitpid(pid, &status, 0);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42);
-            expectBeforeThenAfter(dir, u, clean);
+            expectBeforeThenAfter(files, dir, u, clean);
         }
     }
 }
 
 TEST(MemberUpdates, AFileThatCannotBeWrittenStopsTheUpdateBeforeItsFirstWrite)
 {
+    FileLayer files;
     for (const Update& u : updates()) {
         for (const char* readOnly : u.writes) {
             SCOPED_TRACE(std::string(u.what) + ", " + readOnly + " read-only");
             test::TempDir dir;
-            setUp(dir);
+            setUp(files, dir);
             test::openToEveryone(dir.file(""));
             ::chmod(dir.file(readOnly).c_str(), 0444);
             std::vector<std::string> bytes;
             for (const char* name : {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "USER.LOG"}) bytes.push_back(dir.bytes(name));
             const std::string failure = test::whereModesHold([&] {
                 try {
-                    Files f(dir);
+                    Files f(files, dir);
                     u.run(f);
                 } catch (const Failure& e) {
                     return std::to_string(e.code) + " " + e.file;
@@ -216,7 +227,6 @@ TEST(MemberUpdates, AFileThatCannotBeWrittenStopsTheUpdateBeforeItsFirstWrite)
 // An older file's free list: record 3 is deleted and names 5 as the next free record.
 void setUpFreeList(const test::TempDir& dir)
 {
-    clearFileFault();
     auto n = [](long v) { return pad(" " + std::to_string(v), 6); };
     std::string users = pad(n(3) + n(7) + n(2) + n(0) + "12-01-2026" + n(4), kUsersDatLength);
     std::string index = std::string("\x04\x00", 2) + std::string(34, '\0');
@@ -234,14 +244,15 @@ void setUpFreeList(const test::TempDir& dir)
 
 TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissing)
 {
+    FileLayer files;
     long steps = 0;
     {
         test::TempDir dir;
         setUpFreeList(dir);
-        Files f(dir);
-        clearFileFault();
-        storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
-        steps = fileChangesSeen();
+        Files f(files, dir);
+        files.faults.clear();
+        storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
+        steps = files.faults.changesSeen();
         const check::MemberFiles m = check::checkMemberFiles(dir.file(""));
         ASSERT_EQ(m.foundAt.at("JOHN SMITH"), 3);
         ASSERT_EQ(m.memberCount, 3);
@@ -252,11 +263,11 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
         test::TempDir dir;
         setUpFreeList(dir);
         {
-            Files f(dir);
-            planFileFault({step, FaultKind::Error, EIO});
-            EXPECT_THROW(storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday),
+            Files f(files, dir);
+            files.faults.plan({step, FaultKind::Error, EIO});
+            EXPECT_THROW(storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday),
                          Failure);
-            clearFileFault();
+            files.faults.clear();
         }
         check::MemberFiles m = check::checkMemberFiles(dir.file(""));
         const bool there = m.foundAt.count("JOHN SMITH") == 1;
@@ -272,8 +283,8 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
 
         // The caller calls again: one not found signs up once more, and is then found once.
         if (!there) {
-            Files f(dir);
-            storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
+            Files f(files, dir);
+            storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
             m = check::checkMemberFiles(dir.file(""));
             ASSERT_EQ(m.foundAt.count("JOHN SMITH"), 1u);
             const int at = m.foundAt.at("JOHN SMITH");
@@ -283,6 +294,56 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
         int johns = 0;
         for (const check::Member& member : m.members) johns += member.name == "JOHN SMITH";
         EXPECT_EQ(johns, 1);
+    }
+}
+
+// The utility's editor renames Mary and is killed at each step of its change; a door that
+// had the files open before the kill counts a view of her profile before anyone opens
+// them again. Her record and index entry hold one name, and the view is kept.
+TEST(MemberUpdates, AnEditorsChangeKilledHalfWayIsCompletedBeforeADoorsUpdateOfTheRecord)
+{
+    FileLayer files;
+    auto rename = [](Files& f) {
+        updateMemberAndIndex(f.usersDat, f.usersIdx, 2, [](MemberRecord& m) { m.name = "MARY SMITH"; });
+    };
+    long steps = 0;
+    {
+        test::TempDir dir;
+        setUp(files, dir);
+        Files f(files, dir);
+        files.faults.clear();
+        rename(f);
+        steps = files.faults.changesSeen();
+    }
+    ASSERT_GT(steps, 4);
+    for (long step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("the editor killed before change " + std::to_string(step));
+        test::TempDir dir;
+        setUp(files, dir);
+        Files door(files, dir);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Files f(files, dir);
+            files.faults.plan({step, FaultKind::Exit, 0, 42});
+            try {
+                rename(f);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42);
+        countProfileRead(door.usersDat, 2);
+        const std::string name(trimTrailingBlanks(readMember(door.usersDat, 2).name));
+        EXPECT_TRUE(name == "MARY SMITH" || name == "MARY JONES") << name;
+        EXPECT_EQ(trimTrailingBlanks(readNameIndex(door.usersIdx, 2).name), name);
+        EXPECT_EQ(readTextNumber(readMember(door.usersDat, 2).readCount), 1);
+        // The next program to open the files finds nothing more to do.
+        Files next(files, dir);
+        EXPECT_EQ(trimTrailingBlanks(readMember(next.usersDat, 2).name), name);
+        EXPECT_EQ(readTextNumber(readMember(next.usersDat, 2).readCount), 1);
     }
 }
 

@@ -31,6 +31,7 @@ std::string memberWithCount(const std::string& count)
 
 TEST(ProfileReads, EachViewAddsOneHeldAtTheLargestTheFieldShows)
 {
+    FileLayer files;
     struct Case {
         std::string before;
         long views;
@@ -46,7 +47,7 @@ TEST(ProfileReads, EachViewAddsOneHeldAtTheLargestTheFieldShows)
         SCOPED_TRACE(c.before);
         test::TempDir d;
         d.put("USERS.DAT", memberWithCount(c.before));
-        RecordFile usersDat(d.file("USERS.DAT"), kUsersDatLength);
+        RecordFile usersDat(files, d.file("USERS.DAT"), kUsersDatLength);
         for (long i = 0; i < c.views; ++i) countProfileRead(usersDat, kMember);
         EXPECT_EQ(d.bytes("USERS.DAT"), memberWithCount(c.after));
     }
@@ -54,9 +55,10 @@ TEST(ProfileReads, EachViewAddsOneHeldAtTheLargestTheFieldShows)
 
 TEST(ProfileReads, TheLogOnTakesOffWhatItReportedAndKeepsLaterViews)
 {
+    FileLayer files;
     test::TempDir d;
     d.put("USERS.DAT", memberWithCount(" 5 "));
-    RecordFile usersDat(d.file("USERS.DAT"), kUsersDatLength);
+    RecordFile usersDat(files, d.file("USERS.DAT"), kUsersDatLength);
     resetProfileReads(usersDat, kMember, 3);  // two views came after the log-on read three
     EXPECT_EQ(d.bytes("USERS.DAT"), memberWithCount(" 2 "));
     resetProfileReads(usersDat, kMember, 2);
@@ -68,6 +70,7 @@ TEST(ProfileReads, TheLogOnTakesOffWhatItReportedAndKeepsLaterViews)
 // Processes viewing one profile at the same moment each count: none of their views is lost.
 TEST(ProfileReads, ViewsFromSeveralProcessesAtOnceAllCount)
 {
+    FileLayer files;
     constexpr int kProcesses = 4, kViewsEach = 20;
     test::TempDir d;
     d.put("USERS.DAT", memberWithCount(" 0 "));
@@ -76,7 +79,7 @@ TEST(ProfileReads, ViewsFromSeveralProcessesAtOnceAllCount)
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            RecordFile usersDat(d.file("USERS.DAT"), kUsersDatLength);
+            RecordFile usersDat(files, d.file("USERS.DAT"), kUsersDatLength);
             for (int i = 0; i < kViewsEach; ++i) countProfileRead(usersDat, kMember);
             ::_exit(0);
         }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "tests/check/member_check.h"
 #include "tests/match/quest_fixture.h"
 #include "tests/match/sign_up_script.h"
@@ -33,11 +33,11 @@ constexpr const char* kMemberFiles[] = {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "
 // A door directory with two members who have called before.
 void setUp(DoorRig& rig)
 {
-    clearFileFault();
+    rig.files().faults.clear();
     rig.writeFile("QUEST.DAT", kQuest);
     for (const char* name : {"MARY JONES", "PETER PAN"}) {
-        SeedMember m;
-        m.name = name;
+        TestMember m;
+        m.record.name = name;
         seedMember(rig, m);
     }
     DropFile drop;
@@ -89,9 +89,9 @@ long changesOfACall(const Scenario& s)
 {
     DoorRig rig;
     setUp(rig);
-    clearFileFault();
+    rig.files().faults.clear();
     EXPECT_EQ(call(rig, s.caller, s.password), 0);
-    return fileChangesSeen();
+    return rig.files().faults.changesSeen();
 }
 
 // The files after a call that ended early must be whole; then the caller calls again and
@@ -138,7 +138,7 @@ TEST(CallsSurvive, AFailureOrAKillAtAnyFileChange)
                     ::dup2(null, 1);
                     ::dup2(null, 2);
                     rig.setHeadless(true);
-                    planFileFault({step, fault.kind, fault.error, 42});
+                    rig.files().faults.plan({step, fault.kind, fault.error, 42});
                     ::_exit(call(rig, s.caller, s.password));
                 }
                 int status = 0;
@@ -158,16 +158,18 @@ std::vector<std::string> memberFileBytes(const DoorRig& rig)
     return bytes;
 }
 
-// The call as the user nobody, with nobody at the console: its exit code and the lines it
-// told the sysop on standard error. The directory was opened to everyone before its modes
-// were set.
+// The call as the user nobody, with nobody at the console: its exit code, the lines it
+// told the sysop on standard error and how the line that closed it says it ended. The
+// directory was opened to everyone before its modes were set.
 std::string callWhereModesHold(DoorRig& rig, const Scenario& s)
 {
     return test::whereModesHold([&] {
         rig.setHeadless(true);
         std::string seen = std::to_string(call(rig, s.caller, s.password)) + " ";
         for (const std::string& line : rig.sysopNotes()) seen += line + "\n";
-        return seen;
+        const std::string& closing = rig.callLine();
+        const auto how = closing.find(" min, ");
+        return seen + (how == std::string::npos ? closing : closing.substr(how + 6));
     });
 }
 
@@ -184,7 +186,7 @@ TEST(CallsSurvive, AMemberFileThatCannotBeWrittenStopsTheCallBeforeItWritesAnyth
             ::chmod(path.c_str(), 0444);
             const std::string seen = callWhereModesHold(rig, s);
             ::chmod(path.c_str(), 0644);
-            EXPECT_EQ(seen, std::string("3 heartwynder: writing ") + readOnly + ": Permission denied (70)\n");
+            EXPECT_EQ(seen, std::string("3 error 70: writing ") + readOnly + ": Permission denied, exit 3");
             EXPECT_EQ(memberFileBytes(rig), before);
             expectWholeAndUsable(rig, s);
         }
@@ -201,8 +203,36 @@ TEST(CallsSurvive, ADoorDirectoryThatCannotBeWrittenIsNamedBeforeAnythingIsWritt
     ::chmod(rig.dir().c_str(), 0555);
     const std::string seen = callWhereModesHold(rig, kScenarios[1]);
     ::chmod(rig.dir().c_str(), 0755);
-    EXPECT_EQ(seen, "3 heartwynder: creating USER.LOG in the directory " + rig.dir() + ": Permission denied (70)\n");
+    EXPECT_EQ(seen, "3 error 70: creating USER.LOG in the directory " + rig.dir() + ": Permission denied, exit 3");
     EXPECT_EQ(memberFileBytes(rig), before);
+}
+
+// A utility stopped half way through a pack, and a sign-up stopped before the header that
+// makes its member count: the next call starts by putting both right, and tells the sysop
+// what it removed.
+TEST(CallsSurvive, TheNextCallFirstPutsRightWhatStoppedProgramsLeft)
+{
+    DoorRig rig;
+    setUp(rig);
+    rig.writeFile("USERS.TMP", "half a pack");
+    rig.writeFile("REPLACE.JNT", "HEARTWYNDER WORK 1\r\n1\r\nUSERS.TMP\r\n");
+    // Two members in records 2 and 3: the stopped sign-up's record 4 in both headers.
+    std::string index = rig.readFile("USERS.IDX"), match = rig.readFile("MATCH.DAT");
+    index[0] = 4;
+    match.replace(0, 6, " 4    ");
+    rig.writeFile("USERS.IDX", index);
+    rig.writeFile("MATCH.DAT", match);
+
+    EXPECT_EQ(call(rig, "MARY JONES", "SECRET"), 0);
+    EXPECT_FALSE(rig.fileExists("USERS.TMP"));
+    EXPECT_FALSE(rig.fileExists("REPLACE.JNT"));
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: removed USERS.TMP and REPLACE.JNT, left by a "
+                                                         "replacement that was stopped before it was made (the files "
+                                                         "it was to replace are as they were)"});
+    const check::MemberFiles after = check::checkMemberFiles(rig.dir());
+    EXPECT_EQ(after.highestRec, 3);
+    EXPECT_EQ(after.indexHighest, 3);
+    EXPECT_EQ(after.matchLast, 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -53,7 +54,8 @@ TEST_P(InvalidCommand, IsShownThreeSecondsAndErasedWithoutRedrawingTheMenu)
     EXPECT_EQ(t.find("Main Menu", t.find("Main Menu") + 1), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, InvalidCommand, ::testing::Values("\r", " \r", "K\r", "1\r"));
+INSTANTIATE_TEST_SUITE_P(Entries, InvalidCommand, ::testing::Values("\r", " \r", "K\r", "1\r"),
+                         [](const auto& i) { return test::keysName(i.param); });
 
 TEST_F(Menu, ExpertModeTogglesAndQuestionMarkTurnsItOff)
 {

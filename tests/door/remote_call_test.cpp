@@ -8,6 +8,7 @@
 #include "platform/line_filters.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -110,6 +111,7 @@ TEST_F(RemoteCall, HangingUpAtAPromptEndsTheCallAtOnceWithTheFilesWhole)
     EXPECT_EQ(log.size(), 2u * kUserLogLength);
     EXPECT_NE(log.find("JOHN SMITH", kUserLogLength), std::string::npos);
     EXPECT_NE(users.find("12-20-2026", kUsersDatLength), std::string::npos) << "the log-on date was not written";
+    EXPECT_EQ(rig.readFile("USERS.IDX").size() % kUsersIdxLength, 0u);
 }
 
 TEST_F(RemoteCall, HangingUpWhileOutputRunsEndsAtTheNextSend)
@@ -211,8 +213,12 @@ TEST_P(PortNotOpened, StopsTheCallAtStartUp)
     rig.expect("\r\n\r\nCould Not Initialize Communications Port\r\n");
     EXPECT_EQ(rig.run(), 1);
     EXPECT_EQ(rig.callerTranscript(), "");
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{
-                                    std::string("heartwynder: Could Not Initialize Communications Port: ") + GetParam().why});
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{});
+    const std::string& closing = rig.callLine();
+    EXPECT_NE(closing.find(std::string(", start-up stop: Could Not Initialize Communications Port: ") + GetParam().why +
+                           ", exit 1"),
+              std::string::npos)
+        << closing;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +251,8 @@ TEST_P(NamedLine, MakesARemoteCallOnComOne)
 
 INSTANTIATE_TEST_SUITE_P(Forms, NamedLine,
                          ::testing::Values(NamedLineCase{"COM0:STDIO", "STDIO"}, NamedLineCase{"COM0:SOCKET7", "SOCKET7"},
-                                           NamedLineCase{"COM0:handle12", "HANDLE12"}, NamedLineCase{"COM1", ""}));
+                                           NamedLineCase{"COM0:handle12", "HANDLE12"}, NamedLineCase{"COM1", ""}),
+                         test::namedBy(&NamedLineCase::line1));
 
 TEST(RemotePorts, ComThreeGoesWhereTheConfigurationSays)
 {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "door/run_door.h"
 #include "screenkit/door_context.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -21,16 +23,17 @@ TEST_F(StartUp, WithoutAConfigurationThePathIsAskedForAndNothingIsRead)
     EXPECT_EQ(rig.transcript(), "Configuration File Not Specified.    \r\n\r\n\r\n");
     EXPECT_GE(rig.clock().millis() - before, 3000);
     EXPECT_FALSE(rig.fileExists("USERS.DAT"));
-    EXPECT_EQ(rig.sysopNotes(),
-              std::vector<std::string>{"heartwynder: Configuration File Not Specified. (Try 'heartwynder --help')"});
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{});
+    EXPECT_EQ(rig.callLine(), "node ?, caller ?, ?, 0 min, start-up stop: Configuration File Not Specified. (Try "
+                              "'heartwynder --help'), exit 1");
 }
 
 TEST_F(StartUp, AMissingConfigurationIsNamedAsTypedAndTheFarewellHasNoBbsName)
 {
     rig.expect("Cfg/Missing.CFG not found.  Please Notify the SysOp.").expect("Returning to .\r\n");
     EXPECT_EQ(rig.run("Cfg/Missing.CFG"), 1);
-    EXPECT_EQ(rig.sysopNotes(),
-              std::vector<std::string>{"heartwynder: Cfg/Missing.CFG not found (the configuration file)"});
+    EXPECT_EQ(rig.callLine(), "node ?, caller ?, ?, 0 min, start-up stop: the configuration file " + rig.dir() +
+                                  "/Cfg/Missing.CFG: No such file or directory, exit 1");
 }
 
 TEST_F(StartUp, AConfigurationOfFourLinesStartsTheDoorThenFails)
@@ -51,8 +54,8 @@ TEST_F(StartUp, ErrorsAlsoGoToStandardError)
     for (bool headless : {false, true}) {
         rig.setHeadless(headless);
         EXPECT_EQ(rig.run(), 3);
-        EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{
-                                        "heartwynder: reading line 5 of HEARTWYN.CFG: Input past end of file (62)"});
+        EXPECT_EQ(rig.callLine(), "node 1, caller JOHN SMITH, local, 0 min, error 62: reading line 5 of HEARTWYN.CFG: "
+                                  "Input past end of file, exit 3");
     }
 }
 
@@ -61,8 +64,9 @@ TEST_F(StartUp, AMissingDropFileStopsTheDoor)
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
     rig.expect("\r\n\r\nCould Not Read DOOR.SYS\r\n");
     EXPECT_EQ(rig.run(), 1);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: Could Not Read DOOR.SYS: .\\DOOR.SYS cannot be "
-                                                         "opened (its directory is line 1 of HEARTWYN.CFG)"});
+    EXPECT_EQ(rig.callLine(), "node ?, caller ?, ?, 0 min, start-up stop: Could Not Read DOOR.SYS: " + rig.dir() +
+                                  "/DOOR.SYS: No such file or directory (DOOR.SYS in the directory of line 1 of "
+                                  "HEARTWYN.CFG), exit 1");
 }
 
 TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
@@ -77,6 +81,24 @@ TEST_F(StartUp, TheDropFileIsFoundWithoutRegardToCase)
     rig.writeFile("node1/door.sys", DropFile().text());
     rig.expect("Couldn't find 'em!").send(" ").expect("Continue? ").send("N\r");
     EXPECT_EQ(rig.run(), 0);
+}
+
+// A line the sysop named (--line, HEARTWYNDER_LINE) for a call DOOR.SYS makes local is
+// not opened, and the sysop is told why.
+TEST_F(StartUp, ALineNamedForALocalCallIsNotUsedAndTheSysopIsTold)
+{
+    rig.writeDoor();
+    seedMember(rig);
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
+    const int code = rig.runProgram([](Platform& platform) {
+        DoorContext door(platform);
+        door.kit.chosenLine = "listen:127.0.0.1:0";
+        return runDoor(door, "HEARTWYN.CFG");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(rig.fittedPort().comNumber, 0);
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{"heartwynder: DOOR.SYS line 1 is COM0:, which makes the call "
+                                                         "local: the line listen:127.0.0.1:0 is not used"});
 }
 
 TEST_F(StartUp, TheBbsNameLosesItsOuterBlanks)
@@ -115,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DropFileNumbers,
                          ::testing::Values(BadDropFile{"overflow", 19, "99999", "Error # =  6\r\n"},
                                            BadDropFile{"text", 19, "plenty", "Your Time Has Expired!"},
                                            BadDropFile{"node text", 4, "two", "Couldn't find"},
-                                           BadDropFile{"rate overflow", 2, "1E12", "Error # =  6\r\n"}));
+                                           BadDropFile{"rate overflow", 2, "1E12", "Error # =  6\r\n"}),
+                         test::namedBy(&BadDropFile::what));
 
 // Numbers the door only shows on the status lines do not stop a call: one that does not
 // fit its field is shown as the nearest value it holds, and the sysop is told.
@@ -185,6 +208,26 @@ TEST_F(StartUp, FourMinutesWithoutAKeyAtTheMenuEndTheCall)
     rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").idle(240);
     rig.expect("\r\n\r\nNo Response In 4 Minutes!\r\n").expect("Returning to");
     EXPECT_EQ(rig.run(), 0);
+}
+
+// More than 240 whole seconds at a check: a key typed 0.4 s into a second ends the call
+// 240.6 s later, at the first check of the 241st second, not a second after.
+TEST_F(StartUp, TheInactivityLimitEndsTheCallInTheSecondItRunsOut)
+{
+    rig.writeDoor();
+    seedMember(rig);
+    std::int64_t keyAt = 0, endAt = 0;
+    rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ");
+    rig.act([&] {
+           rig.clock().advance(rig.clock().msToNextSecond() + 400);
+           keyAt = rig.clock().millis();
+       })
+        .send("X")
+        .settle();
+    rig.expect("No Response In 4 Minutes!").act([&] { endAt = rig.clock().millis(); }).expect("Returning to");
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_GT(endAt - keyAt, 240'000);
+    EXPECT_LE(endAt - keyAt, 240'700);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "doorlayer/time_limit.h"
 #include "doorlayer/utilities.h"
 #include "tests/doorlayer/kit_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -97,13 +98,16 @@ TEST_F(Input, NoResponseEndsTheCallAfter240Seconds)
 }
 
 struct TrimCase {
+    const char* name;
     std::string in, out;
 };
 class Trimstr : public ::testing::TestWithParam<TrimCase> {};
 TEST_P(Trimstr, RemovesTrailingBlanksAndAFinalNul) { EXPECT_EQ(TRIMSTR(GetParam().in), GetParam().out); }
 INSTANTIATE_TEST_SUITE_P(Cases, Trimstr,
-                         ::testing::Values(TrimCase{std::string("ab  \0", 5), "ab"}, TrimCase{"", ""},
-                                           TrimCase{"  a", "  a"}, TrimCase{std::string("a\0b", 3), std::string("a\0b", 3)}));
+                         ::testing::Values(TrimCase{"BlanksAndANul", std::string("ab  \0", 5), "ab"},
+                                           TrimCase{"Empty", "", ""}, TrimCase{"LeadingBlanksStay", "  a", "  a"},
+                                           TrimCase{"ANulInsideStays", std::string("a\0b", 3), std::string("a\0b", 3)}),
+                         test::namedBy(&TrimCase::name));
 
 }  // namespace
 }  // namespace hw

@@ -68,7 +68,8 @@ private:
 };
 
 struct KitFixture {
-    KitFixture() : waiter(clock), speaker(clock), platform{clock, console, waiter, ports, processes, speaker}, kit(platform)
+    KitFixture()
+        : waiter(clock), speaker(clock), platform{clock, console, waiter, ports, processes, speaker, files}, kit(platform)
     {
         kit.session.localMode = 1;
         kit.session.minutesRemaining = 60;
@@ -88,6 +89,7 @@ struct KitFixture {
     EmptyBus ports;
     RecordingProcesses processes;
     RecordingSpeaker speaker;
+    FileLayer files;
     Platform platform;
     DoorKit kit;
 };

@@ -2,6 +2,7 @@
 
 #include "doorlayer/local_screen.h"
 #include "platform/video.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -64,7 +65,10 @@ TEST_P(MakeWindTitle, FitsInTheFrameLessFiveOrIsLeftOut)
 // Width 10: the frame's line is 12 wide and a title of up to 7 fits.
 INSTANTIATE_TEST_SUITE_P(Titles, MakeWindTitle,
                          ::testing::Values(TitleCase{20, "1234567", true}, TitleCase{20, "12345678", false},
-                                           TitleCase{20, "", false}));
+                                           TitleCase{20, "", false}),
+                         [](const auto& i) {
+                             return "Of" + std::to_string(i.param.title.size()) + (i.param.shown ? "Shown" : "LeftOut");
+                         });
 
 TEST(MakeWind, TitleIsCentredRoundingHalvesToEven)
 {
@@ -100,7 +104,8 @@ TEST_P(MakeWindStyle, DrawsItsFrameCharacters)
 INSTANTIATE_TEST_SUITE_P(Styles, MakeWindStyle,
                          ::testing::Values(StyleCase{0, "      "}, StyleCase{1, "\xda\xc4\xbf\xb3\xc0\xd9"},
                                            StyleCase{2, "\xc9\xcd\xbb\xba\xc8\xbc"}, StyleCase{3, "\xd6\xc4\xb7\xba\xd3\xbd"},
-                                           StyleCase{4, "\xd5\xcd\xb8\xb3\xd4\xbe"}, StyleCase{5, "      "}));
+                                           StyleCase{4, "\xd5\xcd\xb8\xb3\xd4\xbe"}, StyleCase{5, "      "}),
+                         [](const auto& i) { return "Style" + std::to_string(i.param.style); });
 
 TEST(MakeWind, ShadowFallsLeftOfAndBelowTheFrame)
 {

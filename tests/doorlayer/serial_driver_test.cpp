@@ -5,6 +5,7 @@
 #include "doorlayer/serial_driver.h"
 #include "platform/uart.h"
 #include "tests/doorlayer/kit_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -182,7 +183,8 @@ TEST_P(ComParams, SetsTheDivisorAndEightBitsNoParity)
 INSTANTIATE_TEST_SUITE_P(Speeds, ComParams,
                          ::testing::Values(SpeedCase{19200, 6}, SpeedCase{2400, 48}, SpeedCase{38400, 3},
                                            SpeedCase{300, 384}, SpeedCase{57600, 2}, SpeedCase{115200, 1},
-                                           SpeedCase{230400, 1}));
+                                           SpeedCase{230400, 1}),
+                         [](const auto& i) { return std::to_string(i.param.speed) + "Bps"; });
 
 TEST_F(SerialDriverTest, ComParamsRefusesBadArgumentsAndAMissingUart)
 {

@@ -8,6 +8,7 @@
 #include "doorlayer/show_file.h"
 #include "doorlayer/sysop_console.h"
 #include "tests/doorlayer/kit_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -188,7 +189,8 @@ TEST_P(AbortKey, EndsTheDisplay)
     EXPECT_EQ(kit.session.lineCount, 2);  // counted from 0 again, then the two line ends
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AbortKey, ::testing::Values("\x0b", "\x18"));
+INSTANTIATE_TEST_SUITE_P(Keys, AbortKey, ::testing::Values("\x0b", "\x18"),
+                         [](const auto& i) { return test::keysName(i.param); });
 
 TEST_F(ShowFile, OtherKeysAreSwallowed)
 {

@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 #include "tests/doorlayer/kit_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -66,7 +67,8 @@ TEST_P(PortSpeed, ComesFromLineFive)
 }
 INSTANTIATE_TEST_SUITE_P(Cases, PortSpeed,
                          ::testing::Values(SpeedCase{"N", 2400}, SpeedCase{"Y", 19200}, SpeedCase{"38400", 38400},
-                                           SpeedCase{"fast", 0}));
+                                           SpeedCase{"fast", 0}),
+                         [](const auto& i) { return "Line5Is" + test::caseName(i.param.line5); });
 
 TEST_F(DropFileReading, FlagsAndFieldsKeepTheirLine)
 {

@@ -142,7 +142,9 @@ TEST_F(DoorConsole, TheShellRunsOnTheTerminalAndTheDoorComesBack)
     for (const char* key : {"\x1b[15~", "\x1b" "d"}) {  // F5, then Alt-D
         const std::size_t from = s->output().size();
         s->send(key);
-        ASSERT_TRUE(s->waitForScreen("SHELL-MARKER")) << s->screen().text();
+        // The main screen still shows the first shell's marker: this shell's is the one
+        // written since the key.
+        ASSERT_TRUE(s->waitForOutput("SHELL-MARKER", e2e::kSafetyTimeout, from)) << s->screen().text();
         EXPECT_FALSE(s->screen().alternateScreen());
         s->send("typed in the shell\r");
         ASSERT_TRUE(s->waitForScreen("I'm Back!")) << s->screen().text();

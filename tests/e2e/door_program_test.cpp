@@ -1,8 +1,14 @@
 // The built door program, run for real in a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,48 +70,32 @@ TEST_F(DoorProgram, ALocalCallFromLogOnToTheMenuAndBack)
     EXPECT_EQ(rig.readFile("USER.LOG").size(), 2u * 79);
 }
 
-struct Stop {
-    const char* what;
-    std::vector<std::string> args;
-    const char* line1;  // of DOOR.SYS; none: no DOOR.SYS
-    const char* shown;  // on the local screen
-    const char* said;   // the line on standard error
-};
-
-class StartUpStop : public DoorProgram, public ::testing::WithParamInterface<Stop> {};
-
 // A start-up stop on a terminal that is standard error as well: the door's last picture
 // stays on the terminal's screen after it ends, and below it the line that says why.
-TEST_P(StartUpStop, LeavesItsPictureAndThenSaysWhyOnStandardError)
+// (Each stop's words on the screen and on standard error are the rig's; this is the
+// real terminal and the real line that cannot be opened.)
+TEST_F(DoorProgram, AStartUpStopLeavesItsPictureAndThenSaysWhyOnStandardError)
 {
-    const Stop& c = GetParam();
-    if (!c.line1) {
-        std::filesystem::remove(std::filesystem::path(rig.dir()) / "DOOR.SYS");
-    } else {
-        DropFile drop;
-        drop.line(1) = c.line1;
-        rig.writeFile("DOOR.SYS", drop.text());
-    }
-    PtySession call(door(c.args));
+    DropFile drop;
+    drop.line(1) = "COM1:";
+    rig.writeFile("DOOR.SYS", drop.text());
+    PtySession call(door({"--line=/nonexistent/ttyS9", "HEARTWYN.CFG"}));
     EXPECT_EQ(call.waitForExit(), (e2e::ExitStatus{true, 1, 0})) << call.screen().text();
     const auto& screen = call.screen();
     EXPECT_FALSE(screen.alternateScreen());
-    const auto shown = screen.find(c.shown);
-    const auto said = screen.find(std::string("heartwynder: ") + c.said);
+    const auto shown = screen.find("Could Not Initialize Communications Port");
+    const auto said = screen.find("heartwynder: node ");
     ASSERT_TRUE(shown) << screen.text();
     ASSERT_TRUE(said) << screen.text();
     EXPECT_GT(said->first, shown->first) << screen.text();
+    // The line is longer than a row: the rows that follow hold the rest of it.
+    std::string line;
+    for (int row = said->first; row <= screen.rows(); ++row) line += screen.rowText(row);
+    EXPECT_NE(line.find("start-up stop: Could Not Initialize Communications Port: COM1: /nonexistent/ttyS9"),
+              std::string::npos)
+        << screen.text();
+    EXPECT_NE(line.find("No such file or directory"), std::string::npos) << screen.text();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartUpStop,
-    ::testing::Values(
-        Stop{"NoArgument", {}, "COM0:", "Configuration File Not Specified.", "Configuration File Not Specified."},
-        Stop{"NoConfiguration", {"NOSUCH.CFG"}, "COM0:", "NOSUCH.CFG not found.", "NOSUCH.CFG not found"},
-        Stop{"NoDropFile", {"HEARTWYN.CFG"}, nullptr, "Could Not Read DOOR.SYS", "Could Not Read DOOR.SYS: "},
-        Stop{"NoPort", {"--line=/nonexistent/ttyS9", "HEARTWYN.CFG"}, "COM1:", "Could Not Initialize Communications Port",
-             "Could Not Initialize Communications Port: COM1: /nonexistent"}),
-    [](const auto& info) { return std::string(info.param.what); });
 
 // Runs the program with no terminal at all, as a BBS may; gives the exit code.
 // With `holdUntil`, standard input is a caller's line that stays open until every file it
@@ -153,7 +143,8 @@ TEST_F(DoorProgram, WithNobodyAtTheConsoleAFailureIsExplainedOnStandardError)
     rig.writeFile("HEARTWYN.CFG", ConfigFile().text(6));
     std::string err;
     EXPECT_EQ(runWithoutTerminal({"HEARTWYN.CFG"}, rig.dir(), err), 3);
-    EXPECT_EQ(err, "heartwynder: reading line 7 of HEARTWYN.CFG: Input past end of file (62)\n");
+    EXPECT_EQ(err, "heartwynder: node 1, caller JOHN SMITH, local, 0 min, error 62: reading line 7 of HEARTWYN.CFG: "
+                   "Input past end of file, exit 3\n");
 }
 
 TEST(DoorProgramOptions, HelpAndVersionTouchNoFile)
@@ -174,9 +165,12 @@ TEST(DoorProgramOptions, AUsageErrorSaysWhatAndWhereToLook)
 {
     DoorRig empty;
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--frobnicate", "X.CFG"}, "unknown option --frobnicate"},
-        {{"--line=listen:127.0.0.1:65536", "X.CFG"}, "not a line: listen:127.0.0.1:65536"},
-        {{"--line=listen:127.0.0.1:99999", "X.CFG"}, "not a line: listen:127.0.0.1:99999"},
+        {{"X.CFG", "--frobnicate"}, "unrecognized option '--frobnicate'"},
+        {{"-x", "X.CFG"}, "invalid option -- 'x'"},
+        {{"--line=listen:127.0.0.1:65536", "X.CFG"},
+         "--line=listen:127.0.0.1:65536: not a line (stdio, fd:N, a device path or listen:HOST:PORT)"},
+        {{"--line=ttyS0", "X.CFG"}, "--line=ttyS0: not a line (stdio, fd:N, a device path or listen:HOST:PORT)"},
+        {{"X.CFG", "--node=many"}, "--node=many: not a node number (0 to 32767)"},
     };
     for (const auto& [args, reason] : cases) {
         std::string err;
@@ -215,7 +209,54 @@ TEST(DoorProgramOptions, DataFilesAreMadeForTheOwnerAndGroupUnlessAModeIsGiven)
     DoorRig empty;
     std::string err;
     EXPECT_EQ(runWithoutTerminal({"--file-mode=0778", "X.CFG"}, empty.dir(), err), 2);
-    EXPECT_NE(err.find("not a file mode: 0778"), std::string::npos) << err;
+    EXPECT_NE(err.find("--file-mode=0778: not a file mode"), std::string::npos) << err;
+}
+
+// With --syslog the line that closes the call goes to the system's log too. The door runs
+// in a mount namespace of its own whose /dev holds only a null device and the test's own
+// /dev/log, so the machine's logger (if any) hears nothing; that takes root.
+TEST(DoorProgramOptions, SyslogHearsTheLineThatClosesTheCall)
+{
+    DoorRig rig;
+    const std::string dev = rig.dir() + "/dev";
+    std::filesystem::create_directory(dev);
+    if (::geteuid() != 0 || ::mknod((dev + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "needs root, for a /dev of the test's own";
+    const int logger = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dev + "/log";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(logger, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(dev.c_str(), "/dev", nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(125);
+        if (::chdir(rig.dir().c_str()) != 0) ::_exit(126);
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
+        ::execl(HW_DOOR_BINARY, HW_DOOR_BINARY, "--syslog", "NOSUCH.CFG", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 125) GTEST_SKIP() << "no mount namespace to be had here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    pollfd p{logger, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10'000), 1) << "nothing reached the log";
+    char buf[1024];
+    const ssize_t n = ::recv(logger, buf, sizeof buf, 0);
+    ::close(logger);
+    const std::string entry(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    // <11>: the user facility at level err, for a start-up stop.
+    EXPECT_EQ(entry.rfind("<11>", 0), 0u) << entry;
+    EXPECT_NE(entry.find(" heartwynder[" + std::to_string(pid) + "]: node ?, caller ?, ?, 0 min, start-up stop: "
+                         "the configuration file " + rig.dir() + "/NOSUCH.CFG: No such file or directory, exit 1"),
+              std::string::npos)
+        << entry;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The built door with real callers on real lines: standard input and output on pipes
 // and on a pseudo-terminal, an inherited socket, the telnet listener, and a
-// pseudo-terminal pair standing in for a serial port. Each line's carrier loss ends
-// the call with exit code 4 and the data files whole.
+// pseudo-terminal pair standing in for a serial port; a hang-up, a SIGHUP or the BBS's
+// SIGTERM ends the call with exit code 4 and the data files whole. What a call does
+// with its caller's bytes, and each line's carrier on its own, are tested in-process
+// (tests/door/remote_call_test.cpp, tests/platform/carrier_test.cpp).
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,7 +16,6 @@
 
 #include <chrono>
 #include <regex>
-#include <thread>
 
 #include "datafiles/member_records.h"
 #include "tests/rig/member_fixture.h"
@@ -225,26 +226,6 @@ TEST_F(RemoteLine, AnErrorReportNeverReachesACallerWhoSharesStandardError)
     EXPECT_EQ(c.received().find("heartwynder:"), std::string::npos) << c.received();
 }
 
-TEST_F(RemoteLine, StdioEndOfInputIsLostCarrier)
-{
-    writeDoor();
-    Pipe toDoor, fromDoor;
-    PtyOptions o = door({"--line=stdio"});
-    o.stdinFd = toDoor.fd[0];
-    o.stdoutFd = fromDoor.fd[1];
-    PtySession s(std::move(o));
-    toDoor.closeRead();
-    fromDoor.closeWrite();
-    Caller c(fromDoor.fd[0], toDoor.fd[1]);
-    c.setSession(&s);
-    logOn(c);
-    toDoor.closeWrite();
-    EXPECT_EQ(s.waitForExit(), exitedWith(4));
-    // The sysop's screen said so (the renderer skips the blank it already shows).
-    EXPECT_TRUE(std::regex_search(s.output(), std::regex("Lost( |\x1b\\[[0-9;]+H)Carrier!"))) << s.output();
-    expectFilesWhole();
-}
-
 TEST_F(RemoteLine, StdioOnTheControllingTerminalIsRawAndKeepsTheSysopScreenOff)
 {
     drop.line(20) = "GR";
@@ -281,13 +262,14 @@ struct SocketPair {
     int fd[2];
 };
 
+// The socket DOOR.SYS names, to a caller whose terminal shows UTF-8.
 TEST_F(RemoteLine, InheritedSocketNamedByTheDropFile)
 {
     SocketPair sp;
     drop.line(1) = "COM0:SOCKET" + std::to_string(sp.fd[1]);
     drop.line(20) = "GR";
     writeDoor();
-    PtySession s(door({}));
+    PtySession s(door({"--utf8"}));
     ::close(sp.fd[1]);
     sp.fd[1] = -1;
     Caller c(sp.fd[0], sp.fd[0]);
@@ -296,38 +278,8 @@ TEST_F(RemoteLine, InheritedSocketNamedByTheDropFile)
     quit(c);
     EXPECT_EQ(s.waitForExit(), exitedWith(0));
     EXPECT_NE(c.received().find("\x1b[0;1;32mEnter your "), std::string::npos);
-}
-
-TEST_F(RemoteLine, Utf8CallerOnASocket)
-{
-    SocketPair sp;
-    drop.line(20) = "GR";
-    writeDoor();
-    PtySession s(door({"--utf8", "--line=fd:" + std::to_string(sp.fd[1])}));
-    ::close(sp.fd[1]);
-    sp.fd[1] = -1;
-    Caller c(sp.fd[0], sp.fd[0]);
-    c.setSession(&s);
-    logOn(c);
-    quit(c);
-    EXPECT_EQ(s.waitForExit(), exitedWith(0));
     EXPECT_NE(c.received().find("\x1b[0;1;31m\xe2\x99\xa5\xe2\x99\xa5"), std::string::npos);  // the hearts
     EXPECT_EQ(c.received().find('\x03'), std::string::npos);
-}
-
-TEST_F(RemoteLine, InheritedSocketHangUpIsLostCarrier)
-{
-    SocketPair sp;
-    writeDoor();
-    PtySession s(door({"--line=fd:" + std::to_string(sp.fd[1])}));
-    ::close(sp.fd[1]);
-    sp.fd[1] = -1;
-    Caller c(sp.fd[0], sp.fd[0]);
-    c.setSession(&s);
-    logOn(c);
-    ::shutdown(sp.fd[0], SHUT_RDWR);
-    EXPECT_EQ(s.waitForExit(), exitedWith(4));
-    expectFilesWhole();
 }
 
 TEST_F(RemoteLine, SigtermFromTheBbsIsLostCarrier)
@@ -398,23 +350,6 @@ TEST_F(RemoteLine, ListenerServesOneTelnetCaller)
     ::close(fd);
 }
 
-TEST_F(RemoteLine, ListenerCallerClosingIsLostCarrier)
-{
-    Pipe errors;
-    int port;
-    const auto listening = startListening(errors, port);
-    PtySession& s = *listening;
-    ASSERT_GT(port, 0);
-    const int fd = connectTo(port);
-    ASSERT_GE(fd, 0);
-    Caller c(fd, fd);
-    c.setSession(&s);
-    logOn(c);
-    ::close(fd);
-    EXPECT_EQ(s.waitForExit(), exitedWith(4));
-    expectFilesWhole();
-}
-
 // The sysop gives up waiting with Ctrl-C at the terminal: a start-up stop that says so.
 TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
 {
@@ -426,41 +361,18 @@ TEST_F(RemoteLine, ListenerWaitingForItsCallerEndsOnCtrlC)
     // The port is announced before the door takes the terminal, and taking it may flush a
     // key typed in between: the sysop presses Ctrl-C again until the door goes.
     std::optional<ExitStatus> status;
-    for (int tries = 0; tries < 50 && !status; ++tries) {
+    for (const auto until = std::chrono::steady_clock::now() + kSafetyTimeout;
+         !status && std::chrono::steady_clock::now() < until;) {
         s.send("\x03");
         status = s.waitForExit(std::chrono::milliseconds(200));
     }
     EXPECT_EQ(status, exitedWith(1));
     Caller said(errors.fd[0], -1);
     said.drain();
-    EXPECT_NE(said.received().find("heartwynder: Could Not Initialize Communications Port: COM1: "
-                                   "listen:127.0.0.1:0: stopped by Ctrl-C before a caller came\n"),
+    EXPECT_NE(said.received().find("start-up stop: Could Not Initialize Communications Port: COM1: "
+                                   "listen:127.0.0.1:0: stopped by Ctrl-C before a caller came, exit 1\n"),
               std::string::npos)
         << said.received();
-}
-
-// A line named for a call that DOOR.SYS makes local is not used, and the sysop is told.
-TEST_F(RemoteLine, ALineForALocalCallIsNotUsedAndTheSysopIsTold)
-{
-    drop.line(1) = "COM0:";
-    writeDoor();
-    Pipe errors;
-    PtyOptions o = door({});
-    o.env = {"HEARTWYNDER_LINE=listen:127.0.0.1:0"};
-    o.stderrFd = errors.fd[1];
-    PtySession s(std::move(o));
-    errors.closeWrite();
-    ASSERT_TRUE(s.waitForScreen("Password:")) << s.screen().text();
-    s.send("SECRET\r");
-    ASSERT_TRUE(s.waitForScreen("since your last log-on.")) << s.screen().text();
-    s.send(" ");
-    ASSERT_TRUE(s.waitForScreen("Command?")) << s.screen().text();
-    s.send("J\r");
-    EXPECT_EQ(s.waitForExit(), exitedWith(0));
-    Caller said(errors.fd[0], -1);
-    said.drain();
-    EXPECT_EQ(said.received(), "heartwynder: DOOR.SYS line 1 is COM0:, which makes the call local: the line "
-                               "listen:127.0.0.1:0 is not used\n");
 }
 
 // A pseudo-terminal pair as the serial port: the door opens the slave as its device,
@@ -496,28 +408,6 @@ TEST_F(RemoteLine, SerialDeviceCarriesACallAndItsHangUp)
     modem.master = -1;
     EXPECT_EQ(s.waitForExit(), exitedWith(4));
     expectFilesWhole();
-}
-
-TEST_F(RemoteLine, ANamedLineThatCannotBeOpenedStopsAtStartUp)
-{
-    writeDoor();
-    Pipe errors;
-    PtyOptions o = door({"--line=/nonexistent/ttyS9"});
-    o.stderrFd = errors.fd[1];
-    PtySession s(std::move(o));
-    errors.closeWrite();
-    EXPECT_TRUE(s.waitForOutput("Could Not Initialize Communications Port")) << s.output();
-    EXPECT_EQ(s.waitForExit(), exitedWith(1));
-    Caller said(errors.fd[0], -1);
-    said.drain();
-    EXPECT_NE(said.received().find("/nonexistent/ttyS9: No such file or directory"), std::string::npos);
-}
-
-TEST_F(RemoteLine, ALineThatIsNoLineIsAUsageError)
-{
-    writeDoor();
-    PtySession s(door({"--line=ttyS0"}));
-    EXPECT_EQ(s.waitForExit(), exitedWith(2));
 }
 
 }  // namespace

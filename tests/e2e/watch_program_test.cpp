@@ -177,8 +177,8 @@ protected:
         drop.line(10) = member;
         rig.writeFile(sub + "/DOOR.SYS", drop.text());
         if (members.insert(member).second) {
-            SeedMember m;
-            m.name = member;
+            TestMember m;
+            m.record.name = member;
             seedMember(rig, m);
         }
         return name;

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hw::EmptyBus ports;
     NoProcesses processes;
     hw::SilentSpeaker speaker(clock);
-    hw::Platform platform{clock, console, waiter, ports, processes, speaker};
+    hw::FileLayer files;
+    hw::Platform platform{clock, console, waiter, ports, processes, speaker, files};
     hw::DoorContext door(platform);
     const int code = hw::runDoor(door, "FUZZ.CFG");
     require(code >= 0 && code <= 4);

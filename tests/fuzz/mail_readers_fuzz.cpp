@@ -24,6 +24,7 @@
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "platform/waiting.h"
+#include "tests/rig/test_member.h"
 
 namespace {
 
@@ -98,18 +99,19 @@ void doorDir()
     }();
     (void)made;
     for (const char* f : {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "USER.LOG"}) std::remove(f);
-    hw::RecordFile usersDat(hw::kUsersDatName, hw::kUsersDatLength);
-    hw::RecordFile usersIdx(hw::kUsersIdxName, hw::kUsersIdxLength);
-    hw::RecordFile matchDat(hw::kMatchDatName, hw::kMatchDatLength);
+    hw::FileLayer files;
+    hw::RecordFile usersDat(files, hw::kUsersDatName, hw::kUsersDatLength);
+    hw::RecordFile usersIdx(files, hw::kUsersIdxName, hw::kUsersIdxLength);
+    hw::RecordFile matchDat(files, hw::kMatchDatName, hw::kMatchDatLength);
     for (const char* name : {"JOHN SMITH", "ROSE RED"}) {
-        hw::NewMemberRecord m;
-        m.callerName = name;
-        m.city = "Springfield";
-        m.password = "SECRET";
-        m.lastTime = "20:00";
-        m.answers = std::string(75, 'A');
-        m.bio = {"A bio."};
-        hw::storeNewMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
+        hw::TestMember m;
+        m.record.name = name;
+        m.record.city = "Springfield";
+        m.record.password = "SECRET";
+        m.record.lastTime = "20:00";
+        m.record.answers = std::string(75, 'A');
+        m.record.bio = {"A bio."};
+        hw::storeMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
     }
 }
 
@@ -138,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hw::EmptyBus ports;
     NoProcesses processes;
     hw::SilentSpeaker speaker(clock);
-    hw::Platform platform{clock, console, waiter, ports, processes, speaker};
+    hw::FileLayer files;
+    hw::Platform platform{clock, console, waiter, ports, processes, speaker, files};
     hw::DoorContext door(platform);
     const int code = hw::runDoor(door, "HEARTWYN.CFG");
     require(code >= 0 && code <= 4);

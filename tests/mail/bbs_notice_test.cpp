@@ -4,13 +4,17 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 
 #include "mail/bbs_notice.h"
+#include "platform/file_faults.h"
 #include "platform/host_processes.h"
 #include "tests/datafiles/test_records.h"
 #include "tests/mail/mail_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw::test {
 namespace {
@@ -88,8 +92,8 @@ TEST_F(Notice, TheBbsGetsTheFourteenLinesAndTheWorkFilesGo)
 
 TEST_F(Notice, TheSysopsMailIsNoticedToSysopAndNumbersPast32767Hold)
 {
-    SeedMember sam;
-    sam.name = "SAM SYSOP";  // the drop file's sysop, "Sam Sysop"
+    TestMember sam;
+    sam.record.name = "SAM SYSOP";  // the drop file's sysop, "Sam Sysop"
     seedMember(rig, sam);
     bothUtilities("40000");
     logOn(rig, "SECRET");
@@ -122,7 +126,8 @@ TEST_P(NoticeFailures, KeepTheMessageAndSaySo)
     rig.expect("Command? ").send("J\r");
     ASSERT_EQ(rig.run(), 0);
     EXPECT_FALSE(rig.fileExists("imported"));
-    RecordFile dat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), idx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    RecordFile dat(rig.files(), rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+        idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
     EXPECT_EQ(countMail(idx, "MARY JONES").fresh, 1);
     EXPECT_EQ(readMessageText(dat, readMessage(idx, 2)), std::vector<std::string>{"Hi Mary."});
 }
@@ -130,7 +135,49 @@ TEST_P(NoticeFailures, KeepTheMessageAndSaySo)
 INSTANTIATE_TEST_SUITE_P(Table, NoticeFailures,
                          ::testing::Values(Failure{"no HIGH file left", "exit 0\n", "HIGH"},
                                            Failure{"an empty HIGH file", ": > \"$2\"\n", ""},
-                                           Failure{"no utility", "", "EXE"}));
+                                           Failure{"no utility", "", "EXE"}),
+                         namedBy(&Failure::what));
+
+// The notice's own work file cannot be written after the message is stored: the BBS is
+// not told, the work files go and the call goes on.
+struct UnwrittenNotice {
+    const char* what;
+    FileFault fault;  // counted from the first change after UTIHIGH ran: the MESSRE file's creation
+};
+
+class NoticeNotWritten : public Notice, public ::testing::WithParamInterface<UnwrittenNotice> {
+protected:
+    void TearDown() override { rig.files().faults.clear(); }
+};
+
+TEST_P(NoticeNotWritten, IsTheNoticesOwnFailureAndTheCallGoesOn)
+{
+    bothUtilities();
+    rig.processes().program = [this](const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+        const ProgramRun r = host.run(argv, limit);
+        if (argv[0].ends_with("utihigh")) rig.files().faults.plan(GetParam().fault);
+        return r;
+    };
+    sendToMary();
+    rig.expect("Message Has Been Saved in The Heartwynder.  Can Not Import\r\n");
+    rig.expect("Notification Message To MARY JONES in BBS!").expect("To Continue").send(" ");
+    rig.expect("Command? ").act([this] { rig.files().faults.clear(); }).send("J\r");
+    ASSERT_EQ(rig.run(), 0);
+    const std::string afterSave = rig.transcript().substr(rig.transcript().find("Saving Your Message"));
+    EXPECT_EQ(afterSave.find("not found.  Please Notify"), std::string::npos);
+    EXPECT_FALSE(rig.fileExists("imported"));
+    EXPECT_FALSE(std::filesystem::exists(rig.dir() + "/work/MESSRE1.TMP"));
+    EXPECT_FALSE(std::filesystem::exists(rig.dir() + "/work/HIGH1.TMP"));
+    ASSERT_EQ(rig.sysopNotes().size(), 1u);
+    EXPECT_NE(rig.sysopNotes()[0].find("MESSRE1.TMP"), std::string::npos) << rig.sysopNotes()[0];
+    RecordFile idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    EXPECT_EQ(countMail(idx, "MARY JONES").fresh, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoticeNotWritten,
+                         ::testing::Values(UnwrittenNotice{"the disk fills", {2, FaultKind::ShortWrite, ENOSPC}},
+                                           UnwrittenNotice{"the work directory refuses it", {1, FaultKind::Error, EACCES}}),
+                         namedBy(&UnwrittenNotice::what));
 
 // A utility that never ends is stopped at its limit; the call goes on as before.
 TEST_F(Notice, AUtilityThatHangsIsStoppedAndTheCallGoesOn)

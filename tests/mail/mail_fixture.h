@@ -44,20 +44,20 @@ inline std::string messageRecord(float firstLine, const std::string& from, const
            padded(subject, 45) + single(state);
 }
 
-inline SeedMember john()
+inline TestMember john()
 {
-    SeedMember m;
-    m.answers = "ABC" + std::string(72, ' ');
+    TestMember m;
+    m.record.answers = "ABC" + std::string(72, ' ');
     return m;
 }
 
-inline SeedMember mary()
+inline TestMember mary()
 {
-    SeedMember m;
-    m.name = "MARY JONES";
-    m.password = "ROSE";
-    m.city = "Lakeside, OR";
-    m.answers = "BAB" + std::string(72, ' ');
+    TestMember m;
+    m.record.name = "MARY JONES";
+    m.record.password = "ROSE";
+    m.record.city = "Lakeside, OR";
+    m.record.answers = "BAB" + std::string(72, ' ');
     return m;
 }
 
@@ -94,7 +94,8 @@ inline void sendMail(DoorRig& rig, const std::string& to, const std::string& sub
 // Stores a message as another node would, straight into the pair in `dir`.
 inline void storeDirectly(const std::string& dir, const NewMessage& m)
 {
-    RecordFile dat(dir + "/MSGS.DAT", kMsgsDatLength), idx(dir + "/MSGS.IDX", kMsgsIdxLength);
+    FileLayer files;  // the other node's
+    RecordFile dat(files, dir + "/MSGS.DAT", kMsgsDatLength), idx(files, dir + "/MSGS.IDX", kMsgsIdxLength);
     ensureMailHeader(dat);
     ensureMailHeader(idx);
     storeMessage(dat, idx, m);

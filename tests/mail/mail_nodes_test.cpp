@@ -54,9 +54,9 @@ TEST(MailNodes, MessagesSentAtOnceAreEachStoredOnceWholeAndInOrder)
 {
     DoorRig setup;
     for (int node = 0; node < kNodes; ++node) {
-        SeedMember m;
-        m.name = memberName(node);
-        m.password = "PW";
+        TestMember m;
+        m.record.name = memberName(node);
+        m.record.password = "PW";
         seedMember(setup, m);
     }
     onEveryNode(setup.dir(), kNodes, [](DoorRig& rig, int node) {
@@ -69,7 +69,8 @@ TEST(MailNodes, MessagesSentAtOnceAreEachStoredOnceWholeAndInOrder)
         rig.send("J\r");
     });
 
-    RecordFile dat(setup.dir() + "/MSGS.DAT", kMsgsDatLength), idx(setup.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    RecordFile dat(setup.files(), setup.dir() + "/MSGS.DAT", kMsgsDatLength),
+        idx(setup.files(), setup.dir() + "/MSGS.IDX", kMsgsIdxLength);
     const long messages = kNodes * kMessagesEach;
     ASSERT_EQ(readMailNextFree(idx), 2 + messages);
     ASSERT_EQ(readMailNextFree(dat), 2 + 2 * messages);
@@ -96,9 +97,9 @@ TEST(MailNodes, TwoMembersBrowsingOneProfileAtOnceBothCount)
     constexpr int kViewsEach = 15;
     DoorRig setup;
     for (int node = 0; node < 2; ++node) {
-        SeedMember m;
-        m.name = memberName(node);
-        m.password = "PW";
+        TestMember m;
+        m.record.name = memberName(node);
+        m.record.password = "PW";
         seedMember(setup, m);
     }
     seedMember(setup, mary());

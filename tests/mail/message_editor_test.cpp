@@ -4,6 +4,7 @@
 
 #include "mail/message_lines.h"
 #include "tests/mail/mail_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw::test {
 namespace {
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Wrap{"blank at 50, the window's first column", fullLine({50}), 50, std::string(25, 'x'), 25},
                       // No blank from 50 on: the line breaks after its 75th character.
                       Wrap{"blank only at 49", fullLine({49}), 75, "", 0},
-                      Wrap{"no blank at all", fullLine({}), 75, "", 0}));
+                      Wrap{"no blank at all", fullLine({}), 75, "", 0}),
+    namedBy(&Wrap::what));
 
 // A message to Mary typed by John, up to the editor's command prompt.
 class Editor : public ::testing::Test {
@@ -69,7 +71,8 @@ protected:
     {
         rig.send("S\r").expect(" Saved!").expect("To Continue").send(" ").expect("Command? ").send("J\r");
         EXPECT_EQ(rig.run(), 0);
-        RecordFile dat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), idx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+        RecordFile dat(rig.files(), rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+            idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
         return readMessageText(dat, readMessage(idx, 2));
     }
     DoorRig rig;
@@ -122,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         Dialogue{"one line", numbered(10), {{"", "D\r"}, {kDelete, "4\r"}, {kConfirm, "Y"}}, tenWithout({4})},
         Dialogue{"an empty answer", numbered(10), {{"", "D\r"}, {kDelete, "\r"}}, numbered(10)},
         Dialogue{"a reversed range is confirmed and deletes nothing", numbered(10), {{"", "D\r"}, {kDelete, "6-3\r"}, {kConfirm, "Y"}}, numbered(10)},
-        Dialogue{"N keeps the lines", numbered(10), {{"", "D\r"}, {kDelete, "3-6\r"}, {kConfirm, "N"}}, numbered(10)}));
+        Dialogue{"N keeps the lines", numbered(10), {{"", "D\r"}, {kDelete, "3-6\r"}, {kConfirm, "N"}}, numbered(10)}),
+    namedBy(&Dialogue::what));
 
 INSTANTIATE_TEST_SUITE_P(
     Edit, Dialogues,
@@ -135,12 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
         Dialogue{"old text not in the line", {"the cat sat"}, {{"", "E\r"}, {kEditLine, "1\r"}, {kEditText, "cow;dog\r"}}, {"the cat sat"}},
         Dialogue{"no semicolon", {"the cat sat"}, {{"", "E\r"}, {kEditLine, "1\r"}, {kEditText, "dog\r"}}, {"the cat sat"}},
         Dialogue{"N keeps the line", {"the cat sat"}, {{"", "E\r"}, {kEditLine, "1\r"}, {kEditText, "cat;dog\r"}, {kConfirm, "N"}, {kEditLine, "\r"}}, {"the cat sat"}},
-        Dialogue{"a line number past the end", {"the cat sat"}, {{"", "E\r"}, {kEditLine, "2\r"}}, {"the cat sat"}}));
+        Dialogue{"a line number past the end", {"the cat sat"}, {{"", "E\r"}, {kEditLine, "2\r"}}, {"the cat sat"}}),
+    namedBy(&Dialogue::what));
 
 INSTANTIATE_TEST_SUITE_P(
     Continue, Dialogues,
     ::testing::Values(Dialogue{"adds after the last line", {"one"}, {{"", "C\r"}, {" 1> one", "two\r\r"}}, {"one", "two"}},
-                      Dialogue{"a lone empty line goes back to entry", {"x"}, {{"", "E\r"}, {kEditLine, "1\r"}, {kEditText, "x;\r"}, {kConfirm, "Y"}, {kEditLine, "\r"}, {"You have 40 lines available", "back\r\r"}}, {"", "back"}}));
+                      Dialogue{"a lone empty line goes back to entry", {"x"}, {{"", "E\r"}, {kEditLine, "1\r"}, {kEditText, "x;\r"}, {kConfirm, "Y"}, {kEditLine, "\r"}, {"You have 40 lines available", "back\r\r"}}, {"", "back"}}),
+    namedBy(&Dialogue::what));
 
 TEST_F(Editor, TypingPastColumn75WrapsTheLastWordOntoTheNextLine)
 {
@@ -194,7 +200,8 @@ TEST(EditorFlood, AnyByteKeepsTheLimits)
     rig.callerSend(flood).idle(5).callerSend("\r\r").expectCaller("Editor Command? ").callerSend("S\r").expectCaller(" Saved!");
     rig.expectCaller("To Continue").callerSend(" ").expectCaller("Command? ").callerSend("J\r");
     EXPECT_EQ(rig.run(), 0);
-    RecordFile dat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), idx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    RecordFile dat(rig.files(), rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+        idx(rig.files(), rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
     const auto lines = readMessageText(dat, readMessage(idx, 2));
     EXPECT_GE(lines.size(), 12u);
     EXPECT_LE(lines.size(), 40u);

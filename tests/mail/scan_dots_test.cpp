@@ -6,6 +6,7 @@
 #include "doorlayer/scan_dots.h"
 #include "tests/mail/mail_fixture.h"
 #include "tests/doorlayer/kit_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -54,7 +55,12 @@ TEST_P(ScanDotsScreen, LeavesTheLocalScreenAsEveryDotWould)
 INSTANTIATE_TEST_SUITE_P(Batches, ScanDotsScreen,
                          ::testing::Values(std::vector<long>{1}, std::vector<long>{5}, std::vector<long>{6}, std::vector<long>{15}, std::vector<long>{16},
                                            std::vector<long>{512, 512, 7}, std::vector<long>{3, 12, 1, 29},
-                                           std::vector<long>{14, 1, 15, 30, 99000}));
+                                           std::vector<long>{14, 1, 15, 30, 99000}),
+                         [](const auto& i) {
+                             std::string name = "Of";
+                             for (long n : i.param) name += "_" + std::to_string(n);
+                             return name;
+                         });
 
 // A remote caller's log-on over twenty messages: every dot and every erase reach the line.
 TEST(ScanDots, TheCallerGetsEveryDotAndErase)

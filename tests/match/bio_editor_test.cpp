@@ -3,6 +3,7 @@
 #include "tests/datafiles/test_records.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -169,8 +170,8 @@ TEST_P(BioReminder, AsksForTheBioAfterLogOnAndSavesIt)
 {
     DoorRig rig;
     rig.writeDoor();
-    SeedMember m;
-    m.bio.fill(std::string(75, GetParam()));
+    TestMember m;
+    m.record.bio.fill(std::string(75, GetParam()));
     seedMember(rig, m);
     rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Your Heartwynder Bio");
     rig.expect("You have not yet filled out a Bio for yourself!\r\n").expect("kinky side of you.");
@@ -185,7 +186,8 @@ TEST_P(BioReminder, AsksForTheBioAfterLogOnAndSavesIt)
     EXPECT_EQ(record.substr(167 + 2 * 75, 75), std::string(75, GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, BioReminder, ::testing::Values('.', ' '));
+INSTANTIATE_TEST_SUITE_P(Forms, BioReminder, ::testing::Values('.', ' '),
+                         [](const auto& i) { return test::keysName(std::string(1, i.param)); });
 
 }  // namespace
 }  // namespace hw

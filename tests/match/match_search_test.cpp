@@ -5,6 +5,7 @@
 #include "tests/rig/member_fixture.h"
 #include "tests/match/quest_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -35,19 +36,19 @@ protected:
     // The caller, who wants the first answer to every question.
     void caller(const std::string& sexAndPreference = "AA", char age = 'C')
     {
-        SeedMember m;
-        m.answers = answers(sexAndPreference, age);
-        m.matchAnswers.fill("A");
-        m.matchAnswers[0] = m.matchAnswers[1] = m.matchAnswers[2] = "...";
+        TestMember m;
+        m.record.answers = answers(sexAndPreference, age);
+        m.match.answers.fill("A");
+        m.match.answers[0] = m.match.answers[1] = m.match.answers[2] = "...";
         seedMember(rig, m);
     }
     void candidate(const std::string& name, const std::string& sexAndPreference, char age,
                    const std::string& ten = std::string(10, 'A'))
     {
-        SeedMember m;
-        m.name = name;
-        m.city = name + " City";
-        m.answers = answers(sexAndPreference, age, ten);
+        TestMember m;
+        m.record.name = name;
+        m.record.city = name + " City";
+        m.record.answers = answers(sexAndPreference, age, ten);
         seedMember(rig, m);
     }
     void search(const std::string& ages, const std::string& percentage)
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Searcher{"BB", {"GAY WOMAN", "BISEXUAL WOMAN"}},
                       Searcher{"BC", {"STRAIGHT MAN", "BISEXUAL MAN", "GAY WOMAN", "BISEXUAL WOMAN"}},
                       // A searcher whose answers are missing sees nobody.
-                      Searcher{"  ", {}}));
+                      Searcher{"  ", {}}),
+    [](const auto& i) { return std::string(i.param.sexAndPreference) == "  " ? std::string("NoAnswers") : test::caseName(i.param.sexAndPreference); });
 
 TEST(MatchRules, OtherSexesAndPreferencesSeeNobodyAndAreSeenByNobody)
 {
@@ -174,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Accepted, AgeEntries,
                                            AgeEntry{"c", "26 to 28", true, false},
                                            AgeEntry{"E-B", "33 to 25", false, false},
                                            AgeEntry{"A/E", "18 to 38", true, false},
-                                           AgeEntry{" B", "21 to 25", false, false}));
+                                           AgeEntry{" B", "21 to 25", false, false}),
+                         [](const auto& i) { return *i.param.typed ? test::keysName(i.param.typed) : std::string("EnterAlone"); });
 
 struct RefusedAge {
     const char* typed;
@@ -198,7 +201,8 @@ TEST_P(RefusedAges, AreNamedAndAskedAgain)
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedAges,
                          ::testing::Values(RefusedAge{"AB", "Choice must be A to I! i.e A or B-E"},
                                            RefusedAge{"J", "Choice must be A to I! i.e A or B-E"},
-                                           RefusedAge{"A-J", "Choice(s) must be A to I! i.e B-E"}));
+                                           RefusedAge{"A-J", "Choice(s) must be A to I! i.e B-E"}),
+                         [](const auto& i) { return test::keysName(i.param.typed); });
 
 TEST_F(Search, PercentagesAreDigitsUpToAHundredAndBelowTenSearchAtTen)
 {
@@ -233,8 +237,8 @@ TEST_F(Search, TwelveMatchesPageAfterNineAndTheCallerIsNeverListed)
 
 TEST_F(Search, AFirstSearchAsksTheMatchQuestionnaireAndSavesIt)
 {
-    SeedMember me;
-    me.answers = answers("AA", 'C');
+    TestMember me;
+    me.record.answers = answers("AA", 'C');
     seedMember(rig, me);
     candidate("JANE DOE", "BA", 'C', "AAAAABBBBB");
     rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("F\r");
@@ -295,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineTwo{5, "AAAAAAABBB", "139%", "5 questions have match wording, but 10 blocks have: match percentages can pass 100"},
         // 10 of 20 is 50%; 7 of 20, 0.35 to single precision, is 34%.
         LineTwo{20, "AAAAAAAAAA", "50%", "20 questions have match wording, but 10 blocks have: match percentages stay below 100"},
-        LineTwo{20, "AAAAAAABBB", "34%", "20 questions have match wording, but 10 blocks have: match percentages stay below 100"}));
+        LineTwo{20, "AAAAAAABBB", "34%", "20 questions have match wording, but 10 blocks have: match percentages stay below 100"}),
+    [](const auto& i) { return "Says" + std::to_string(i.param.written) + "Lists" + test::caseName(i.param.percent); });
 
 TEST_F(Search, AMatchCountOfZeroIsADivisionByZero)
 {

@@ -6,6 +6,7 @@
 #include "datafiles/quest_file.h"
 #include "platform/failure.h"
 #include "tests/match/quest_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -156,12 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "reading line 1 (the question count: 73, must be 0 to 72) of"},
         BadQuest{"a count past any count", withLine(kGood, 2, "1E9"), ErrorCode::Overflow,
                  "reading line 2 (the match question count: too large) of"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    test::namedBy(&BadQuest::what));
 
 // A count line of words reads 0, as every count line does that holds no number: a
 // question count of words is a file of no questions of its own.
@@ -193,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCount{2, "QUEST.DAT line 2 says 2 questions have match wording, but 1 block has: match "
                                     "percentages stay below 100"},
                       MatchCount{-1, "QUEST.DAT line 2 says -1 questions have match wording, but 1 block has: "
-                                     "match percentages come out below 0, so nobody is listed"}));
+                                     "match percentages come out below 0, so nobody is listed"}),
+                         [](const auto& i) {
+                             return "Says" + (i.param.written < 0 ? "Minus" + std::to_string(-i.param.written) : std::to_string(i.param.written));
+                         });
 
 TEST(MatchCounts, ZeroIsADivisionByZero)
 {

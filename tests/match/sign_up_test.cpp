@@ -10,6 +10,7 @@
 #include "tests/match/quest_fixture.h"
 #include "tests/match/sign_up_script.h"
 #include "tests/rig/door_rig.h"
+#include "tests/support/case_names.h"
 
 namespace hw {
 namespace {
@@ -59,8 +60,8 @@ TEST_F(SignUp, AFirstTimeCallerBecomesMemberTwo)
     EXPECT_EQ(rig.readFile("MATCH.DAT"), pad(" 2", 6) + zeros(251) + name + slots);
     EXPECT_EQ(rig.readFile("USER.LOG").substr(79 + 34, 30), pad("Springfield, IL", 30));
     EXPECT_EQ(d->caller.recNo, 2);
-    EXPECT_EQ(d->caller.city, "Springfield, IL");
-    EXPECT_EQ(d->caller.lastDate, "12-20-2026");
+    EXPECT_EQ(d->caller.member.city, "Springfield, IL");
+    EXPECT_EQ(d->caller.member.lastDate, "12-20-2026");
 }
 
 TEST_F(SignUp, DecliningEndsTheCallAndStoresNobody)
@@ -136,16 +137,20 @@ TEST_P(SignUpWithBadQuest, EndsThroughTheErrorHandlerNamingTheLine)
     if (!GetParam().quest.empty()) rig.writeFile("QUEST.DAT", GetParam().quest);
     rig.expect("Couldn't find").send(" ").expect("Continue? ").send("\r").expect("Error in Module DORLINK.");
     EXPECT_EQ(rig.run(), 3);
-    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{std::string("heartwynder: ") + GetParam().message});
+    EXPECT_EQ(rig.sysopNotes(), std::vector<std::string>{});
+    EXPECT_NE(rig.callLine().find(std::string(", 0 min, ") + GetParam().message), std::string::npos) << rig.callLine();
     EXPECT_EQ(rig.transcript().find("PASSWORD"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignUpWithBadQuest,
-    ::testing::Values(BadQuestCall{"missing", "", "opening QUEST.DAT: File not found (53)"},
+    ::testing::Values(BadQuestCall{"missing", "",
+                                   "error 53: opening QUEST.DAT: File not found (QUEST.DAT is the club's "
+                                   "questionnaire, which the sysop writes: see quest.dat(5); an example is /"},
                       BadQuestCall{"four lines", "1\r\n0\r\n4\r\n0\r\n1\r\n",
-                                   "reading line 3 (question block 1's profile line count: 4, must be 1 to 3) of "
-                                   "QUEST.DAT: Illegal function call (5)"}));
+                                   "error 5: reading line 3 (question block 1's profile line count: 4, must be 1 to "
+                                   "3) of QUEST.DAT: Illegal function call, exit 3"}),
+    test::namedBy(&BadQuestCall::what));
 
 // Door copies on several nodes signing callers up at once: every member gets a record
 // of its own, in all three files.

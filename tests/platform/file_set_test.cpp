@@ -10,10 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/failure.h"
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "platform/file_set.h"
 #include "platform/files.h"
 
@@ -59,10 +60,10 @@ void setUp(const Scratch& d)
     d.put("IDX.TMP", "new index");
 }
 
-void replaceThePair(const Scratch& d)
+void replaceThePair(FileLayer& files, const Scratch& d)
 {
-    replaceFiles({{d.file("MSGS.TMP"), d.file("MSGS.DAT"), d.file("MSGS.BAK")},
-                  {d.file("IDX.TMP"), d.file("MSGS.IDX"), d.file("IDX.BAK")}});
+    replaceFiles(files, {{d.file("MSGS.TMP"), d.file("MSGS.DAT"), d.file("MSGS.BAK")},
+                         {d.file("IDX.TMP"), d.file("MSGS.IDX"), d.file("IDX.BAK")}});
 }
 
 // What every reader must find: the whole old pair or the whole new pair.
@@ -83,9 +84,10 @@ void expectOldOrNew(const Scratch& d, long step)
 
 TEST(FileSet, ReplacesEveryFileAndKeepsTheBackups)
 {
+    FileLayer files;
     Scratch d;
     setUp(d);
-    replaceThePair(d);
+    replaceThePair(files, d);
     EXPECT_EQ(d.get("MSGS.DAT"), "new text");
     EXPECT_EQ(d.get("MSGS.IDX"), "new index");
     EXPECT_EQ(d.get("MSGS.BAK"), "old text");
@@ -93,45 +95,53 @@ TEST(FileSet, ReplacesEveryFileAndKeepsTheBackups)
     EXPECT_FALSE(d.has("MSGS.TMP"));
     EXPECT_FALSE(d.has("IDX.TMP"));
     EXPECT_FALSE(d.has("REPLACE.JNL"));
-    EXPECT_FALSE(finishInterruptedReplacement(d.path()));
+    EXPECT_FALSE(finishInterruptedReplacement(files, d.path()));
 }
 
-long changesOfAWholeReplacement()
+long changesOfAWholeReplacement(FileLayer& files)
 {
     Scratch d;
     setUp(d);
-    clearFileFault();
-    replaceThePair(d);
-    return fileChangesSeen();
+    files.faults.clear();
+    replaceThePair(files, d);
+    return files.faults.changesSeen();
 }
 
 TEST(FileSet, AFailureAtAnyChangeLeavesTheOldSetOrTheNew)
 {
-    const long steps = changesOfAWholeReplacement();
+    FileLayer files;
+    const long steps = changesOfAWholeReplacement(files);
     ASSERT_GT(steps, 8);
     for (long step = 1; step <= steps; ++step) {
         Scratch d;
         setUp(d);
-        planFileFault({step, FaultKind::Error, 28});
-        EXPECT_THROW(replaceThePair(d), Failure) << "step " << step;
-        clearFileFault();
-        finishInterruptedReplacement(d.path());
+        files.faults.plan({step, FaultKind::Error, 28});
+        EXPECT_THROW(replaceThePair(files, d), Failure) << "step " << step;
+        files.faults.clear();
+        finishInterruptedReplacement(files, d.path());
         expectOldOrNew(d, step);
     }
 }
 
-TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew)
+// The pair replaced through the directory `killedVia` reaches, killed at each change in
+// turn; then completed through `finishedVia`, which may be another path to the directory.
+void killAtEveryChange(const std::string& killedVia, const std::string& finishedVia)
 {
-    const long steps = changesOfAWholeReplacement();
+    FileLayer files;
+    const long steps = changesOfAWholeReplacement(files);
     for (long step = 1; step <= steps; ++step) {
         Scratch d;
         setUp(d);
+        const std::string killedAt = d.path() + killedVia, finishedAt = d.path() + finishedVia;
+        if (!killedVia.empty()) fs::create_directory_symlink(d.path(), killedAt);
+        if (!finishedVia.empty()) fs::create_directory_symlink(d.path(), finishedAt);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            planFileFault({step, FaultKind::Exit, 0, 42});
+            files.faults.plan({step, FaultKind::Exit, 0, 42});
             try {
-                replaceThePair(d);
+                replaceFiles(files, {{killedAt + "/MSGS.TMP", killedAt + "/MSGS.DAT", killedAt + "/MSGS.BAK"},
+                                     {killedAt + "/IDX.TMP", killedAt + "/MSGS.IDX", killedAt + "/IDX.BAK"}});
             } catch (...) {
             }
             ::_exit(0);
@@ -140,18 +150,29 @@ TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew)
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 42) << "step " << step;
-        finishInterruptedReplacement(d.path());
+        // The host that was killed is gone, and its path to the files with it.
+        if (!killedVia.empty()) fs::remove(killedAt);
+        finishInterruptedReplacement(files, finishedAt);
+        if (!finishedVia.empty()) fs::remove(finishedAt);
         expectOldOrNew(d, step);
     }
 }
 
+TEST(FileSet, AKillAtAnyChangeLeavesTheOldSetOrTheNew) { killAtEveryChange("", ""); }
+
+TEST(FileSet, AReplacementKilledOnOneMountIsCompletedFromAnother)
+{
+    killAtEveryChange(".host-a", ".host-b");
+}
+
 TEST(FileSet, AJournalThatIsNotOneIsRefusedAndChangesNothing)
 {
+    FileLayer files;
     Scratch d;
     setUp(d);
     d.put("REPLACE.JNL", "HEARTWYNDER REPLACE 1\r\n7\r\n");
     try {
-        finishInterruptedReplacement(d.path());
+        finishInterruptedReplacement(files, d.path());
         ADD_FAILURE() << "a cut journal was followed";
     } catch (const Failure& f) {
         EXPECT_EQ(f.code, static_cast<int>(ErrorCode::BadFileMode));
@@ -160,13 +181,105 @@ TEST(FileSet, AJournalThatIsNotOneIsRefusedAndChangesNothing)
     EXPECT_EQ(d.get("MSGS.TMP"), "new text");
 }
 
+// A pack's whole work as the utility does it: the work files announced, written (a list
+// it keeps among them), then put in place.
+void packThePair(FileLayer& files, const Scratch& d)
+{
+    Replacement work(files, {d.file("MSGS.TMP"), d.file("IDX.TMP"), d.file("PURGE.TMP")});
+    writeNewFile(files, d.file("PURGE.TMP"), "removed messages");
+    writeNewFile(files, d.file("MSGS.TMP"), "new text");
+    writeNewFile(files, d.file("IDX.TMP"), "new index");
+    work.commit({{d.file("MSGS.TMP"), d.file("MSGS.DAT"), d.file("MSGS.BAK")},
+                 {d.file("IDX.TMP"), d.file("MSGS.IDX"), d.file("IDX.BAK")}});
+}
+
+TEST(FileSet, WhatAKilledReplacementLeftGoesAtTheNextStartWhichSaysSo)
+{
+    FileLayer files;
+    long steps = 0;
+    {
+        Scratch d;
+        setUp(d);
+        fs::remove(d.file("MSGS.TMP"));
+        fs::remove(d.file("IDX.TMP"));
+        files.faults.clear();
+        packThePair(files, d);
+        steps = files.faults.changesSeen();
+    }
+    for (long step = 1; step <= steps; ++step) {
+        Scratch d;
+        setUp(d);
+        fs::remove(d.file("MSGS.TMP"));
+        fs::remove(d.file("IDX.TMP"));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            files.faults.plan({step, FaultKind::Exit, 0, 42});
+            packThePair(files, d);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "step " << step;
+        bool leftSomething = false;
+        for (const char* work : {"MSGS.TMP", "IDX.TMP", "PURGE.TMP", "REPLACE.JNT", "REPLACE.JNL"})
+            leftSomething = leftSomething || d.has(work);
+        const std::optional<std::string> said = removeUnfinishedWork(files, d.path());
+        EXPECT_EQ(said.has_value(), leftSomething) << "step " << step << ": " << said.value_or("nothing said");
+        expectOldOrNew(d, step);
+        for (const char* work : {"MSGS.TMP", "IDX.TMP", "PURGE.TMP", "REPLACE.JNT"})
+            EXPECT_FALSE(d.has(work)) << work << " after a kill at step " << step;
+    }
+}
+
+TEST(FileSet, TheWorkOfAProgramStillAtItIsLeftAlone)
+{
+    FileLayer files;
+    Scratch d;
+    setUp(d);
+    Replacement work(files, {d.file("MSGS.TMP"), d.file("IDX.TMP")});
+    EXPECT_EQ(removeUnfinishedWork(files, d.path()), std::nullopt);
+    EXPECT_EQ(d.get("MSGS.TMP"), "new text");
+    EXPECT_TRUE(d.has("REPLACE.JNT"));
+}
+
+TEST(FileSet, ALeftNoteRemovesNothingButTheWorkFilesBesideIt)
+{
+    FileLayer files;
+    Scratch d;
+    setUp(d);
+    fs::create_directory(d.file("sub"));
+    d.put("sub/KEEP.TMP", "not the note's");
+    d.put("REPLACE.JNT", "HEARTWYNDER WORK 1\r\n4\r\nsub/KEEP.TMP\r\n..\r\nMSGS.TMP\r\nIDX.T");
+    const std::optional<std::string> said = removeUnfinishedWork(files, d.path());
+    EXPECT_EQ(said.value_or(""),
+              "removed MSGS.TMP and REPLACE.JNT, left by a replacement that was stopped before it was made (the "
+              "files it was to replace are as they were)");
+    EXPECT_EQ(d.get("sub/KEEP.TMP"), "not the note's");
+    EXPECT_EQ(d.get("IDX.TMP"), "new index") << "a name the note never finished is not one";
+    EXPECT_EQ(d.get("MSGS.DAT"), "old text");
+}
+
 TEST(FileFaults, AShortWriteLeavesHalfItsBytes)
 {
+    FileLayer files;
     Scratch d;
-    planFileFault({2, FaultKind::ShortWrite, 28});  // after the creation
-    EXPECT_THROW(writeNewFile(d.file("X.TXT"), "0123456789"), Failure);
-    clearFileFault();
+    files.faults.plan({2, FaultKind::ShortWrite, 28});  // after the creation
+    EXPECT_THROW(writeNewFile(files, d.file("X.TXT"), "0123456789"), Failure);
+    files.faults.clear();
     EXPECT_EQ(d.get("X.TXT"), "01234");
+}
+
+TEST(FileFaults, APlanFailsTheChangesOfItsOwnFileLayerOnly)
+{
+    Scratch d;
+    FileLayer planned, other;
+    planned.faults.plan({1, FaultKind::Error, 28});
+    writeNewFile(other, d.file("OTHER.TXT"), "x");
+    EXPECT_EQ(planned.faults.changesSeen(), 0);
+    EXPECT_THROW(writeNewFile(planned, d.file("X.TXT"), "x"), Failure);
+    EXPECT_EQ(d.get("OTHER.TXT"), "x");
+    EXPECT_FALSE(d.has("X.TXT"));
 }
 
 }  // namespace

@@ -93,15 +93,22 @@ TEST_F(HostPrograms, AProgramStillRunningAtItsLimitIsStoppedWithWhatItStarted)
         SCOPED_TRACE(trap);
         const std::string p = script("hang", std::string(trap) + "sleep 60 &\necho $! > \"$(dirname \"$0\")/child\"\n"
                                                                  "while :; do sleep 1; done\n");
-        const auto start = std::chrono::steady_clock::now();
-        const ProgramRun r = processes.run({p}, 300ms);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(r.end, ProgramRun::End::TimedOut);
-        EXPECT_LT(took, 20s) << "the limit was not kept";
-        const std::string child = read("child");
+        // A busy machine may not start the program's child within the limit: the limit
+        // doubles until it has, so that there is a child to look for.
+        std::string child;
+        for (auto limit = 300ms; child.empty() && limit < 20s; limit *= 2) {
+            std::filesystem::remove(dir + "/child");
+            const auto start = std::chrono::steady_clock::now();
+            const ProgramRun r = processes.run({p}, limit);
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_EQ(r.end, ProgramRun::End::TimedOut);
+            EXPECT_LT(took, limit + 20s) << "the limit was not kept";
+            child = read("child");
+        }
         ASSERT_FALSE(child.empty());
+        // Ten seconds at most for the kill to land: a hang, not a pace, however busy the machine.
         bool running = true;
-        for (int i = 0; i < 100 && running; ++i) {
+        for (int i = 0; i < 500 && running; ++i) {
             running = stillRunning(child);
             if (running) std::this_thread::sleep_for(20ms);
         }

@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/descriptor_line.h"
 #include "platform/host_lines.h"
+#include "platform/line_pacer.h"
+#include "tests/support/loopback_tcp.h"
 
 namespace hw {
 namespace {
@@ -37,8 +39,10 @@ std::size_t readAll(int fd)
 
 // A pseudo-terminal as the serial port at 2400 bits a second: the host says nothing of
 // its queue, so the line reckons what has gone out at its speed. A tenth of a second
-// is 24 bytes; over half a second of flushing, the far end gets what the speed lets
-// through and no more, and nothing is lost.
+// is 24 bytes; however long the flushing takes, the far end never has more than the
+// speed let through since the bytes were handed over, and in the end it has them all.
+// (That the line does not hold back more than its speed asks is the pacer's reckoning,
+// tested on its own clock below.)
 TEST(LinePacing, ASlowPtyLineRunsATenthOfASecondAhead)
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -50,23 +54,58 @@ TEST(LinePacing, ASlowPtyLineRunsATenthOfASecondAhead)
     ASSERT_TRUE(line) << error;
     line->setSpeed(2400);
     const std::size_t total = 200;
+    // Taken before the bytes are handed over, so that a slow machine only widens the
+    // allowance: the line cannot have had more time than this.
+    const auto start = Clock::now();
     line->send(std::string(total, 'x'));
     line->flush(0);
     std::size_t got = readAll(master);
     EXPECT_LE(got, 24u);
     EXPECT_EQ(line->room(), 0u);
 
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::milliseconds(500)) {
+    const auto deadline = start + std::chrono::seconds(30);  // a hang, not a pace
+    while (got < total && Clock::now() < deadline) {
         line->flush(20);
         got += readAll(master);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        ASSERT_LE(static_cast<double>(got), 24 + 240 * seconds + 24) << "ran ahead of the line's speed";
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_LE(static_cast<double>(got), 24 + 240 * seconds + 24) << "ran ahead of the line's speed";
-    EXPECT_GE(static_cast<double>(got), 240 * 0.5 * 0.5) << "held back more than the speed asks";
-    EXPECT_EQ(got + line->pending(), total);
+    EXPECT_EQ(got, total) << "the line stopped sending";
+    EXPECT_EQ(line->pending(), 0u);
     line.reset();
     ::close(master);
+}
+
+// The pacer on its own clock: a line that cannot see the host's queue reckons what went
+// out at exactly its speed, neither sooner nor later, and lets a tenth of a second of it
+// (never less than a FIFO's worth) be ahead of the caller.
+TEST(LinePacing, AnUnmeasuredLineReckonsItsOutputAtItsSpeed)
+{
+    struct Case {
+        long bitsPerSecond;
+        std::size_t limit;
+    };
+    for (const Case& c : {Case{2400, 24}, Case{38400, 384}, Case{300, 16}}) {
+        SCOPED_TRACE(c.bitsPerSecond);
+        LinePacer pacer(false);
+        pacer.setSpeed(c.bitsPerSecond);
+        EXPECT_EQ(pacer.limit(), c.limit);
+        // What the limit takes to go out, at ten bits a byte.
+        const std::int64_t whole = static_cast<std::int64_t>(c.limit) * 10'000'000 / c.bitsPerSecond;
+        const std::int64_t t0 = 1'000'000;
+        pacer.wrote(c.limit, t0);
+        EXPECT_EQ(pacer.reckoned(t0), c.limit);
+        // (The reckoning rounds up to a whole byte.)
+        EXPECT_NEAR(static_cast<double>(pacer.reckoned(t0 + whole / 2)), c.limit / 2.0, 1.0);
+        EXPECT_EQ(pacer.reckoned(t0 + whole), 0u);
+        // More written while the first is still going out queues behind it.
+        pacer.wrote(c.limit, t0 + whole / 2);
+        EXPECT_NEAR(static_cast<double>(pacer.reckoned(t0 + whole)), static_cast<double>(c.limit), 1.0);
+        EXPECT_EQ(pacer.reckoned(t0 + 2 * whole), 0u);
+        // The wait for room is the time half the limit takes, within the wait given.
+        EXPECT_NEAR(static_cast<double>(pacer.usToHalf(c.limit, 10'000'000)), static_cast<double>(whole) / 2, 1.0);
+        EXPECT_EQ(pacer.usToHalf(c.limit, 20'000), std::min<std::int64_t>(20'000, pacer.usToHalf(c.limit, 10'000'000)));
+    }
 }
 
 // A caller on a Unix socket who stops reading: what the socket holds for it stays
@@ -102,17 +141,7 @@ int tcpOption(int fd, int level, int name)
 // caller) is sent each write at once and probed when it goes quiet.
 TEST(TcpCallerLine, SendsAtOnceAndProbesAQuietPeer)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    const int door = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const auto [client, door] = test::connectOverLoopback();
     ASSERT_GE(door, 0);
     EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_NODELAY), 0) << "set before the line was opened";
     {
@@ -124,7 +153,6 @@ TEST(TcpCallerLine, SendsAtOnceAndProbesAQuietPeer)
         EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_KEEPCNT), DescriptorLine::kKeepAliveProbes);
     }  // the line owns a socket it was given, and closed it
     ::close(client);
-    ::close(listener);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/failure.h"
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "platform/file_set.h"
 #include "platform/files.h"
 #include "tests/datafiles/test_records.h"
@@ -28,6 +28,7 @@ std::string describeFailure(const std::function<void()>& f)
 
 TEST(RecordWrites, AWriteTheDiskCutsShortIsTakenBack)
 {
+    FileLayer files;
     const struct {
         const char* what;
         std::string before;
@@ -49,15 +50,15 @@ TEST(RecordWrites, AWriteTheDiskCutsShortIsTakenBack)
             SCOPED_TRACE(c.what);
             test::TempDir dir;
             dir.put("X.DAT", c.before);
-            RecordFile f(dir.file("X.DAT"), 10);
-            planFileFault({1, fault.kind, fault.error});
+            RecordFile f(files, dir.file("X.DAT"), 10);
+            files.faults.plan({1, fault.kind, fault.error});
             try {
                 f.write(c.recNo, "0123456789");
                 ADD_FAILURE() << "the write went through";
             } catch (const Failure& e) {
                 EXPECT_EQ(e.code, static_cast<int>(fault.code));
             }
-            clearFileFault();
+            files.faults.clear();
             EXPECT_EQ(dir.bytes("X.DAT"), c.before);
         }
     }
@@ -65,12 +66,13 @@ TEST(RecordWrites, AWriteTheDiskCutsShortIsTakenBack)
 
 TEST(RecordWrites, AReadOnlyFileIsReadAndRefusesEveryWrite)
 {
+    FileLayer files;
     test::TempDir dir;
     dir.put("USERS.DAT", "0123456789");
     test::openToEveryone(dir.file(""));
     ::chmod(dir.file("USERS.DAT").c_str(), 0444);
     const std::string seen = test::whereModesHold([&] {
-        RecordFile f(dir.file("USERS.DAT"), 10);
+        RecordFile f(files, dir.file("USERS.DAT"), 10);
         return std::string(f.writable() ? "writable" : "read-only") + ", " + f.read(1) + ", " +
                describeFailure([&] { f.requireWritable(); }) + ", " +
                describeFailure([&] { f.write(2, "x"); });
@@ -82,6 +84,7 @@ TEST(RecordWrites, AReadOnlyFileIsReadAndRefusesEveryWrite)
 
 TEST(RecordWrites, ADirectoryWhereNoFileCanBeMadeIsNamed)
 {
+    FileLayer files;
     test::TempDir dir;
     dir.put("HW-PAGE.LOG", "");
     test::openToEveryone(dir.file(""));
@@ -90,10 +93,10 @@ TEST(RecordWrites, ADirectoryWhereNoFileCanBeMadeIsNamed)
     const std::string parent = path.substr(0, path.size() - 1);  // without the slash
     ::chmod(parent.c_str(), 0555);
     const std::string seen = test::whereModesHold([&] {
-        return describeFailure([&] { RecordFile(dir.file("USERS.IDX"), 36); }) + "\n" +
-               describeFailure([&] { writeNewFile(dir.file("REPLACE.JNT"), "x"); }) + "\n" +
-               describeFailure([&] { TextAppender(dir.file("NEW.LOG")); }) + "\n" +
-               describeFailure([&] { TextAppender(dir.file("HW-PAGE.LOG")); });
+        return describeFailure([&] { RecordFile(files, dir.file("USERS.IDX"), 36); }) + "\n" +
+               describeFailure([&] { writeNewFile(files, dir.file("REPLACE.JNT"), "x"); }) + "\n" +
+               describeFailure([&] { TextAppender(files, dir.file("NEW.LOG")); }) + "\n" +
+               describeFailure([&] { TextAppender(files, dir.file("HW-PAGE.LOG")); });
     });
     ::chmod(parent.c_str(), 0700);
     EXPECT_EQ(seen, "70 creating " + dir.file("USERS.IDX") + " in the directory | " + parent + "\n" + "70 creating " +
@@ -112,15 +115,16 @@ TEST(NewFiles, AreForTheOwnerAndGroupOnlyUnlessWidened)
 {
     const mode_t umaskBefore = ::umask(022);
     test::TempDir dir;
-    auto makeThree = [&](const std::string& prefix) {
-        RecordFile(dir.file(prefix + ".DAT"), 10).write(1, "x");
-        writeNewFile(dir.file(prefix + ".NEW"), "x");
-        TextAppender(dir.file(prefix + ".LOG")).line("x");
+    // Two programs in one process, one of them started with a wider mode.
+    FileLayer narrow, wide;
+    wide.setNewFileMode(0666);
+    auto makeThree = [&](FileLayer& files, const std::string& prefix) {
+        RecordFile(files, dir.file(prefix + ".DAT"), 10).write(1, "x");
+        writeNewFile(files, dir.file(prefix + ".NEW"), "x");
+        TextAppender(files, dir.file(prefix + ".LOG")).line("x");
     };
-    makeThree("A");
-    setNewFileMode(0666);
-    makeThree("B");
-    setNewFileMode(kDefaultNewFileMode);
+    makeThree(wide, "B");
+    makeThree(narrow, "A");
     ::umask(umaskBefore);
     for (const char* ext : {".DAT", ".NEW", ".LOG"}) {
         SCOPED_TRACE(ext);
@@ -131,28 +135,30 @@ TEST(NewFiles, AreForTheOwnerAndGroupOnlyUnlessWidened)
 
 TEST(NewFiles, FilesThatExistKeepTheirModesAndSoDoFilesReplaced)
 {
+    FileLayer files;
     test::TempDir dir;
     dir.put("USERS.DAT", "old");
     dir.put("USERS.TMP", "new");
     ::chmod(dir.file("USERS.DAT").c_str(), 0604);
-    RecordFile(dir.file("USERS.DAT"), 3).write(2, "abc");
-    writeNewFile(dir.file("USERS.DAT"), "old");
+    RecordFile(files, dir.file("USERS.DAT"), 3).write(2, "abc");
+    writeNewFile(files, dir.file("USERS.DAT"), "old");
     EXPECT_EQ(modeOf(dir.file("USERS.DAT")), 0604u);
-    replaceFiles({{dir.file("USERS.TMP"), dir.file("USERS.DAT"), ""}});
+    replaceFiles(files, {{dir.file("USERS.TMP"), dir.file("USERS.DAT"), ""}});
     EXPECT_EQ(dir.bytes("USERS.DAT"), "new");
     EXPECT_EQ(modeOf(dir.file("USERS.DAT")), 0604u);
 }
 
 TEST(RecordWrites, RoomIsMadeWithoutLengtheningTheFile)
 {
+    FileLayer files;
     test::TempDir dir;
     dir.put("X.DAT", "0123456789");
-    RecordFile f(dir.file("X.DAT"), 10);
+    RecordFile f(files, dir.file("X.DAT"), 10);
     f.reserve(40);
     EXPECT_EQ(f.recordCount(), 1);
-    planFileFault({1, FaultKind::Error, ENOSPC});
+    files.faults.plan({1, FaultKind::Error, ENOSPC});
     EXPECT_EQ(describeFailure([&] { f.reserve(50); }), "61 making room in | " + dir.file("X.DAT"));
-    clearFileFault();
+    files.faults.clear();
 }
 
 }  // namespace

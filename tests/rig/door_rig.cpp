@@ -60,6 +60,10 @@ public:
     }
     bool headless() const override { return rig_.headless_; }
     void tellSysop(std::string_view line) override { rig_.sysopNotes_.emplace_back(line); }
+    void refresh() override
+    {
+        if (rig_.onRefresh_) rig_.onRefresh_();
+    }
 
 private:
     DoorRig& rig_;
@@ -286,7 +290,9 @@ int DoorRig::run(const std::string& configArgument, std::unique_ptr<DoorContext>
 {
     return runProgram([&](Platform& platform) {
         keep = std::make_unique<DoorContext>(platform);
-        return runDoor(*keep, configArgument);
+        const int code = runDoor(*keep, configArgument);
+        callLine_ = keep->kit.callLine;
+        return code;
     });
 }
 
@@ -303,6 +309,7 @@ int DoorRig::runProgram(const std::function<int(Platform&)>& entry)
     keys_.clear();
     rowFailures_.clear();
     sysopNotes_.clear();
+    callLine_.clear();
     callerTranscript_.clear();
     callerCursor_ = 0;
     callerInput_.clear();
@@ -317,7 +324,7 @@ int DoorRig::runProgram(const std::function<int(Platform&)>& entry)
         if (lineFilter_) line = lineFilter_(std::move(line));
         return std::make_unique<Uart>(r.base, std::move(line));
     });
-    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, *ports_, processes_, speaker_});
+    platform_ = std::make_unique<Platform>(Platform{clock_, *console_, waiter_, *ports_, processes_, speaker_, files_});
 
     int code = -1;
     try {

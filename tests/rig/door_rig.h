@@ -135,10 +135,17 @@ public:
     VideoMemory& video();
     VirtualClock& clock() { return clock_; }
     RecordingProcesses& processes() { return processes_; }
+    // The file layer the rig's programs run on: its fault plan and the mode of new files.
+    FileLayer& files() { return files_; }
     // The next calls run with nobody at the local console.
     void setHeadless(bool on) { headless_ = on; }
+    // Runs at every bringing up to date of the terminal (what the sysop sees then is the
+    // video memory): for screens that must be drawn, not only written.
+    void onRefresh(std::function<void()> f) { onRefresh_ = std::move(f); }
     // The lines the last call had for the sysop's standard error (without the newline).
     const std::vector<std::string>& sysopNotes() const { return sysopNotes_; }
+    // The line that closed the last call in the log, which the program's main tells.
+    const std::string& callLine() const { return callLine_; }
     int stalledSteps() const;
 
 private:
@@ -166,6 +173,7 @@ private:
     std::unique_ptr<PortBus> ports_;
     RecordingProcesses processes_;
     SilentSpeaker speaker_{clock_};
+    FileLayer files_;
     std::unique_ptr<Platform> platform_;
 
     std::vector<Step> steps_;
@@ -178,6 +186,8 @@ private:
     std::deque<PcKey> keys_;
     std::vector<std::string> rowFailures_;
     std::vector<std::string> sysopNotes_;
+    std::string callLine_;
+    std::function<void()> onRefresh_;
 
     std::string callerTranscript_;
     std::size_t callerCursor_ = 0;

@@ -11,6 +11,13 @@
 // taking the next message, keeping it or killing it, before leaving (J). Every message
 // sent is written down, as saved for certain or as saved perhaps (killed between the
 // save key and the door's word), and the check of the mail files holds them to that.
+//
+// With --pack, HW-UTIL packs the member files and the mail over and over beside the doors
+// (util_packer.h), as the sysop would; a message its recipient killed may then be gone.
+//
+// With --also-at, the door copies take turns between the door directory and other paths
+// to it (another host's mount of a shared volume); --pack-at has the packs run through
+// another path of its own.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +33,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,6 +41,7 @@
 
 #include "tests/check/member_check.h"
 #include "tests/rig/door_files.h"
+#include "tests/soak/util_packer.h"
 
 namespace {
 
@@ -41,11 +50,16 @@ using namespace std::chrono_literals;
 
 struct Settings {
     std::string door;         // the door program
+    std::string util;         // HW-UTIL, for --pack
+    bool pack = false;        // HW-UTIL packs beside the doors
+    std::string packAt;       // the path to the door directory the packs run in; dir when empty
+    std::vector<std::string> alsoAt;  // other paths to the door directory, where door copies take turns
     std::string dir;          // the door directory; a fresh one in /tmp when not given
     int doors = 16;           // door copies at once
     int seconds = 120;        // how long they call
     int killPercent = 30;     // calls killed at a random moment
     int callersEach = 6;      // callers each copy plays
+    int thinkMs = 0;          // a caller thinks up to this long before each answer
     unsigned seed = 1;
 };
 
@@ -96,13 +110,13 @@ constexpr Answer kAnswers[] = {
 
 class DoorCall {
 public:
-    DoorCall(const Settings& s, const std::string& config)
+    DoorCall(const Settings& s, const std::string& dir, const std::string& config)
     {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) std::exit(3);
         pid_ = ::fork();
         if (pid_ == 0) {
-            if (::chdir(s.dir.c_str()) != 0) ::_exit(126);
+            if (::chdir(dir.c_str()) != 0) ::_exit(126);
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
             const int null = ::open("/dev/null", O_WRONLY);
@@ -163,6 +177,8 @@ public:
     }
     // What the door sent from the answer before the last prompt up to the end of it.
     std::string_view sinceLastAnswer() const { return std::string_view(got_).substr(before_, seen_ - before_); }
+    // Everything the door sent up to the end of the last prompt.
+    std::string_view shownSoFar() const { return std::string_view(got_).substr(0, seen_); }
     // The end of what the door sent, printable, for a report of a call that went wrong.
     std::string lastWords() const
     {
@@ -200,6 +216,13 @@ private:
     bool closed_ = false, ended_ = false;
 };
 
+// The path to the door directory a node's door copies run in.
+const std::string& nodePath(const Settings& s, int node)
+{
+    const std::size_t at = static_cast<std::size_t>(node) % (1 + s.alsoAt.size());
+    return at == 0 ? s.dir : s.alsoAt[at - 1];
+}
+
 std::string callerName(int n) { return "SOAK CALLER " + std::to_string(n); }
 
 void complain(int node, const std::string& caller, const std::string& what)
@@ -222,11 +245,27 @@ hw::check::SentMessage soakMessage(int node, int caller, int recipient, long num
     return m;
 }
 
-// What a node's callers did with the mail: the messages sent, for the check.
+// What a node's callers did with the mail: the messages sent and the subjects of those
+// they killed, for the check.
 struct NodeMail {
     std::vector<hw::check::SentMessage> sent;
+    std::vector<std::string> killed;
     long number = 0;
 };
+
+// The soak subject ("Soak mail 3.7.12") of the message a reading screen shows, if any.
+std::string shownSubject(std::string_view screen)
+{
+    const std::size_t label = screen.rfind("SUBJECT: ");
+    if (label == std::string_view::npos) return {};
+    const std::size_t at = screen.find("Soak mail ", label);
+    if (at == std::string_view::npos) return {};
+    std::size_t end = at + 10;
+    while (end < screen.size() && ((screen[end] >= '0' && screen[end] <= '9') || screen[end] == '.')) ++end;
+    std::string subject(screen.substr(at, end - at));
+    while (!subject.empty() && subject.back() == '.') subject.pop_back();
+    return subject;
+}
 
 // One call of `caller` on `node`; killed after `killAfter` answers (or never, when -1),
 // a few hundred microseconds after the answer went out.
@@ -238,7 +277,7 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
     drop.line(1) = "COM1:";
     drop.line(2) = "115200";
     drop.line(10) = name;
-    std::ofstream(s.dir + "/" + nodeDir + "/DOOR.SYS", std::ios::binary) << drop.text();
+    std::ofstream(nodePath(s, node) + "/" + nodeDir + "/DOOR.SYS", std::ios::binary) << drop.text();
 
     // What the caller will do at the main menu: up to two sends and a reading, in some
     // order, then leave.
@@ -254,12 +293,13 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
     bool saveAsked = false, noSuchMember = false;
     const int callers = s.doors * s.callersEach;
 
-    DoorCall call(s, "NODE" + std::to_string(node) + ".CFG");
+    DoorCall call(s, nodePath(s, node), "NODE" + std::to_string(node) + ".CFG");
     ++t.calls;
     const std::string password = "PW" + std::to_string(caller);
     int answered = 0;
     bool joined = false, leaving = false;
     for (const Answer* a; (a = call.next(30s)) != nullptr;) {
+        if (s.thinkMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(random() % static_cast<unsigned>(s.thinkMs)));
         switch (a->kind) {
         case Answer::Keys: call.send(a->keys); break;
         case Answer::Password: call.send(password + "\r"); break;
@@ -340,7 +380,12 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
             const unsigned r = random() % 10;
             const char key = r < 5 ? 'N' : r < 9 ? 'K' : 'Q';
             ++t.messagesRead;
-            if (key == 'K') ++t.messagesKilled;
+            if (key == 'K') {
+                ++t.messagesKilled;
+                // A long message's text came in pages: its header is before the last of them.
+                const std::string subject = shownSubject(call.shownSoFar());
+                if (!subject.empty()) mail.killed.push_back(subject);
+            }
             call.send(std::string(1, key));
             break;
         }
@@ -365,7 +410,8 @@ void oneCall(const Settings& s, int node, int caller, int killAfter, std::mt1993
 }
 
 // The messages a node sent, one a line: certain or perhaps, then from, to, subject and the
-// text's lines, between tabs.
+// text's lines, between tabs; and "killed" with the subject of each message its callers
+// killed.
 std::string sentFile(const Settings& s, int node) { return s.dir + "/soak/sent" + std::to_string(node); }
 
 void writeSent(const Settings& s, int node, const NodeMail& mail)
@@ -376,11 +422,13 @@ void writeSent(const Settings& s, int node, const NodeMail& mail)
         for (const std::string& line : m.lines) out << '\t' << line;
         out << '\n';
     }
+    for (const std::string& subject : mail.killed) out << "killed\t" << subject << '\n';
 }
 
 std::vector<hw::check::SentMessage> readSent(const Settings& s)
 {
     std::vector<hw::check::SentMessage> sent;
+    std::set<std::string> killed;
     for (int node = 0; node < s.doors; ++node) {
         std::ifstream in(sentFile(s, node), std::ios::binary);
         for (std::string line; std::getline(in, line);) {
@@ -391,6 +439,7 @@ std::vector<hw::check::SentMessage> readSent(const Settings& s)
                 if (tab == std::string::npos) break;
                 at = tab + 1;
             }
+            if (f.size() == 2 && f[0] == "killed") killed.insert(f[1]);
             if (f.size() < 5) continue;
             hw::check::SentMessage m;
             m.certain = f[0] == "certain";
@@ -401,6 +450,7 @@ std::vector<hw::check::SentMessage> readSent(const Settings& s)
             sent.push_back(std::move(m));
         }
     }
+    for (hw::check::SentMessage& m : sent) m.killed = killed.count(m.subject) > 0;
     return sent;
 }
 
@@ -453,12 +503,39 @@ void prepare(const Settings& s)
     }
 }
 
+// HW-UTIL packing in a child process of its own for as long as the doors call; its tally
+// comes back on the pipe.
+std::pair<pid_t, int> startPacker(const Settings& s)
+{
+    int report[2];
+    if (::pipe(report) != 0) std::exit(3);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(report[0]);
+        hw::soak::PackerSettings p;
+        p.util = s.util;
+        p.dir = s.packAt.empty() ? s.dir : s.packAt;
+        p.config = "NODE0.CFG";
+        p.runFor = std::chrono::seconds(s.seconds);
+        const std::string tally = hw::soak::encode(hw::soak::runPacker(p));
+        if (::write(report[1], tally.data(), tally.size()) < 0) {}
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    return {pid, report[0]};
+}
+
 int usage()
 {
-    std::fputs("Usage: hw_soak --door=PROGRAM [--dir=DIRECTORY] [--doors=16] [--seconds=120]\n"
-               "               [--kill-percent=30] [--callers-each=6] [--seed=1]\n"
+    std::fputs("Usage: hw_soak --door=PROGRAM [--util=PROGRAM --pack|--pack-at=DIRECTORY] [--dir=DIRECTORY]\n"
+               "               [--also-at=DIRECTORY]... [--doors=16] [--seconds=120] [--kill-percent=30]\n"
+               "               [--callers-each=6] [--think-ms=0] [--seed=1]\n"
                "Without --dir the door directory is made fresh in /tmp, and removed again\n"
-               "when every file agrees with the others.\n",
+               "when every file agrees with the others. --pack has HW-UTIL (--util) pack the\n"
+               "member files and the mail over and over while the doors call; --pack-at does\n"
+               "it through another path to the door directory (another host's mount of it).\n"
+               "--also-at names such a path too: the door copies take turns among the paths.\n"
+               "--think-ms has each caller wait up to that long before each answer, as people do.\n",
                stderr);
     return 2;
 }
@@ -475,15 +552,24 @@ int main(int argc, char** argv)
             return a.compare(0, n, option) == 0 ? argv[i] + n : nullptr;
         };
         if (const char* v = value("--door=")) s.door = v;
+        else if (const char* v = value("--util=")) s.util = v;
+        else if (a == "--pack") s.pack = true;
+        else if (const char* v = value("--pack-at=")) {
+            s.pack = true;
+            s.packAt = v;
+        }
+        else if (const char* v = value("--also-at=")) s.alsoAt.emplace_back(v);
         else if (const char* v = value("--dir=")) s.dir = v;
         else if (const char* v = value("--doors=")) s.doors = std::atoi(v);
         else if (const char* v = value("--seconds=")) s.seconds = std::atoi(v);
         else if (const char* v = value("--kill-percent=")) s.killPercent = std::atoi(v);
         else if (const char* v = value("--callers-each=")) s.callersEach = std::atoi(v);
+        else if (const char* v = value("--think-ms=")) s.thinkMs = std::atoi(v);
         else if (const char* v = value("--seed=")) s.seed = static_cast<unsigned>(std::atoi(v));
         else return usage();
     }
-    if (s.door.empty() || s.doors < 1 || s.seconds < 1 || s.callersEach < 1) return usage();
+    if (s.door.empty() || s.doors < 1 || s.seconds < 1 || s.callersEach < 1 || (s.pack && s.util.empty()))
+        return usage();
     const bool madeDir = s.dir.empty();
     if (madeDir) {
         char pattern[] = "/tmp/hwsoak.XXXXXX";
@@ -496,8 +582,12 @@ int main(int argc, char** argv)
     // The door copies run in the door directory.
     s.door = std::filesystem::absolute(s.door).string();
     s.dir = std::filesystem::absolute(s.dir).string();
+    if (s.pack) s.util = std::filesystem::absolute(s.util).string();
+    if (!s.packAt.empty()) s.packAt = std::filesystem::absolute(s.packAt).string();
+    for (std::string& path : s.alsoAt) path = std::filesystem::absolute(path).string();
     ::signal(SIGPIPE, SIG_IGN);
     prepare(s);
+    const auto started = Clock::now();
 
     std::vector<std::pair<pid_t, int>> nodes;
     for (int node = 0; node < s.doors; ++node) {
@@ -511,6 +601,8 @@ int main(int argc, char** argv)
         ::close(report[1]);
         nodes.emplace_back(pid, report[0]);
     }
+    std::optional<std::pair<pid_t, int>> packer;
+    if (s.pack) packer = startPacker(s);
     Tally all;
     for (auto [pid, fd] : nodes) {
         char buf[256] = {};
@@ -535,11 +627,25 @@ int main(int argc, char** argv)
         all.messagesRead += t.messagesRead;
         all.messagesKilled += t.messagesKilled;
     }
-    std::printf("%d door copies for %d s: %ld calls, %ld sign-ups and %ld log-ons finished, %ld killed, %ld odd\n",
-                s.doors, s.seconds, all.calls, all.signUps, all.logOns, all.killed, all.odd);
+    const double minutes = std::chrono::duration<double>(Clock::now() - started).count() / 60;
+    std::printf("%d door copies for %d s on %zu path(s): %ld calls, %ld sign-ups and %ld log-ons finished "
+                "(%.0f a minute), %ld killed, %ld odd\n",
+                s.doors, s.seconds, 1 + s.alsoAt.size(), all.calls, all.signUps, all.logOns,
+                static_cast<double>(all.signUps + all.logOns) / minutes, all.killed, all.odd);
+    hw::soak::PackerTally packs;
+    if (packer) {
+        std::string report;
+        char buf[256];
+        for (ssize_t n; (n = ::read(packer->second, buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+        ::close(packer->second);
+        ::waitpid(packer->first, nullptr, 0);
+        if (!hw::soak::decode(report, packs)) packs.odd = 1;
+        all.odd += packs.odd;
+    }
     std::printf("mail: %ld messages saved, %ld perhaps (killed at the save), %ld sends to callers not signed up yet; "
                 "%ld messages read, %ld of them killed\n",
                 all.sent, all.sentPerhaps, all.noRecipient, all.messagesRead, all.messagesKilled);
+    if (packer) std::printf("%s\n", hw::soak::describe(packs).c_str());
 
     const hw::check::MemberFiles files = hw::check::checkMemberFiles(s.dir);
     const std::vector<hw::check::SentMessage> sent = readSent(s);

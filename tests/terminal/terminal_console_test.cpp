@@ -1,4 +1,5 @@
 #include "platform/terminal_console.h"
+#include "tests/support/thread_state.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hw {
@@ -175,6 +178,33 @@ TEST_F(PtyConsole, SuspendGivesTheTerminalBackAndResumeRedraws)
     EXPECT_NE(redraw.find("\x1b[?1049h"), std::string::npos);
     EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);
     EXPECT_NE(redraw.find("Hello"), std::string::npos);
+}
+
+// The terminal's settings are back before the main screen is on its way: a key the
+// sysop types as soon as the shell's screen shows is read with them. The terminal's
+// output is stopped here (as by Ctrl-S), so the console stops at its first write of the
+// hand-over, and the settings are looked at then.
+TEST_F(PtyConsole, TheSettingsAreBackBeforeTheMainScreenShows)
+{
+    console_->refresh();
+    readUntil("\x1b[?25h");
+    ASSERT_EQ(::tcflow(slave_, TCOOFF), 0);
+
+    std::atomic<pid_t> tid{0};
+    std::thread handOver([&] {
+        tid = test::threadId();
+        console_->suspend();
+    });
+#ifdef SYS_poll
+    EXPECT_TRUE(test::sleepsIn(tid, {SYS_write, SYS_poll, SYS_ppoll})) << "the console never waited for the terminal";
+#else
+    EXPECT_TRUE(test::sleepsIn(tid, {SYS_write, SYS_ppoll})) << "the console never waited for the terminal";
+#endif
+    EXPECT_TRUE(sameSettings(current(), original_)) << "still raw while the main screen is on its way";
+    ASSERT_EQ(::tcflow(slave_, TCOON), 0);
+    EXPECT_TRUE(readUntil("\x1b[?1049l").ends_with("\x1b[?1049l"));
+    handOver.join();
+    console_->resume();
 }
 
 TEST_F(PtyConsole, ResizeRedrawsForTheNewSize)

@@ -1,4 +1,7 @@
 // Menu items 1 to 4: the data files created empty.
+#include <algorithm>
+#include <vector>
+
 #include "platform/print_screen.h"
 #include "tests/util/util_rig.h"
 
@@ -25,7 +28,8 @@ TEST_F(CreateFiles, OneCreatesAllSixFilesWithTheirHeadersOnly)
     EXPECT_EQ(rig.readFile("MSGS.DAT"), kMsgsDat);
     EXPECT_EQ(rig.readFile("MSGS.IDX"), kMsgsIdx);
     EXPECT_EQ(rig.readFile("USER.LOG"), kUserLog);
-    for (const char* work : {"USERS.TMP", "USERIDX.TMP", "MATCH.TMP", "MSGS.TMP", "IDX.TMP", "USERLOG.TMP", "REPLACE.JNL"})
+    for (const char* work : {"USERS.TMP", "USERIDX.TMP", "MATCH.TMP", "MSGS.TMP", "IDX.TMP", "USERLOG.TMP", "REPLACE.JNL",
+                             "REPLACE.JNT", "USERS.BAK", "USERIDX.BAK", "MATCH.BAK", "MSGS.BAK", "IDX.BAK", "USERLOG.BAK"})
         EXPECT_FALSE(rig.fileExists(work)) << work;
     EXPECT_EQ(rig.screen().find("Deleting"), std::string::npos);
 }
@@ -58,11 +62,16 @@ TEST_F(CreateFiles, ThreeWithOnlyMsgsDatDeletesItThenCreatesBoth)
     EXPECT_FALSE(rig.fileExists("USER.LOG"));
 }
 
-TEST_F(CreateFiles, TwoReplacesTheMemberFilesOnly)
+TEST_F(CreateFiles, TwoReplacesTheMemberFilesOnlyAndKeepsThemAsCopies)
 {
-    rig.writeFile("USERS.DAT", usersHeader(3, 9, 1, "01-01-2020", 2) + Member{}.bytes());
-    rig.writeFile("MATCH.DAT", matchHeader(2) + matchRecord("JOHN SMITH"));
+    const std::string users = usersHeader(3, 9, 1, "01-01-2020", 2) + TestMember{}.usersDatBytes();
+    const std::string match = matchHeader(2) + matchRecord("JOHN SMITH");
+    rig.writeFile("USERS.DAT", users);
+    rig.writeFile("MATCH.DAT", match);
     rig.writeFile("USER.LOG", "calls stay");
+    // What the sysop sees of row 22, each time the terminal is brought up to date.
+    std::vector<std::string> drawn;
+    rig.onRefresh([&] { drawn.push_back(rig.screenRow(22)); });
     toMenu().send("2\r").settle();
     quit();
     EXPECT_EQ(run(), 0);
@@ -70,6 +79,17 @@ TEST_F(CreateFiles, TwoReplacesTheMemberFilesOnly)
     EXPECT_EQ(rig.readFile("USERS.IDX"), kUsersIdx);
     EXPECT_EQ(rig.readFile("MATCH.DAT"), kMatchDat);
     EXPECT_EQ(rig.readFile("USER.LOG"), "calls stay");
+    // A slip of the key costs nothing: the replaced files are there under the work names'
+    // .BAK; the index did not exist, so it has none.
+    EXPECT_EQ(rig.readFile("USERS.BAK"), users);
+    EXPECT_EQ(rig.readFile("MATCH.BAK"), match);
+    EXPECT_FALSE(rig.fileExists("USERIDX.BAK"));
+    EXPECT_FALSE(rig.fileExists("USERLOG.BAK"));
+    const auto shown = [&](const std::string& text) {
+        return std::any_of(drawn.begin(), drawn.end(), [&](const std::string& row) { return row.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(shown("\xfe Deleting Original File...")) << "the line is drawn before the step's own takes its place";
+    EXPECT_TRUE(shown(" Creating User Match File as MATCH.DAT"));
 }
 
 }  // namespace

@@ -61,8 +61,10 @@ TEST_F(Menu, StartStops)
         std::string argument, config;
         std::string report;
     } cases[] = {
-        {"", "", "HW-UTIL: Command Line Parameter Missing ... i.e heartwynder.CNF"},
-        {"MISSING.CFG", "", "HW-UTIL: MISSING.CFG not found."},
+        {"", "",
+         "HW-UTIL: Command Line Parameter Missing ... i.e heartwynder.CNF (no configuration file given; Try 'HW-UTIL "
+         "--help')"},
+        {"MISSING.CFG", "", "HW-UTIL: the configuration file " + rig.dir() + "/MISSING.CFG: No such file or directory"},
         {"SHORT.CFG", "one\r\ntwo\r\nthree\r\nfour\r\n", "HW-UTIL: reading line 5 of SHORT.CFG: Input past end of file (62)"},
     };
     for (const Case& c : cases) {
@@ -96,6 +98,9 @@ TEST_F(Menu, UnsupportedVideoModeDrawsNothingAndTouchesNoFile)
     rig.setHeadless(true);
     EXPECT_EQ(run(), 4);
     EXPECT_EQ(report, "HW-UTIL: Unsupported Video Mode (no terminal to draw on)");
+    // With no configuration named either, that is told first.
+    EXPECT_EQ(run(""), 1);
+    EXPECT_EQ(report.rfind("HW-UTIL: Command Line Parameter Missing", 0), 0u) << report;
     EXPECT_EQ(rig.readFile("USERS.DAT"), usersHeader(2, 0, 0, "12-01-2026", 1));
 }
 

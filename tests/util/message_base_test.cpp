@@ -255,5 +255,16 @@ TEST_F(MessageBase, APackWithoutTheMemberIndexPurgesNothing)
     EXPECT_FALSE(rig.fileExists("USERS.IDX"));
 }
 
+TEST_F(MessageBase, ShowMessagesWithoutTheMailFilesMakesNone)
+{
+    std::remove((rig.dir() + "/MSGS.IDX").c_str());
+    std::remove((rig.dir() + "/MSGS.DAT").c_str());
+    baseMenu("2").expectScreen("Press <Any Key> To Continue").send(" ");
+    EXPECT_EQ(run(), 3);
+    EXPECT_EQ(report, "HW-UTIL: opening MSGS.IDX: File not found (53). No file was changed.");
+    EXPECT_FALSE(rig.fileExists("MSGS.IDX"));
+    EXPECT_FALSE(rig.fileExists("MSGS.DAT"));
+}
+
 }  // namespace
 }  // namespace hw::test

@@ -12,10 +12,10 @@ protected:
     void SetUp() override
     {
         UtilRig::SetUp();
-        Member a, c;
-        a.name = "ROSE";
-        c.name = "SAM";
-        users = usersHeader(5, 10, 3, "12-01-2026", 4) + a.bytes() + deletedMember() + c.bytes();
+        TestMember a, c;
+        a.record.name = "ROSE";
+        c.record.name = "SAM";
+        users = usersHeader(5, 10, 3, "12-01-2026", 4) + a.usersDatBytes() + deletedMember() + c.usersDatBytes();
         rig.writeFile("USERS.DAT", users);
         rig.writeFile("USERS.IDX", indexHeader(9) + indexEntry("JUNK", 7, 0x4141));
         rig.writeFile("MATCH.DAT", matchHeader(3) + matchRecord("ROSE", "...ABC") + matchRecord("X", "...A"));
@@ -38,13 +38,16 @@ TEST_F(Rebuild, TheIndexHoldsEveryRecordDeletedOnesIncluded)
     rebuild("6");
     EXPECT_EQ(rig.readFile("USERS.IDX"), kIndex);
     EXPECT_FALSE(rig.fileExists("USERIDX.TMP"));
+    EXPECT_FALSE(rig.fileExists("USERIDX.BAK")) << "the index loses nothing: no copy is kept";
 }
 
-TEST_F(Rebuild, TheMatchFileLosesEveryAnswer)
+TEST_F(Rebuild, TheMatchFileLosesEveryAnswerAndKeepsTheOldOne)
 {
+    const std::string before = rig.readFile("MATCH.DAT");
     rebuild("5");
     EXPECT_EQ(rig.readFile("MATCH.DAT"), kMatch);
     EXPECT_FALSE(rig.fileExists("MATCH.TMP"));
+    EXPECT_EQ(rig.readFile("MATCH.BAK"), before);
 }
 
 TEST_F(Rebuild, AMissingFileIsCreated)
@@ -55,6 +58,7 @@ TEST_F(Rebuild, AMissingFileIsCreated)
     rebuild("5");
     EXPECT_EQ(rig.readFile("USERS.IDX"), kIndex);
     EXPECT_EQ(rig.readFile("MATCH.DAT"), kMatch);
+    EXPECT_FALSE(rig.fileExists("MATCH.BAK"));
 }
 
 TEST_F(Rebuild, NoMemberGivesTheHeaderOnly)

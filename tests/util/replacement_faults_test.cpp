@@ -1,15 +1,15 @@
-// Every operation that replaces files, failed at each change it makes to a file in turn
-// (a write, a create, a rename, a remove, a flush): the directory then holds the whole old
-// set or the whole new one, once whoever opens the files next has completed a recorded
-// replacement, and the message box says which.
-#include <dirent.h>
+// Every operation that replaces files or changes records of several files, failed or
+// killed at each change it makes to a file in turn (a write, a create, a rename, a remove,
+// a flush): the directory then holds the whole old set or the whole new one, once whoever
+// opens the files next has completed a recorded change, and the message box says which.
+// After a kill, the next run of the utility leaves no work file behind.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <map>
 
-#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "platform/file_set.h"
 #include "tests/util/util_rig.h"
 
@@ -23,6 +23,7 @@ struct Operation {
     const char* upTo;     // the menu keys before the operation's first change
     const char* screen;   // what the screen shows then
     const char* rest;     // the keys from there to the end of the run, however it ends
+    const char* asItWas = "Every old file is as it was.";  // the message box when nothing changed
 };
 
 const Operation kOperations[] = {
@@ -31,6 +32,10 @@ const Operation kOperations[] = {
     {"the match file's rebuild", "", "Command? ", "5\r\r"},
     {"the index's rebuild", "", "Command? ", "6\r\r"},
     {"re-creating the message files", "", "Command? ", "3\r\r"},
+    {"re-creating the member files", "", "Command? ", "2\r\r"},
+    {"creating all the files", "", "Command? ", "1\r\r"},
+    {"the member editor's new name", "D\r", "User Editor", "ENEW NAME\x1bQ\r", "Record 2 is as it was."},
+    {"the member editor's deletion", "D\r", "User Editor", "DYQ\r", "Record 2 is as it was."},
 };
 
 // The names of the files that differ between two directories, for a failure's message.
@@ -54,12 +59,12 @@ protected:
         std::string users = usersHeader(5, 40, 3, "11-11-2026", 4), match = matchHeader(4),
                     index = indexHeader(4);
         for (int i = 0; i < 3; ++i) {
-            Member m;
-            m.name = names[i];
-            m.lastDate = dates[i];
-            users += m.bytes();
-            match += matchRecord(m.name, "...ABC");
-            index += indexEntry(i == 1 ? "A NAME SINCE CHANGED" : m.name, i + 2);
+            TestMember m;
+            m.record.name = names[i];
+            m.record.lastDate = dates[i];
+            users += m.usersDatBytes();
+            match += matchRecord(m.record.name, "...ABC");
+            index += indexEntry(i == 1 ? "A NAME SINCE CHANGED" : m.record.name, i + 2);
         }
         rig.writeFile("USERS.DAT", users);
         rig.writeFile("MATCH.DAT", match);
@@ -67,16 +72,6 @@ protected:
         rig.writeFile("MSGS.IDX", mailHeader(4, 136) + message(2, "ROSE", "ALEX", 1) + message(3, "SAM", "ROSE", 3));
         rig.writeFile("MSGS.DAT", mailHeader(4, 104) + line(0, "Hello Alex.") + line(0, "Hi Rose."));
         rig.writeFile("USER.LOG", int16(1) + zeros(77));
-    }
-
-    Files files() const
-    {
-        Files all;
-        DIR* d = ::opendir(rig.dir().c_str());
-        while (const dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') all[e->d_name] = rig.readFile(e->d_name);
-        ::closedir(d);
-        return all;
     }
 
     // The directory as it was: the files of `original` and no other.
@@ -92,9 +87,9 @@ protected:
     {
         toMenu();
         if (*op.upTo) rig.send(op.upTo);
-        rig.expectScreen(op.screen).act([fault] {
-            if (fault.at > 0) planFileFault(fault);
-            else clearFileFault();
+        rig.expectScreen(op.screen).act([this, fault] {
+            if (fault.at > 0) rig.files().faults.plan(fault);
+            else rig.files().faults.clear();
         });
         rig.send(op.rest);
     }
@@ -104,24 +99,14 @@ protected:
     {
         script(op, {n, FaultKind::Error, 28});
         code = run();
-        const long seen = fileChangesSeen();
-        clearFileFault();
-        finishInterruptedReplacement(rig.dir());
+        const long seen = rig.files().faults.changesSeen();
+        rig.files().faults.clear();
+        finishInterruptedReplacement(rig.files(), rig.dir());
         return seen;
     }
 
     int code = -1;
 };
-
-// The files a sysop keeps: the work files a killed run leaves are written anew by the next.
-Files kept(Files all)
-{
-    std::erase_if(all, [](const auto& f) {
-        const std::string& n = f.first;
-        return n.ends_with(".TMP") || n.ends_with(".JNT");
-    });
-    return all;
-}
 
 TEST_F(ReplacementFaults, AFailureAtAnyChangeLeavesTheOldFilesOrTheNewOnes)
 {
@@ -144,15 +129,12 @@ TEST_F(ReplacementFaults, AFailureAtAnyChangeLeavesTheOldFilesOrTheNewOnes)
                 ++olds;
                 EXPECT_EQ(code, 3);
                 EXPECT_NE(report.find("Disk full (61)"), std::string::npos) << report;
-                const bool recreating = std::string(op.what) == "re-creating the message files";
-                EXPECT_NE(report.find(recreating ? "not yet re-created are as they were" : "Every old file is as it was."),
-                          std::string::npos)
-                    << report;
+                EXPECT_NE(report.find(op.asItWas), std::string::npos) << report;
             } else {
                 ++news;
                 EXPECT_TRUE(after == replaced) << "neither old nor new: " << differing(after, replaced);
                 if (code == 3) {
-                    EXPECT_EQ(report.find("Every old file is as it was."), std::string::npos) << report;
+                    EXPECT_EQ(report.find(op.asItWas), std::string::npos) << report;
                 }
             }
         }
@@ -169,7 +151,7 @@ TEST_F(ReplacementFaults, AKillAtAnyChangeLeavesTheOldFilesOrTheNewOnes)
         restore(original);
         const long changes = runFailing(op, 0);
         const Files replaced = files();
-        int olds = 0, news = 0;
+        int olds = 0, news = 0, told = 0;
         for (long n = 1; n <= changes; ++n) {
             SCOPED_TRACE("killed at change " + std::to_string(n));
             restore(original);
@@ -184,8 +166,13 @@ TEST_F(ReplacementFaults, AKillAtAnyChangeLeavesTheOldFilesOrTheNewOnes)
             ::waitpid(pid, &status, 0);
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 42);
-            finishInterruptedReplacement(rig.dir());
-            const Files after = kept(files());
+            // The next program: the utility started again, and left at once.
+            toMenu();
+            quit();
+            EXPECT_EQ(run(), 0);
+            const Files after = files();
+            // What the next run found to do, it said on standard error.
+            for (const std::string& note : rig.sysopNotes()) told += note.starts_with("HW-UTIL: ");
             olds += after == original;
             news += after == replaced;
             EXPECT_TRUE(after == original || after == replaced)
@@ -193,6 +180,7 @@ TEST_F(ReplacementFaults, AKillAtAnyChangeLeavesTheOldFilesOrTheNewOnes)
         }
         EXPECT_GT(olds, 0);
         EXPECT_GT(news, 0);
+        EXPECT_GT(told, 0);
     }
 }
 

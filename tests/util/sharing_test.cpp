@@ -26,9 +26,9 @@ protected:
         UtilRig::SetUp();
         std::string users = usersHeader(4, 9, 2, "12-01-2026", 3), match = matchHeader(3), index = indexHeader(3);
         for (const char* name : {"ROSE", "SAM"}) {
-            Member m;
-            m.name = name;
-            users += m.bytes();
+            TestMember m;
+            m.record.name = name;
+            users += m.usersDatBytes();
             match += matchRecord(name, "...ABC");
             index += indexEntry(name, name[0] == 'R' ? 2 : 3);
         }
@@ -38,13 +38,14 @@ protected:
         rig.writeFile("MSGS.IDX", mailHeader(2, 136));
         rig.writeFile("MSGS.DAT", mailHeader(2, 104));
     }
+    FileLayer doorFiles;
     std::unique_ptr<RecordFile> door;  // a door's open USERS.DAT
 };
 
 TEST_F(Sharing, ARebuildWaitsForTheDoorAndGoesOnWhenItClosesTheFile)
 {
     const std::string users = rig.readFile("USERS.DAT");
-    toMenu().act([&] { door = std::make_unique<RecordFile>(rig.dir() + "/USERS.DAT", kUsersDatLength); });
+    toMenu().act([&] { door = std::make_unique<RecordFile>(doorFiles, rig.dir() + "/USERS.DAT", kUsersDatLength); });
     rig.send("5\r").expectScreen(kInUse).act([&] {
         EXPECT_EQ(at(23, 5, 26), "Press <Any Key> To Give Up");
         EXPECT_EQ(rig.readFile("MATCH.DAT").substr(0, 6), num(3));
@@ -62,7 +63,7 @@ TEST_F(Sharing, GivingUpWhileADoorHasTheFileChangesNothing)
 {
     const std::string users = rig.readFile("USERS.DAT"), match = rig.readFile("MATCH.DAT"),
                       index = rig.readFile("USERS.IDX");
-    toMenu().act([&] { door = std::make_unique<RecordFile>(rig.dir() + "/USERS.DAT", kUsersDatLength); });
+    toMenu().act([&] { door = std::make_unique<RecordFile>(doorFiles, rig.dir() + "/USERS.DAT", kUsersDatLength); });
     rig.send("B\r").expectScreen("What cut off date").send("01-01-2030\r").expectScreen(kInUse).send(" ");
     rig.expectScreen("Given up: USERS.DAT is in use. No file was changed.").send(" ");
     quit();
@@ -78,19 +79,20 @@ TEST_F(Sharing, GivingUpWhileADoorHasTheFileChangesNothing)
 // door does it: the files opened, the update made, the files closed.
 void doorCall(const std::string& name)
 {
+    FileLayer files;  // the door's own
     {
-        RecordFile usersDat(kUsersDatName, kUsersDatLength), usersIdx(kUsersIdxName, kUsersIdxLength),
-            matchDat(kMatchDatName, kMatchDatLength);
-        NewMemberRecord m;
-        m.callerName = name;
-        m.city = "Tulsa, OK";
-        m.password = "PW";
-        m.lastTime = "20:00";
-        m.answers = std::string(75, 'B');
-        m.matchAnswers.fill("B");
-        storeNewMember(usersDat, usersIdx, matchDat, m, "12-20-2026");
+        RecordFile usersDat(files, kUsersDatName, kUsersDatLength), usersIdx(files, kUsersIdxName, kUsersIdxLength),
+            matchDat(files, kMatchDatName, kMatchDatLength);
+        TestMember m;
+        m.record.name = name;
+        m.record.city = "Tulsa, OK";
+        m.record.password = "PW";
+        m.record.lastTime = "20:00";
+        m.record.answers = std::string(75, 'B');
+        m.match.answers.fill("B");
+        storeMember(usersDat, usersIdx, matchDat, m, "12-20-2026");
     }
-    RecordFile msgsDat(kMsgsDatName, kMsgsDatLength), msgsIdx(kMsgsIdxName, kMsgsIdxLength);
+    RecordFile msgsDat(files, kMsgsDatName, kMsgsDatLength), msgsIdx(files, kMsgsIdxName, kMsgsIdxLength);
     storeMessage(msgsDat, msgsIdx, {name, "ROSE", "12-20-2026", "20:01", "Hello", {"From " + name, "the end"}});
 }
 
@@ -103,12 +105,12 @@ TEST_F(Sharing, DoorCallsDuringPacksLoseAndDoubleNothing)
         std::string users = usersHeader(6, 9, 4, "12-01-2026", 5), match = matchHeader(5), index = indexHeader(5);
         const char* names[] = {"ROSE", "SAM", "OLD ONE", "OLD TWO"};
         for (int i = 0; i < 4; ++i) {
-            Member m;
-            m.name = names[i];
-            m.lastDate = i < 2 ? "12-01-2026" : "01-01-1999";
-            users += m.bytes();
-            match += matchRecord(m.name, "...ABC");
-            index += indexEntry(m.name, i + 2);
+            TestMember m;
+            m.record.name = names[i];
+            m.record.lastDate = i < 2 ? "12-01-2026" : "01-01-1999";
+            users += m.usersDatBytes();
+            match += matchRecord(m.record.name, "...ABC");
+            index += indexEntry(m.record.name, i + 2);
         }
         rig.writeFile("USERS.DAT", users);
         rig.writeFile("MATCH.DAT", match);
@@ -165,8 +167,10 @@ TEST_F(Sharing, DoorCallsDuringPacksLoseAndDoubleNothing)
     std::multiset<std::string> wanted(expected.begin(), expected.end()), found;
     for (int d = 1; d <= kDoors; ++d)
         for (int c = 1; c <= kCalls; ++c) wanted.insert("DOOR " + std::to_string(d) + " MEMBER " + std::to_string(c));
-    const RecordFile usersDat(rig.dir() + "/USERS.DAT", kUsersDatLength), usersIdx(rig.dir() + "/USERS.IDX", kUsersIdxLength),
-        matchDat(rig.dir() + "/MATCH.DAT", kMatchDatLength);
+    FileLayer files;
+    const RecordFile usersDat(files, rig.dir() + "/USERS.DAT", kUsersDatLength),
+        usersIdx(files, rig.dir() + "/USERS.IDX", kUsersIdxLength),
+        matchDat(files, rig.dir() + "/MATCH.DAT", kMatchDatLength);
     const UsersHeader h = readUsersHeader(usersDat);
     EXPECT_EQ(h.highestRec, static_cast<long>(wanted.size()) + 1);
     EXPECT_EQ(h.nextFree, h.highestRec + 1);
@@ -186,7 +190,8 @@ TEST_F(Sharing, DoorCallsDuringPacksLoseAndDoubleNothing)
     for (int d = 1; d <= kDoors; ++d)
         for (int c = 1; c <= kCalls; ++c) sent.insert("DOOR " + std::to_string(d) + " MEMBER " + std::to_string(c));
     sent.insert("SAM");
-    const RecordFile msgsDat(rig.dir() + "/MSGS.DAT", kMsgsDatLength), msgsIdx(rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
+    const RecordFile msgsDat(files, rig.dir() + "/MSGS.DAT", kMsgsDatLength),
+        msgsIdx(files, rig.dir() + "/MSGS.IDX", kMsgsIdxLength);
     std::multiset<std::string> from;
     for (long k = 2; k <= lastMessageRecord(msgsIdx); ++k) {
         const MessageIndexRecord m = readMessage(msgsIdx, k);

@@ -2,8 +2,10 @@
 // the virtual clock, in a door directory of the test's own.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "tests/rig/door_rig.h"
@@ -40,6 +42,17 @@ protected:
     // A menu command typed, then the menu again, and Enter to leave.
     void command(const std::string& keys) { rig.send(keys + "\r"); }
     void quit() { rig.expectScreen(kCommand).send("\r"); }
+
+    // Every file of the door directory with its bytes.
+    std::map<std::string, std::string> files() const
+    {
+        std::map<std::string, std::string> all;
+        DIR* d = ::opendir(rig.dir().c_str());
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') all[e->d_name] = rig.readFile(e->d_name);
+        ::closedir(d);
+        return all;
+    }
 
     // The cell at a place, for colours.
     Cell cell(int row, int col) { return rig.video().cell(row, col); }
