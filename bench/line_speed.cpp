@@ -132,9 +132,11 @@ double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPass
 // A watcher that has just attached still connects for its list and draws its first
 // pictures: both variants of the watcher rows wait this long at the password prompt, so
 // that none of that falls in the time taken.
+double gSettleMs = 1500;  // shorter in a smoke run, which only checks that the rows run
+
 void settle(CallerEnd& c)
 {
-    const double until = nowMs() + 1500;
+    const double until = nowMs() + gSettleMs;
     while (nowMs() < until) c.waitFor("\x01never\x01", until - nowMs());
 }
 
@@ -311,6 +313,7 @@ int main(int argc, char** argv)
     const BenchOptions opt = benchOptions(argc, argv, 11);
     if (!opt.rest.empty()) gOnly = opt.rest[0].c_str();
     const std::size_t mib = opt.smoke ? 64 << 10 : 1 << 20;
+    if (opt.smoke) gSettleMs = 200;
     const std::string size = opt.smoke ? "64 KiB" : "1 MiB";
     std::printf("Screens through SHOWFILE against cat into the same kind of socket (%d runs, medians,\n"
                 "start-up subtracted on both sides):\n\n",
