@@ -44,9 +44,10 @@ inline constexpr ConvertedFile kConvertedFiles[] = {
     {"MSGS.IDX", "MSGSIDX.CVT", "MSGSIDX.OLD", kMsgsIdxLength},
 };
 
-// The pause between the last record and the replacement, which leaves the last message
-// on the screen for a moment.
-inline constexpr int kConvertPauseMs = 500;
+// The pause between the last record and the replacement: a short counting loop on the
+// machines the old files come from, well under a millisecond there, so the least the
+// clock can wait here.
+inline constexpr int kConvertPauseMs = 1;
 
 struct ConvertOutcome {
     ConvertExit code = ConvertExit::Done;

@@ -154,6 +154,7 @@ void INITDOOR(DoorKit& k)
     if (k.nodeOption && *k.nodeOption != s.node)
         tellSysop(k, "--node=" + std::to_string(*k.nodeOption) + ", but " + s.dropFile + " says node " +
                          std::to_string(s.node) + ": the call is node " + std::to_string(s.node));
+    k.sysop.watch.open(k);
     if (s.localMode == 1 && !k.chosenLine.empty())
         tellSysop(k, s.dropFile == kDoor32SysName
                          ? "DOOR32.SYS line 1 is comm type 0, which makes the call local: the line " + k.chosenLine +

@@ -258,8 +258,10 @@ void DescriptorLine::flush(int waitMs)
         }
         if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (waited || waitMs <= 0 || hangupSignalled()) break;
-            pollfd p{out_, POLLOUT, 0};
-            ::poll(&p, 1, waitMs);
+            // The host's buffer is full: wait for room, or for the caller to type (an
+            // abort key must not wait behind the screen it aborts).
+            pollfd p[2] = {{out_, POLLOUT, 0}, {in_, POLLIN, 0}};
+            ::poll(p, 2, waitMs);
             waited = true;
             continue;
         }

@@ -37,6 +37,7 @@ public:
     void send(std::string_view bytes) override;
     void flush(int waitMs) override;
     std::size_t pending() const override { return queue_.size() - sent_; }
+    bool waitsForHost() const override { return true; }
     std::size_t room() override;
     bool drained() override;
     bool lookDue() override;

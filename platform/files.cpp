@@ -216,15 +216,31 @@ void syncDirectoryOf(FileLayer& files, std::string_view dosName)
         failErrno(errno, "flushing the directory of", std::string(dosName));
 }
 
-void writeNewFile(FileLayer& files, std::string_view dosName, std::string_view data)
+namespace {
+
+FileHandle writeWhole(FileLayer& files, std::string_view dosName, std::string_view data)
 {
     const std::string path = resolveDosPath(dosName), name(dosName);
     if (const int err = files.faults.point(FileChange::Create)) failCreating(err, path, name);
     FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, files.newFileMode()));
     if (!fd) failCreating(errno, path, name);
     writeAll(files, fd.get(), data.data(), data.size(), 0, "writing", name);
+    return fd;
+}
+
+}  // namespace
+
+void writeNewFile(FileLayer& files, std::string_view dosName, std::string_view data)
+{
+    const FileHandle fd = writeWhole(files, dosName, data);
+    const std::string name(dosName);
     if (const int err = files.faults.point(FileChange::Sync)) failErrno(err, "flushing", name);
     if (::fsync(fd.get()) != 0) failErrno(errno, "flushing", name);
+}
+
+void writeWorkFile(FileLayer& files, std::string_view dosName, std::string_view data)
+{
+    writeWhole(files, dosName, data);
 }
 
 int RecordFile::openFile(const std::string& path)

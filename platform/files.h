@@ -55,6 +55,9 @@ void syncFile(FileLayer& files, std::string_view dosName);
 void syncDirectoryOf(FileLayer& files, std::string_view dosName);
 // Creates the file, or empties the one there, writes `data` and flushes it to the disk.
 void writeNewFile(FileLayer& files, std::string_view dosName, std::string_view data);
+// The same without the flush: a work file that a Replacement's commit flushes once with
+// the rest of its set, or a scratch file that nobody needs after a crash.
+void writeWorkFile(FileLayer& files, std::string_view dosName, std::string_view data);
 
 // An octal mode as a sysop writes it ("0664", "640"), or nothing when it is not one.
 std::optional<unsigned> parseFileMode(std::string_view text);

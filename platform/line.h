@@ -28,10 +28,14 @@ public:
     // Queues bytes to go out; they leave at the next flush.
     virtual void send(std::string_view bytes) = 0;
     // Hands queued bytes to the host, waiting up to `waitMs` for it to take some when it
-    // is full. Bytes for a line that is gone are dropped.
+    // is full; input that comes meanwhile ends the wait. Bytes for a line that is gone
+    // are dropped.
     virtual void flush(int waitMs) = 0;
     // Bytes queued and not yet taken by the host.
     virtual std::size_t pending() const = 0;
+    // Whether flush() waits for the host for real (a descriptor), so that a program
+    // with nothing else to do may wait there for its output to go out.
+    virtual bool waitsForHost() const { return false; }
 
     // How many more bytes may be queued now. A line that paces itself holds at most
     // about a tenth of a second of its own time ahead of the caller, counting what it

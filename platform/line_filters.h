@@ -16,6 +16,7 @@ public:
     explicit FilterLine(std::unique_ptr<Line> inner) : inner_(std::move(inner)) {}
     void flush(int waitMs) override { inner_->flush(waitMs); }
     std::size_t pending() const override { return inner_->pending(); }
+    bool waitsForHost() const override { return inner_->waitsForHost(); }
     std::size_t room() override { return inner_->room(); }
     bool drained() override { return inner_->drained(); }
     bool lookDue() override { return inner_->lookDue(); }

@@ -21,7 +21,7 @@ public:
     // Whatever the speed, a FIFO's worth may be ahead.
     static constexpr std::size_t kLeastAhead = 16;
     // However fast the far end, no more than this is queued.
-    static constexpr std::size_t kMostAhead = std::size_t(4) << 20;
+    static constexpr std::size_t kMostAhead = std::size_t(1) << 20;
 
     // Whether the far end's pace is measured from the host's queue (true) or taken as
     // the speed says (false).

@@ -24,11 +24,16 @@ struct Platform {
 
     // Nothing to do until some input comes or `maxMs` pass: bring the terminal and the
     // caller's line up to date, then wait. Both ends of the wait are interrupt points.
+    // While the caller's line still holds output its host would not take yet (the end
+    // of a long screen), the wait is one for the host to take it, which also ends when
+    // the caller types: the rest of the screen goes out as fast as the line takes it,
+    // not at the end of the wait.
     void idle(int maxMs)
     {
         console.refresh();
         if (ports.poll()) return;
-        waiter.waitForInput(maxMs);
+        if (ports.holdsOutput()) ports.sendHeld(maxMs);
+        else waiter.waitForInput(maxMs);
         console.inputMayBeWaiting();
         ports.poll();
     }

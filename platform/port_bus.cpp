@@ -95,6 +95,22 @@ bool PortBus::runDueInterrupts()
     return ran;
 }
 
+bool PortBus::holdsOutput() const
+{
+    for (const auto& d : devices_)
+        if (d.device->holdsOutput()) return true;
+    return false;
+}
+
+void PortBus::sendHeld(int maxMs)
+{
+    for (auto& d : devices_)
+        if (d.device->holdsOutput()) {
+            d.device->sendHeld(maxMs);
+            return;
+        }
+}
+
 int PortBus::inputFd() const
 {
     for (const auto& d : devices_)

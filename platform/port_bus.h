@@ -46,6 +46,11 @@ public:
     virtual bool interruptAsserted() const { return false; }
     // A descriptor that becomes readable when the device has something new, or -1.
     virtual int inputFd() const { return -1; }
+    // Output the host has not taken yet (a line that runs ahead of its caller as far as
+    // it may), and a wait of up to `maxMs` that hands it on as the host takes it. The
+    // wait ends early when input comes.
+    virtual bool holdsOutput() const { return false; }
+    virtual void sendHeld(int /*maxMs*/) {}
     // For the sysop's log: the state of what the device drives on the host.
     virtual std::string describe() { return {}; }
 };
@@ -158,6 +163,10 @@ public:
 
     // The first descriptor a device waits on, or -1 (for the platform's waiter).
     int inputFd() const;
+    // Whether a device holds output its host has not taken, and a wait that sends it on
+    // (see PortDevice::sendHeld).
+    bool holdsOutput() const;
+    void sendHeld(int maxMs);
     // What the device at the port says of its host side; empty when none is there.
     std::string describeDevice(std::uint16_t port)
     {

@@ -56,6 +56,11 @@ public:
     std::string describe() override;
     bool interruptAsserted() const override;
     int inputFd() const override { return line_->inputFd(); }
+    bool holdsOutput() const override
+    {
+        return (txCount_ != 0 || line_->pending() != 0) && line_->waitsForHost();
+    }
+    void sendHeld(int maxMs) override;
 
     Line& line() { return *line_; }
     // The line speed the divisor latch sets, 0 while it holds 0.

@@ -88,7 +88,7 @@ void showPurged(UtilContext& u, const std::string& messages, const std::vector<l
         const MessageIndexRecord r = messageAt(messages, m);
         printRuns(u, {{pc::white, "\x10"}, {pc::yellow, "   TO: "}, {pc::lightGrey, first(toField(r), 15) + "   "},
                       {pc::yellow, "FROM: "}, {pc::lightGrey, first(fromField(r), 15) + "   "}, {pc::yellow, "SUB: "},
-                      {pc::brown, first(std::string_view(r.bytes).substr(87, kSubjectWidth), 10)},
+                      {pc::brown, first(rawField(r.bytes, &MessageIndexRecord::subject), 10)},
                       {pc::white, " ... "}, {pc::brightRed, "Purged"}});
         u.screen.newLine();
         showProgress(u);
@@ -145,8 +145,8 @@ void packMessages(UtilContext& u)
                                                                                                msgsDat.recordCount())),
                                        datNextFree, purge);
     showPurged(u, messages, packed.purged);
-    writeNewFile(u.os.files, kDatWork, packed.msgsDat);
-    writeNewFile(u.os.files, kIdxWork, packed.msgsIdx);
+    writeWorkFile(u.os.files, kDatWork, packed.msgsDat);
+    writeWorkFile(u.os.files, kIdxWork, packed.msgsIdx);
     swapIn(u, work,
            {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
             {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});

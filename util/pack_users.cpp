@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kUsersWork = "USERS.TMP", kMatchWork = "MATCH.TMP", kIndexWork = "USERIDX.TMP",
                            kPurgeList = "PURGE.TMP";
-constexpr std::size_t kLastDateAt = 74;
 constexpr char kSquare[] = "\xfe";
 
 // The last record the pack covers: the one before the next free, or the highest record
@@ -25,7 +24,8 @@ long lastToPack(const UsersHeader& h) { return std::max({h.nextFree - 1, h.highe
 
 std::string_view nameFieldOf(const std::string& records, long r)
 {
-    return std::string_view(records).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kNameWidth);
+    return rawField(std::string_view(records).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength),
+                    &MemberRecord::name);
 }
 
 void pressAnyKeyOnRow6(UtilContext& u)
@@ -98,8 +98,8 @@ std::vector<long> showSearch(UtilContext& u, const std::string& users, long last
     for (long r : purge) {
         const std::string_view record =
             std::string_view(users).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kUsersDatLength);
-        u.screen.printLine("   " + std::string(record.substr(0, kNameWidth)) + "  " +
-                           std::string(record.substr(kLastDateAt, kDateWidth)));
+        u.screen.printLine("   " + std::string(rawField(record, &MemberRecord::name)) + "  " +
+                           std::string(rawField(record, &MemberRecord::lastDate)));
         showProgress(u);
     }
     return purge;
@@ -140,15 +140,15 @@ void showDeleted(UtilContext& u, const std::string& users, const std::vector<lon
 // The new files written whole under their work names, then put in place as one set.
 void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held, WorkFiles& work)
 {
-    writeNewFile(u.os.files, kUsersWork, packed.usersDat);
+    writeWorkFile(u.os.files, kUsersWork, packed.usersDat);
     u.screen.color(pc::white, pc::blue);
     u.screen.view(22, 25);
     u.screen.cls();
     progressLine(u, 22, true, " Rebuilding .IDX File...  ");
-    writeNewFile(u.os.files, kIndexWork, packed.usersIdx);
+    writeWorkFile(u.os.files, kIndexWork, packed.usersIdx);
     squareSteady(u, 22);
     progressLine(u, 23, true, " Rebuilding MATCH.DAT File...  ");
-    writeNewFile(u.os.files, kMatchWork, packed.matchDat);
+    writeWorkFile(u.os.files, kMatchWork, packed.matchDat);
     squareSteady(u, 23);
     progressLine(u, 24, true, " Renaming Files ... ");
     // PURGE.TMP, a work file of the pack too, goes with the swap.
@@ -189,7 +189,7 @@ void PACKUSERS(UtilContext& u)
     const std::vector<long> purge = showSearch(u, users, last, *cutOff);
     const PackedMembers packed = packMembers(users, last, header, readRecords(matchDat, 1, std::max(matchLast, 1L)),
                                              matchLast, purge, formatDate(u.os.clock.now()));
-    writeNewFile(u.os.files, kPurgeList, packed.purgeList);
+    writeWorkFile(u.os.files, kPurgeList, packed.purgeList);
 
     if (!confirmPack(u, purge.size())) {
         held->release();
