@@ -100,6 +100,7 @@ private:
     void lineFeed();
     void escape(std::uint8_t byte);
     void runSequence(std::string_view params, std::uint8_t final);
+    void colours(std::string_view params);
     static constexpr bool isParameterByte(std::uint8_t b)
     {
         return (b >= '0' && b <= '9') || b == ';' || b == '?' || b == '=';
