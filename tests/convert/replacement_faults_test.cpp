@@ -100,8 +100,9 @@ TEST(ConvertFaults, AShortWriteIsAFailureWithNothingChanged)
     ConvertDir d;
     d.putClub();
     const auto before = d.snapshot();
-    // The note of the work files is made, written and flushed first; then USERS.NEW.
-    d.files.faults.plan({6, FaultKind::ShortWrite, 28});
+    // The note of the work files is made and written first (it is flushed with the set);
+    // then USERS.NEW.
+    d.files.faults.plan({5, FaultKind::ShortWrite, 28});
     const ConvertOutcome out = d.convert();
     d.files.faults.clear();
     EXPECT_EQ(out.code, ConvertExit::FileError);
