@@ -278,7 +278,7 @@ void printLeftOut(const std::string& text)
 void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal)
 {
     const double ratio = limit > 0 ? door / limit : 0;
-    std::printf("| %-44s | %9.3f ms | %9.3f ms (%s) | %6.2fx | <= %.1fx %s |\n", what.c_str(), door, limit,
+    std::printf("| %-44s | %9.3f ms | %9.3f ms (%s) | %6.2fx | <= %gx %s |\n", what.c_str(), door, limit,
                 limitName.c_str(), ratio, goal, ratio <= goal ? "met" : "NOT met");
     std::fflush(stdout);
 }

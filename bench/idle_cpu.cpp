@@ -9,6 +9,10 @@
 // CPU over the window's wall time, as a fraction of one core, beside the goal of at most
 // 0.02% of a core.
 //
+// The door serves its console to watchers, as every door does unless told otherwise;
+// at the main menu two more rows show the same door serving none (--watch-dir=none) and
+// with one `heartwynder --watch` attached (the watcher's own CPU is not counted).
+//
 // What a figure leaves out: the kernel's work that is not charged to the door (the
 // timer interrupts that wake it, the pseudo-terminal's side), and this program's own.
 //
@@ -26,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -97,6 +102,8 @@ struct Prompt {
     // Brings a logged-on call at the main menu to the prompt; false when it went wrong.
     std::function<bool(e2e::PtySession&)> reach;
     const char* shown;  // what stays on the screen while the call waits at the prompt
+    std::vector<std::string> doorOptions = {};
+    bool watched = false;  // a watcher attached to the node meanwhile
 };
 
 struct Figure {
@@ -116,12 +123,14 @@ std::optional<Figure> idleAt(const Prompt& p, int seconds)
     DoorRig rig;
     rig.writeDoor();
     rig.writeFile("QUEST.DAT", questionnaire());
-    SeedMember member;
-    member.password = "PW";
+    TestMember member;
+    member.record.password = "PW";
     seedMember(rig, member);
 
     e2e::PtyOptions o;
-    o.argv = {HW_DOOR_BINARY, "HEARTWYN.CFG"};
+    o.argv = {HW_DOOR_BINARY};
+    o.argv.insert(o.argv.end(), p.doorOptions.begin(), p.doorOptions.end());
+    o.argv.push_back("HEARTWYN.CFG");
     o.workDir = rig.dir();
     e2e::PtySession call(o);
     if (!call.waitForScreen("Password:")) return std::nullopt;
@@ -130,6 +139,14 @@ std::optional<Figure> idleAt(const Prompt& p, int seconds)
     call.send(" ");
     if (!call.waitForScreen("Command?")) return std::nullopt;
     if (!p.reach(call)) return std::nullopt;
+    std::unique_ptr<e2e::PtySession> watcher;
+    if (p.watched) {
+        e2e::PtyOptions w;
+        w.argv = {HW_DOOR_BINARY, "--watch=1"};
+        w.workDir = rig.dir();
+        watcher = std::make_unique<e2e::PtySession>(w);
+        if (!watcher->waitForScreen(p.shown)) return std::nullopt;
+    }
 
     // The drawing of the prompt is not idle time.
     call.pump(std::chrono::milliseconds(1000));
@@ -140,6 +157,7 @@ std::optional<Figure> idleAt(const Prompt& p, int seconds)
     while (Clock::now() < end) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
         call.pump(std::min(left, std::chrono::milliseconds(500)));
+        if (watcher) watcher->pump();
     }
     const auto after = sample(call.pid());
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
@@ -197,6 +215,8 @@ int main(int argc, char** argv)
              return c.waitForScreen("You have 8 lines available");
          },
          "You have 8 lines available"},
+        {"menu, no console", [](e2e::PtySession&) { return true; }, "Command?", {"--watch-dir=none"}},
+        {"menu, a watcher", [](e2e::PtySession&) { return true; }, "Command?", {}, true},
     };
 
     const long hz = ::sysconf(_SC_CLK_TCK);

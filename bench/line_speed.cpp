@@ -5,6 +5,12 @@
 // pseudo-terminal. The physical limit is cat writing the same file into the same kind
 // of socket.
 //
+// A headless door serves its console to watchers and so keeps its picture; a row beside
+// it shows the same door serving none (--watch-dir=none, which draws nothing), and the
+// watcher rows the door with one `heartwynder --watch` attached in a pseudo-terminal
+// against the same door with none attached (the goal: within 5%). The watcher's own
+// work (its process, its terminal's drawing) is not in the door's time.
+//
 // Start-up is subtracted on both sides: the door's time runs from the key after the
 // log-on's mail report to the last byte of the screen, less the same for a screen of
 // one line; cat's from its start
@@ -26,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,7 +76,7 @@ std::string screen(std::size_t size)
     return s;
 }
 
-enum class Kind { UnixSocket, TcpStdio, TelnetListener, UnixWithConsole };
+enum class Kind { UnixSocket, UnixUnpublished, UnixWatched, TcpStdio, TelnetListener, UnixWithConsole };
 
 struct DoorDir {
     explicit DoorDir(std::size_t screenSize)
@@ -93,9 +100,11 @@ enum class Watch { ToTheEnd, Abort };
 
 void step(CallerEnd& c, std::string_view text) { c.expect(text, "the screen's call"); }
 
-double showScreen(CallerEnd& c, Watch watch)
+// `atPassword` runs while the door waits for the password.
+double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPassword = {})
 {
     step(c, "Password:");
+    if (atPassword) atPassword();
     c.send("SECRET\r");
     step(c, "since your last log-on.");
     double t0 = nowMs();
@@ -122,6 +131,17 @@ double showScreen(CallerEnd& c, Watch watch)
     return t1 - t0;
 }
 
+// A watcher that has just attached still connects for its list and draws its first
+// pictures: both variants of the watcher rows wait this long at the password prompt, so
+// that none of that falls in the time taken.
+double gSettleMs = 1500;  // shorter in a smoke run, which only checks that the rows run
+
+void settle(CallerEnd& c)
+{
+    const double until = nowMs() + gSettleMs;
+    while (nowMs() < until) c.waitFor("\x01never\x01", until - nowMs());
+}
+
 void ended(Process& p)
 {
     if (const int code = p.wait(); code != 0) throw BenchFailure("the door exited with " + std::to_string(code));
@@ -138,16 +158,40 @@ int connectTo(int port)
     return fd;
 }
 
-double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd)
+// `settled`: the door waits a while at the password prompt first (see settle()).
+double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, bool settled = false)
 {
     const std::string door = HW_DOOR_BINARY;
     switch (kind) {
-    case Kind::UnixSocket: {
+    case Kind::UnixSocket:
+    case Kind::UnixUnpublished: {
+        UnixPair sp;
+        std::vector<std::string> argv = {door, "--headless", "--line=fd:" + std::to_string(sp.fd[1]), "HEARTWYN.CFG"};
+        if (kind == Kind::UnixUnpublished) argv.insert(argv.begin() + 1, "--watch-dir=none");
+        Process p(argv, dir.rig.dir(), {});
+        sp.closeEnd(1);
+        CallerEnd c(sp.fd[0]);
+        const double t = showScreen(c, watch, [&] {
+            if (settled) settle(c);
+        });
+        ended(p);
+        return t;
+    }
+    case Kind::UnixWatched: {
         UnixPair sp;
         Process p({door, "--headless", "--line=fd:" + std::to_string(sp.fd[1]), "HEARTWYN.CFG"}, dir.rig.dir(), {});
         sp.closeEnd(1);
         CallerEnd c(sp.fd[0]);
-        const double t = showScreen(c, watch);
+        std::unique_ptr<e2e::PtySession> watcher;
+        const double t = showScreen(c, watch, [&] {
+            e2e::PtyOptions o;
+            o.argv = {door, "--watch=1"};
+            o.workDir = dir.rig.dir();
+            watcher = std::make_unique<e2e::PtySession>(std::move(o));
+            if (!watcher->waitForScreen("Password:")) throw BenchFailure("the watcher did not attach");
+            c.alsoDrain(watcher->masterFd());
+            settle(c);
+        });
         ended(p);
         return t;
     }
@@ -230,6 +274,26 @@ void measure(const std::string& what, Kind kind, std::size_t size, double goal, 
     printRow(what, m[0] - m[1], m[2] - m[3], "cat", goal);
 }
 
+// The door with one watcher attached against the same door with none, and each beside cat.
+void measureWatcher(const std::string& size, std::size_t bytes, int runs)
+{
+    if (gOnly && !std::strstr("watcher", gOnly)) return;
+    const DoorDir big(bytes), small(kTrailer.size() + 1);
+    const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
+    const auto end = Watch::ToTheEnd;
+    const auto m = alternate(runs, {[&] { return doorRun(Kind::UnixWatched, big, end, true); },
+                                    [&] { return doorRun(Kind::UnixWatched, small, end, true); },
+                                    [&] { return doorRun(Kind::UnixSocket, big, end, true); },
+                                    [&] { return doorRun(Kind::UnixSocket, small, end, true); },
+                                    [&] { return catRun(Kind::UnixSocket, bigFile); },
+                                    [&] { return catRun(Kind::UnixSocket, smallFile); }});
+    const double watched = m[0] - m[1], none = m[2] - m[3], cat = m[4] - m[5];
+    const std::string what = size + " screen, Unix socket, ";
+    printRow(what + "no watcher", none, cat, "cat", 1.5);
+    printRow(what + "one watcher", watched, cat, "cat", 1.5);
+    printRow(what + "a watcher vs none", watched, none, "none", 1.05);
+}
+
 // Ctrl-K at the start of the screen: the median and the slowest run, against the goal.
 void measureAbort(const std::string& what, Kind kind, std::size_t size, double goalMs, int runs)
 {
@@ -251,6 +315,7 @@ int main(int argc, char** argv)
     const BenchOptions opt = benchOptions(argc, argv, 11);
     if (!opt.rest.empty()) gOnly = opt.rest[0].c_str();
     const std::size_t mib = opt.smoke ? 64 << 10 : 1 << 20;
+    if (opt.smoke) gSettleMs = 200;
     const std::string size = opt.smoke ? "64 KiB" : "1 MiB";
     std::printf("Screens through SHOWFILE against cat into the same kind of socket (%d runs, medians,\n"
                 "start-up subtracted on both sides):\n\n",
@@ -258,6 +323,7 @@ int main(int argc, char** argv)
     printHead();
     try {
         measure(size + " screen, Unix socket, headless", Kind::UnixSocket, mib, 1.5, opt.runs);
+        measure(size + " screen, Unix socket, no console served", Kind::UnixUnpublished, mib, 1.5, opt.runs);
         if (!opt.smoke) measure("8 MiB screen, Unix socket, headless", Kind::UnixSocket, 8 << 20, 1.5, opt.runs);
         // The smoke run takes one row of each kind of caller's end: a socket, the
         // console in a pseudo-terminal, an abort.
@@ -267,6 +333,7 @@ int main(int argc, char** argv)
             measure(size + " screen, telnet listen:, headless", Kind::TelnetListener, mib, 1.5, opt.runs);
         }
         measure(size + " screen, Unix socket, sysop console live", Kind::UnixWithConsole, mib, 2.0, opt.runs);
+        measureWatcher(size, mib, opt.runs);
         // More than the 1 MiB the line may run ahead of a fast caller, so that the key
         // comes while the screen is still being sent, however late it is read.
         const std::size_t abortSize = opt.smoke ? 4 << 20 : 8 << 20;

@@ -16,6 +16,7 @@
 #include "bench/bench_support.h"
 #include "datafiles/text_number.h"
 #include "tests/rig/door_rig.h"
+#include "tests/rig/test_member.h"
 
 namespace {
 
@@ -54,10 +55,15 @@ struct Club {
             r += static_cast<char>(n >> 8);
             index += r;
         }
-        const std::string bio = pad("A member the benchmark made.", 75) + std::string(7 * 75, '.');
-        const std::string last = pad(caller, 32) + pad("Anytown", 30) + pad("PW", 12) + "12-01-2026" + "10:00" +
-                                 std::string(75, ' ') + "0  " + bio;
-        users += std::string(static_cast<std::size_t>(highest - 2) * 767, ' ') + last;
+        TestMember last;
+        last.record.name = caller;
+        last.record.city = "Anytown";
+        last.record.password = "PW";
+        last.record.lastDate = "12-01-2026";
+        last.record.lastTime = "10:00";
+        last.record.bio.fill(std::string(75, '.'));
+        last.record.bio[0] = "A member the benchmark made.";
+        users += std::string(static_cast<std::size_t>(highest - 2) * 767, ' ') + last.usersDatBytes();
         rig.writeFile("USERS.DAT", users);
         rig.writeFile("USERS.IDX", index);
     }

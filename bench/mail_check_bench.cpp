@@ -102,8 +102,8 @@ int main(int argc, char** argv)
         DoorRig empty, full;
         for (DoorRig* rig : {&empty, &full}) {
             rig->writeDoor();
-            SeedMember member;
-            member.password = "PW";
+            TestMember member;
+            member.record.password = "PW";
             seedMember(*rig, member);
         }
         writeMail(empty, 0);

@@ -21,6 +21,7 @@
 #include "bench/bench_support.h"
 #include "datafiles/member_files.h"
 #include "tests/rig/door_rig.h"
+#include "tests/rig/test_member.h"
 
 namespace hw::bench {
 namespace {
@@ -41,25 +42,25 @@ struct Club {
         RecordFile usersIdx(rig.files(), rig.dir() + "/USERS.IDX", kUsersIdxLength);
         RecordFile matchDat(rig.files(), rig.dir() + "/MATCH.DAT", kMatchDatLength);
         for (int i = 1; i <= members; ++i) {
-            NewMemberRecord m;
+            TestMember m;
             const bool caller = i == members;
-            m.callerName = caller ? kCaller : "Member " + std::to_string(i);
-            m.city = "Anytown";
-            m.password = "SECRET";
-            m.lastTime = "20:15";
+            m.record.name = caller ? kCaller : "Member " + std::to_string(i);
+            m.record.city = "Anytown";
+            m.record.password = "SECRET";
+            m.record.lastTime = "20:15";
             // Compatible with the caller and of any age; one in kListedEvery answers eight
             // of the ten questions as the caller wishes (80 per cent), the others none.
             const bool listed = i % kListedEvery == 0;
-            m.answers = caller ? "BCCACBABACCBB"
+            m.record.answers = caller ? "BCCACBABACCBB"
                                : (i % 2 ? "ACD" : "BCB") + std::string(10, listed ? 'A' : 'Z');
-            m.answers.resize(kAnswerCount, ' ');
+            m.record.answers.resize(kAnswerCount, ' ');
             if (caller) {
-                m.matchAnswers[0] = m.matchAnswers[1] = m.matchAnswers[2] = "...";
+                m.match.answers[0] = m.match.answers[1] = m.match.answers[2] = "...";
                 const char* wishes[] = {"ABC", "AC", "ABE", "A", "AB", "ABC", "", "ACE", "", "ABD"};
-                for (std::size_t q = 0; q < 10; ++q) m.matchAnswers[q + 3] = wishes[q];
+                for (std::size_t q = 0; q < 10; ++q) m.match.answers[q + 3] = wishes[q];
             }
-            m.bio[0] = "A member the benchmark made.";
-            storeNewMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
+            m.record.bio[0] = "A member the benchmark made.";
+            storeMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
         }
     }
     static std::string readWhole(const std::string& path)

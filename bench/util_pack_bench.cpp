@@ -53,12 +53,12 @@ void writeClub(const std::string& dir, const ClubSize& c)
     std::string match = matchHeader(highest), index = indexHeader(highest);
     users.reserve(static_cast<std::size_t>(highest) * 767);
     for (int n = 2; n <= highest; ++n) {
-        Member m;
-        m.name = memberName(n);
-        m.lastDate = n - 1 <= c.oldMembers ? "01-01-1999" : "12-01-2026";
-        users += m.bytes();
-        match += matchRecord(m.name, "...ABCDEF");
-        index += indexEntry(m.name, n);
+        TestMember m;
+        m.record.name = memberName(n);
+        m.record.lastDate = n - 1 <= c.oldMembers ? "01-01-1999" : "12-01-2026";
+        users += m.usersDatBytes();
+        match += matchRecord(m.record.name, "...ABCDEF");
+        index += indexEntry(m.record.name, n);
     }
     std::string idx = mailHeader(static_cast<float>(c.messages + 2), 136);
     std::string dat = mailHeader(static_cast<float>(c.messages * c.linesEach + 2), 104);

@@ -20,14 +20,8 @@ std::string convertedUsersHeader(const OldClub& club)
 
 std::string convertedMember(const OldMemberRecord& old)
 {
-    MemberRecord m;
-    m.name = old.name;
-    m.city = old.city;
-    m.password = old.password;
-    m.lastDate = old.lastDate;
-    m.lastTime = old.lastTime;
-    m.answers = old.answers;
-    m.readCount = old.readCount;
+    // The old record is today's with a door name beside it, which stays behind.
+    MemberRecord m(old);
     m.bio.fill(kUnwrittenBio);
     return m.encode();
 }

@@ -15,10 +15,6 @@ namespace {
 
 constexpr long kFirstRecord = 2;  // record 1 of every file is its header
 
-// USERS.DAT header fields the conversion goes by.
-constexpr std::size_t kNextFreeAt = 0, kHighestRecAt = 34;
-constexpr auto kCounterWidth = static_cast<std::size_t>(kHeaderNumberWidth);
-
 bool allZero(std::string_view bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
@@ -90,12 +86,13 @@ bool readsAsMembers(const OldFileImage& f, int length, long last, Decode decode)
     return true;
 }
 
-long usersHeaderNumber(std::string_view header, std::size_t at, const char* what)
+long usersHeaderNumber(std::string_view header, long UsersHeader::*counter, const char* what)
 {
-    const auto n = oldTextNumber(header.substr(at, kCounterWidth));
+    const std::string_view text = usersHeaderCounter(header, counter);
+    const auto n = oldTextNumber(text);
     if (!n)
-        refuseConversion(inRecord(kUsersDatName, 1) + " is damaged: its " + what + " " +
-                         quoted(header.substr(at, kCounterWidth)) + " is not a number.");
+        refuseConversion(inRecord(kUsersDatName, 1) + " is damaged: its " + what + " " + quoted(text) +
+                         " is not a number.");
     return *n;
 }
 
@@ -118,8 +115,8 @@ long checkUsersDat(const OldFileImage& f, std::string& header)
                              std::to_string(f.size / kOldUsersDatLength) + " records.");
         return 1;
     }
-    const long nextFree = usersHeaderNumber(header, kNextFreeAt, "next free record");
-    const long highest = usersHeaderNumber(header, kHighestRecAt, "highest record");
+    const long nextFree = usersHeaderNumber(header, &UsersHeader::nextFree, "next free record");
+    const long highest = usersHeaderNumber(header, &UsersHeader::highestRec, "highest record");
     if (nextFree < kFirstRecord)
         refuseConversion(inRecord(kUsersDatName, 1) + " is damaged: its next free record is " +
                          std::to_string(nextFree) + ", before the first member record (2).");

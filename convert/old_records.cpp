@@ -2,16 +2,62 @@
 
 #include <algorithm>
 
-#include "datafiles/fields.h"
+#include "datafiles/record_layout.h"
 
 namespace hw {
 
 namespace {
 
-// The bytes of a field, full width: past the end of a short buffer they read as zeros.
-std::string field(std::string_view record, std::size_t offset, std::size_t width)
+using enum FieldKind;
+
+constexpr Field<OldMemberRecord> kMemberFields[] = {
+    {0, 32, Characters, &OldMemberRecord::name},
+    {32, 18, Characters, &OldMemberRecord::doorName},
+    {50, 30, Characters, &OldMemberRecord::city},
+    {80, 12, Characters, &OldMemberRecord::password},
+    {92, 10, Characters, &OldMemberRecord::lastDate},
+    {102, 5, Characters, &OldMemberRecord::lastTime},
+    {107, 75, Characters, &OldMemberRecord::answers},
+    {182, 3, Characters, &OldMemberRecord::readCount},
+};
+constexpr Layout<OldMemberRecord> kMember{kOldUsersDatLength, kMemberFields};
+
+// MSGS.DAT and MSGS.IDX record 1
+struct OldMailHeader {
+    std::string nextFree;
+};
+constexpr Field<OldMailHeader> kMailHeaderFields[] = {
+    {0, 5, Characters, &OldMailHeader::nextFree},
+    {5, 96, Unused},
+};
+constexpr Layout<OldMailHeader> kMailHeader{kOldMailLength, kMailHeaderFields};
+
+constexpr Field<OldLineRecord> kLineFields[] = {
+    {0, 5, Characters, &OldLineRecord::continuation},
+    {5, 96, Characters, &OldLineRecord::text},
+};
+constexpr Layout<OldLineRecord> kLine{kOldMailLength, kLineFields};
+
+constexpr Field<OldMessageRecord> kMessageFields[] = {
+    {0, 5, Characters, &OldMessageRecord::firstLine},
+    {5, 18, Characters, &OldMessageRecord::from},
+    {23, 18, Characters, &OldMessageRecord::to},
+    {41, 10, Characters, &OldMessageRecord::date},
+    {51, 5, Characters, &OldMessageRecord::time},
+    {56, 45, Characters, &OldMessageRecord::subject},
+};
+constexpr Layout<OldMessageRecord> kMessage{kOldMailLength, kMessageFields};
+
+static_assert(layoutIsSound(kMember) && layoutIsSound(kMailHeader) && layoutIsSound(kLine) &&
+              layoutIsSound(kMessage));
+
+// Past the end of a short buffer the fields read as zeros.
+template <class R>
+R decodeOld(const Layout<R>& layout, std::string_view record)
 {
-    return fixedRecord(offset < record.size() ? record.substr(offset) : std::string_view{}, width);
+    R r;
+    decodeFields(layout, fixedRecord(record, layout.length), r);
+    return r;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -34,38 +80,11 @@ std::optional<long> blankedDigits(std::string_view text)
 
 }  // namespace
 
-OldMemberRecord OldMemberRecord::decode(std::string_view record)
-{
-    OldMemberRecord m;
-    m.name = field(record, 0, 32);
-    m.doorName = field(record, 32, kReferenceWidth);
-    m.city = field(record, 50, 30);
-    m.password = field(record, 80, 12);
-    m.lastDate = field(record, 92, 10);
-    m.lastTime = field(record, 102, 5);
-    m.answers = field(record, 107, 75);
-    m.readCount = field(record, 182, 3);
-    return m;
-}
+OldMemberRecord OldMemberRecord::decode(std::string_view record) { return decodeOld(kMember, record); }
+OldLineRecord OldLineRecord::decode(std::string_view record) { return decodeOld(kLine, record); }
+OldMessageRecord OldMessageRecord::decode(std::string_view record) { return decodeOld(kMessage, record); }
 
-OldLineRecord OldLineRecord::decode(std::string_view record)
-{
-    return {field(record, 0, kOldNumberWidth), field(record, 5, 96)};
-}
-
-OldMessageRecord OldMessageRecord::decode(std::string_view record)
-{
-    OldMessageRecord m;
-    m.firstLine = field(record, 0, kOldNumberWidth);
-    m.from = field(record, 5, kReferenceWidth);
-    m.to = field(record, 23, kReferenceWidth);
-    m.date = field(record, 41, 10);
-    m.time = field(record, 51, 5);
-    m.subject = field(record, 56, 45);
-    return m;
-}
-
-std::string oldMailNextFree(std::string_view header) { return field(header, 0, kOldNumberWidth); }
+std::string oldMailNextFree(std::string_view header) { return decodeOld(kMailHeader, header).nextFree; }
 
 std::optional<long> oldTextNumber(std::string_view field)
 {

@@ -4,13 +4,15 @@
 // references ("JOHNNY-12": the door name, a dash, the member's record number).
 //
 // Fields are kept as the bytes they hold, full width, so that what is copied into the
-// current files comes across exactly.
+// current files comes across exactly. One table of fields per layout, in old_records.cpp.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "datafiles/member_records.h"
 
 namespace hw {
 
@@ -19,38 +21,28 @@ inline constexpr int kOldMailLength = 101;
 
 // USERS.DAT record 1 is the same header in both generations; these are its bytes.
 inline constexpr std::size_t kUsersHeaderWidth = 40;
-inline constexpr std::size_t kOldNumberWidth = 5;   // the text numbers of the mail files
-inline constexpr std::size_t kReferenceWidth = 18;  // a door name, or a sender/recipient reference
 
-// USERS.DAT records 2 and up.
-struct OldMemberRecord {
-    std::string name;  // 32
-    std::string doorName;  // 18
-    std::string city;  // 30
-    std::string password;  // 12
-    std::string lastDate;  // 10
-    std::string lastTime;  // 5
-    std::string answers;  // 75, one character per question
-    std::string readCount;  // 3, a text number
+// USERS.DAT records 2 and up: the member record of today, without a biography, and the
+// member's door name beside it. Its fields hold the old bytes full width.
+struct OldMemberRecord : MemberRecord {
+    std::string doorName;
 
     static OldMemberRecord decode(std::string_view record);
 };
 
 // MSGS.DAT records 2 and up.
 struct OldLineRecord {
-    std::string continuation;  // 5, a text number: 99999 (more lines follow) or 0 (the last)
-    std::string text;  // 96
+    std::string continuation;  // a text number: 99999 (more lines follow) or 0 (the last)
+    std::string text;
 
     static OldLineRecord decode(std::string_view record);
 };
 
 // MSGS.IDX records 2 and up.
 struct OldMessageRecord {
-    std::string firstLine;  // 5, a text number: the MSGS.DAT record of the first line
-    std::string from, to;  // 18 each, references
-    std::string date;  // 10
-    std::string time;  // 5
-    std::string subject;  // 45
+    std::string firstLine;  // a text number: the MSGS.DAT record of the first line
+    std::string from, to;  // references
+    std::string date, time, subject;
 
     static OldMessageRecord decode(std::string_view record);
 };

@@ -2,87 +2,101 @@
 
 #include <cmath>
 
-#include "datafiles/fields.h"
+#include "datafiles/record_layout.h"
+#include "platform/failure.h"
 
 namespace hw {
 
 namespace {
 
-// MSGS.IDX
-constexpr std::size_t kFirstLineAt = 4, kFromAt = 8, kToAt = 40, kDateAt = 72, kTimeAt = 82, kSubjectAt = 87,
-                      kStateAt = 132;
-// MSGS.DAT
-constexpr std::size_t kContinuationAt = 4, kTextAt = 8;
+using enum FieldKind;
 
-constexpr std::size_t kNameWidth = 32, kDateWidth = 10, kTimeWidth = 5;
+// MSGS.IDX record 1, and records 2 and up
+constexpr Field<MessageIndexRecord> kIndexHeaderFields[] = {
+    {0, 4, Single, &MessageIndexRecord::nextFree},
+    {4, 132, Unused},
+};
+constexpr Layout<MessageIndexRecord> kIndexHeader{kMsgsIdxLength, kIndexHeaderFields};
+
+constexpr Field<MessageIndexRecord> kMessageFields[] = {
+    {0, 4, Unused},
+    {4, 4, Single, &MessageIndexRecord::firstLine},
+    {8, 32, Text, &MessageIndexRecord::from},
+    {40, 32, Text, &MessageIndexRecord::to},
+    {72, 10, Text, &MessageIndexRecord::date},
+    {82, 5, Text, &MessageIndexRecord::time},
+    {87, 45, Text, &MessageIndexRecord::subject},
+    {132, 4, Single, &MessageIndexRecord::state},
+};
+constexpr Layout<MessageIndexRecord> kMessage{kMsgsIdxLength, kMessageFields};
+
+// MSGS.DAT record 1, and records 2 and up. A line record has the next-free value at
+// offset 0 too: the door writes the file's new one there.
+constexpr Field<MessageLineRecord> kLinesHeaderFields[] = {
+    {0, 4, Single, &MessageLineRecord::nextFree},
+    {4, 100, Unused},
+};
+constexpr Layout<MessageLineRecord> kLinesHeader{kMsgsDatLength, kLinesHeaderFields};
+
+constexpr Field<MessageLineRecord> kLineFields[] = {
+    {0, 4, Single, &MessageLineRecord::nextFree},
+    {4, 4, Single, &MessageLineRecord::continuation},
+    {8, 96, Text, &MessageLineRecord::text},
+};
+constexpr Layout<MessageLineRecord> kLine{kMsgsDatLength, kLineFields};
+
+static_assert(layoutIsSound(kIndexHeader) && layoutIsSound(kMessage));
+static_assert(layoutIsSound(kLinesHeader) && layoutIsSound(kLine));
+static_assert(fieldOf(kMessage, &MessageIndexRecord::subject).width == kSubjectWidth &&
+              fieldOf(kLine, &MessageLineRecord::text).width == kMessageTextWidth);
+
+constexpr Field<MessageIndexRecord> kToField = fieldOf(kMessage, &MessageIndexRecord::to);
+constexpr Field<MessageIndexRecord> kStateField = fieldOf(kMessage, &MessageIndexRecord::state);
 
 }  // namespace
 
 MessageIndexRecord MessageIndexRecord::decode(std::string_view record, long number)
 {
-    MessageIndexRecord m;
-    m.header = number == 1;
-    m.bytes = fixedRecord(record, kMsgsIdxLength);
-    m.nextFree = getSingle(m.bytes, 0);
-    if (m.header) return m;
-    m.firstLine = getSingle(m.bytes, kFirstLineAt);
-    m.from = getText(m.bytes, kFromAt, kNameWidth);
-    m.to = getText(m.bytes, kToAt, kNameWidth);
-    m.date = getText(m.bytes, kDateAt, kDateWidth);
-    m.time = getText(m.bytes, kTimeAt, kTimeWidth);
-    m.subject = getText(m.bytes, kSubjectAt, kSubjectWidth);
-    m.state = getSingle(m.bytes, kStateAt);
-    return m;
+    return decodeNumberedRecord(kIndexHeader, kMessage, record, number);
 }
-
-std::string MessageIndexRecord::encode() const
-{
-    std::string r = fixedRecord(bytes, kMsgsIdxLength);
-    if (header) {
-        setSingle(r, 0, nextFree);
-        return r;
-    }
-    setSingle(r, kFirstLineAt, firstLine);
-    setText(r, kFromAt, kNameWidth, from);
-    setText(r, kToAt, kNameWidth, to);
-    setText(r, kDateAt, kDateWidth, date);
-    setText(r, kTimeAt, kTimeWidth, time);
-    setText(r, kSubjectAt, kSubjectWidth, subject);
-    setSingle(r, kStateAt, state);
-    return r;
-}
+std::string MessageIndexRecord::encode() const { return encodeRecord(header ? kIndexHeader : kMessage, *this); }
 
 MessageLineRecord MessageLineRecord::decode(std::string_view record, long number)
 {
-    MessageLineRecord l;
-    l.header = number == 1;
-    l.bytes = fixedRecord(record, kMsgsDatLength);
-    l.nextFree = getSingle(l.bytes, 0);
-    if (l.header) return l;
-    l.continuation = getSingle(l.bytes, kContinuationAt);
-    l.text = getText(l.bytes, kTextAt, kMessageTextWidth);
-    return l;
+    return decodeNumberedRecord(kLinesHeader, kLine, record, number);
 }
-
-std::string MessageLineRecord::encode() const
-{
-    std::string r = fixedRecord(bytes, kMsgsDatLength);
-    setSingle(r, 0, nextFree);
-    if (header) return r;
-    setSingle(r, kContinuationAt, continuation);
-    setText(r, kTextAt, kMessageTextWidth, text);
-    return r;
-}
+std::string MessageLineRecord::encode() const { return encodeRecord(header ? kLinesHeader : kLine, *this); }
 
 bool recordAddressedTo(std::string_view record, std::string_view nameCapitals)
 {
-    if (nameCapitals.size() > kNameWidth || record.size() < kToAt + kNameWidth) return false;
-    const std::string_view field = record.substr(kToAt, kNameWidth);
+    if (nameCapitals.size() > kToField.width || record.size() < kToField.offset + kToField.width) return false;
+    const std::string_view field = fieldBytes(record, kToField);
     return field.substr(0, nameCapitals.size()) == nameCapitals &&
            field.find_first_not_of(' ', nameCapitals.size()) == std::string_view::npos;
 }
 
-float recordState(std::string_view record) { return getSingle(record, kStateAt); }
+float recordState(std::string_view record) { return getSingle(record, kStateField.offset); }
+
+std::string_view rawField(std::string_view msgsIdxRecord, std::string MessageIndexRecord::*member)
+{
+    const Field<MessageIndexRecord>* f = findField(kMessage, member);
+    return f ? fieldBytes(msgsIdxRecord, *f) : std::string_view{};
+}
+
+namespace {
+
+template <class R>
+std::size_t offsetIn(const Layout<R>& layout, float R::*member)
+{
+    const Field<R>* f = findField(layout, member);
+    if (!f) fail(ErrorCode::IllegalFunctionCall, "looking up a number a mail record does not hold", "");
+    return f->offset;
+}
+
+}  // namespace
+
+std::size_t offsetOf(float MessageIndexRecord::*member) { return offsetIn(kMessage, member); }
+std::size_t offsetOf(float MessageLineRecord::*member) { return offsetIn(kLine, member); }
 
 std::optional<long> mailNumber(float value)
 {

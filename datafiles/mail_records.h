@@ -69,6 +69,13 @@ struct MessageLineRecord {
 bool recordAddressedTo(std::string_view record, std::string_view nameCapitals);
 float recordState(std::string_view record);
 
+// The same for any text field of a message record, full width as its bytes stand, and the
+// place of a number of a message or line record, for the pack that copies records whole
+// and changes one number in place.
+std::string_view rawField(std::string_view msgsIdxRecord, std::string MessageIndexRecord::*member);
+std::size_t offsetOf(float MessageIndexRecord::*member);
+std::size_t offsetOf(float MessageLineRecord::*member);
+
 // A single as a record number or count: its value when it is a whole number from 0 to
 // 16777215 (the record numbers a random file takes), nothing when it is NaN, infinite,
 // negative, fractional or larger.

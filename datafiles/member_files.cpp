@@ -228,8 +228,8 @@ long storedMember(const RecordFile& usersDat, const RecordFile& usersIdx, const 
 
 }  // namespace
 
-int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const NewMemberRecord& m,
-                   const std::string& today)
+int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const MemberRecord& member,
+                   const MatchRecord& match, const std::string& today)
 {
     // Held until the member stands in all three files, so the index and match headers
     // change in the same order as the member headers.
@@ -242,7 +242,7 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     // The same caller signing up on two nodes at once: both found no member at log-on,
     // and the one that takes the lock second becomes the member the first one stored
     // rather than a second copy of the name.
-    const std::string key = memberKey(m.callerName);
+    const std::string key = memberKey(member.name);
     if (const long stored = storedMember(usersDat, usersIdx, key, before.highestRec))
         return static_cast<int>(stored);
 
@@ -265,47 +265,45 @@ int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& match
     header.updated = today;
 
     // Everything is read before the first write, so that a record which cannot be decoded
-    // stops the sign-up with the files as they were.
-    MemberRecord member = readMember(usersDat, r);
+    // stops the sign-up with the files as they were. The member's fields go onto records r
+    // as they read.
+    MemberRecord stored = member;
+    stored.bytes = usersDat.read(r);
     NameIndexRecord indexTop = readNameIndex(usersIdx, 1);
     NameIndexRecord index = readNameIndex(usersIdx, r);
     MatchRecord matchTop = readMatch(matchDat, 1);
-    MatchRecord match = readMatch(matchDat, r);
+    MatchRecord storedMatch = match;
+    storedMatch.header = false;
+    storedMatch.bytes = matchDat.read(r);
 
-    member.name = key;
-    member.city = m.city;
-    member.password = m.password;
-    member.lastDate = today;
-    member.lastTime = m.lastTime;
-    member.answers = m.answers;
+    stored.name = key;
+    stored.lastDate = today;
     // A new member's count has always been started as "0" and two blanks.
-    member.readCount = "0";
-    member.bio = m.bio;
+    stored.readCount = "0";
     indexTop.highest = static_cast<int>(r);
     index.name = key;
     index.recNo = static_cast<int>(r);
     matchTop.last = r;
-    match.name = key;
-    match.answers = m.matchAnswers;
+    storedMatch.name = key;
 
     usersDat.reserve(r);
     usersIdx.reserve(r);
     matchDat.reserve(r);
     if (r > before.highestRec) {
-        writeMatch(matchDat, r, match);
+        writeMatch(matchDat, r, storedMatch);
         usersIdx.write(r, index.encode());
-        writeMember(usersDat, r, member);
+        writeMember(usersDat, r, stored);
         usersIdx.write(1, indexTop.encode());
         writeMatch(matchDat, 1, matchTop);
     } else {
         UsersHeader taken = before;
         taken.nextFree = header.nextFree;
         usersDat.write(1, taken.encode());
-        writeMatch(matchDat, r, match);
+        writeMatch(matchDat, r, storedMatch);
         usersIdx.write(1, indexTop.encode());
         writeMatch(matchDat, 1, matchTop);
         usersIdx.write(r, index.encode());
-        writeMember(usersDat, r, member);
+        writeMember(usersDat, r, stored);
     }
     usersDat.write(1, header.encode());
     return static_cast<int>(r);

@@ -12,7 +12,6 @@
 // and which states in between there can be, is told in member_files.cpp.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,17 +26,6 @@ inline constexpr std::string_view kUsersDatName = "USERS.DAT";
 inline constexpr std::string_view kUsersIdxName = "USERS.IDX";
 inline constexpr std::string_view kMatchDatName = "MATCH.DAT";
 inline constexpr std::string_view kUserLogName = "USER.LOG";
-
-// What the sign-up has gathered for a new member.
-struct NewMemberRecord {
-    std::string callerName;  // the display name; stored in its capital form
-    std::string city;
-    std::string password;
-    std::string lastTime;  // hh:mm
-    std::string answers;   // 75 profile answers, one character each
-    std::array<std::string, kAnswerCount> matchAnswers;
-    std::array<std::string, kBioLineCount> bio;
-};
 
 // Opens every member file a call writes (creating those that are missing) and fails with
 // PermissionDenied (70) naming the first one that cannot be written, so that a call stops
@@ -56,12 +44,15 @@ int appendCall(RecordFile& userLog, std::string_view nameCapitals, std::string_v
 
 // Allocates a record for a new member from the USERS.DAT header and writes the member to
 // all three files: the member record, the member's USERS.IDX and MATCH.DAT records, and
-// the three headers. Returns the record number. A header that would give a record below 2
+// the three headers. Returns the record number. The member is the two records the
+// sign-up built: the name (stored in its capital form), city, password, lastTime,
+// answers and bio of `member`, the match answers of `match`; lastDate is stored as
+// `today` and readCount as a new member's. A header that would give a record below 2
 // or above 32767 is damaged: it fails with BadRecordNumber naming USERS.DAT and nothing is
 // written; so does a file that cannot be written (PermissionDenied) or a disk without room
 // for the records (DiskFull).
-int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const NewMemberRecord& m,
-                   const std::string& today);
+int storeNewMember(RecordFile& usersDat, RecordFile& usersIdx, RecordFile& matchDat, const MemberRecord& member,
+                   const MatchRecord& match, const std::string& today);
 
 // The profile-read counter of member record n, changed under the USERS.DAT header lock
 // with the record read again inside it, so that only readCount changes and two callers

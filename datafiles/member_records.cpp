@@ -1,197 +1,163 @@
 #include "datafiles/member_records.h"
 
-#include <algorithm>
-
-#include "datafiles/fields.h"
-#include "datafiles/text_number.h"
+#include "datafiles/record_layout.h"
 
 namespace hw {
 
 namespace {
 
-// USERS.DAT header
-constexpr std::size_t kNextFreeAt = 0, kTotalCallsAt = 6, kMemberCountAt = 12, kReservedAt = 18,
-                      kUpdatedAt = 24, kHighestRecAt = 34;
-// MemberRecord
-constexpr std::size_t kCityAt = 32, kPasswordAt = 62, kLastDateAt = 74, kLastTimeAt = 84, kAnswersAt = 89,
-                      kReadCountAt = 164, kBioAt = 167;
-// USERS.IDX
-constexpr std::size_t kIdxNameAt = 2, kIdxRecNoAt = 34;
-// MATCH.DAT
-constexpr std::size_t kMatchAnswersAt = 32;
-// USER.LOG
-constexpr std::size_t kLogNameAt = 2, kLogCityAt = 34, kLogDateAt = 64, kLogTimeAt = 74;
+using enum FieldKind;
 
-constexpr auto kHeaderWidth = static_cast<std::size_t>(kHeaderNumberWidth);
+// USERS.DAT record 1
+constexpr Field<UsersHeader> kUsersHeaderFields[] = {
+    {0, 6, TextNumber, &UsersHeader::nextFree},
+    {6, 6, TextNumber, &UsersHeader::totalCalls},
+    {12, 6, TextNumber, &UsersHeader::memberCount},
+    {18, 6, Text, &UsersHeader::reserved},
+    {24, 10, Text, &UsersHeader::updated},
+    {34, 6, TextNumber, &UsersHeader::highestRec},
+    {40, 727, Unused},
+};
+constexpr Layout<UsersHeader> kUsersHeader{
+    .length = kUsersDatLength, .fields = kUsersHeaderFields, .blankIsNew = true};
 
-// A header that was never written (a file just created empty reads as zero bytes) stands
-// for the header of a new file. Taken as it reads, it would make record 0 the first new
-// member's and record 1, the header itself, the first logged call.
-bool neverWritten(std::string_view record)
-{
-    return std::all_of(record.begin(), record.end(), [](char c) { return c == '\0'; });
-}
+// USERS.DAT records 2 and up
+constexpr Field<MemberRecord> kMemberFields[] = {
+    {0, 32, Text, &MemberRecord::name},
+    {32, 30, Text, &MemberRecord::city},
+    {62, 12, Text, &MemberRecord::password},
+    {74, 10, Text, &MemberRecord::lastDate},
+    {84, 5, Text, &MemberRecord::lastTime},
+    {89, 75, Characters, &MemberRecord::answers},
+    {164, 3, Text, &MemberRecord::readCount},
+    {167, 75, Text, slots<&MemberRecord::bio>},  // 8 lines
+};
+constexpr Layout<MemberRecord> kMember{kUsersDatLength, kMemberFields};
 
-long headerNumber(std::string_view record, std::size_t offset)
-{
-    return readTextNumber(record.substr(offset, kHeaderWidth));
-}
+// USERS.IDX record 1, and records 2 and up
+constexpr Field<NameIndexRecord> kIndexHeaderFields[] = {
+    {0, 2, Int16, &NameIndexRecord::highest},
+    {2, 34, Unused},
+};
+constexpr Layout<NameIndexRecord> kIndexHeader{
+    .length = kUsersIdxLength, .fields = kIndexHeaderFields, .blankIsNew = true};
 
-void setHeaderNumber(std::string& record, std::size_t offset, long value)
-{
-    setText(record, offset, kHeaderWidth, textNumber(value, kHeaderNumberWidth));
-}
+constexpr Field<NameIndexRecord> kIndexEntryFields[] = {
+    {0, 2, Unused},
+    {2, 32, Text, &NameIndexRecord::name},
+    {34, 2, Int16, &NameIndexRecord::recNo},
+};
+constexpr Layout<NameIndexRecord> kIndexEntry{kUsersIdxLength, kIndexEntryFields};
 
-std::string recordBytes(const std::string& bytes, int length)
-{
-    return fixedRecord(bytes, static_cast<std::size_t>(length));
-}
+// MATCH.DAT record 1, and records 2 and up
+constexpr Field<MatchRecord> kMatchHeaderFields[] = {
+    {0, 6, TextNumber, &MatchRecord::last},
+    {6, 251, Unused},
+};
+constexpr Layout<MatchRecord> kMatchHeader{
+    .length = kMatchDatLength, .fields = kMatchHeaderFields, .blankIsNew = true};
+
+constexpr Field<MatchRecord> kMatchFields[] = {
+    {0, 32, Text, &MatchRecord::name},
+    {32, 3, Text, slots<&MatchRecord::answers>},  // 75 slots
+};
+constexpr Layout<MatchRecord> kMatch{kMatchDatLength, kMatchFields};
+
+// USER.LOG record 1, and records 2 and up
+constexpr Field<CallerLogRecord> kLogHeaderFields[] = {
+    {0, 2, Int16, &CallerLogRecord::last},
+    {2, 77, Unused},
+};
+constexpr Layout<CallerLogRecord> kLogHeader{
+    .length = kUserLogLength, .fields = kLogHeaderFields, .blankIsNew = true};
+
+constexpr Field<CallerLogRecord> kLogFields[] = {
+    {0, 2, Unused},
+    {2, 32, Text, &CallerLogRecord::name},
+    {34, 30, Text, &CallerLogRecord::city},
+    {64, 10, Text, &CallerLogRecord::date},
+    {74, 5, Text, &CallerLogRecord::time},
+};
+constexpr Layout<CallerLogRecord> kLog{kUserLogLength, kLogFields};
+
+static_assert(layoutIsSound(kUsersHeader) && layoutIsSound(kMember));
+static_assert(layoutIsSound(kIndexHeader) && layoutIsSound(kIndexEntry));
+static_assert(layoutIsSound(kMatchHeader) && layoutIsSound(kMatch));
+static_assert(layoutIsSound(kLogHeader) && layoutIsSound(kLog));
+
+// The widths the rest of the program knows by name.
+static_assert(fieldOf(kMember, &MemberRecord::name).width == kNameWidth &&
+              fieldOf(kMember, &MemberRecord::city).width == kCityWidth &&
+              fieldOf(kMember, &MemberRecord::password).width == kPasswordWidth &&
+              fieldOf(kMember, &MemberRecord::lastDate).width == kDateWidth &&
+              fieldOf(kMember, &MemberRecord::lastTime).width == kTimeWidth &&
+              fieldOf(kMember, &MemberRecord::answers).width == kAnswerCount &&
+              fieldOf(kMember, &MemberRecord::readCount).width == kReadCountWidth &&
+              fieldOf(kMember, slots<&MemberRecord::bio>).width == kBioLineWidth &&
+              fieldOf(kMatch, slots<&MatchRecord::answers>).width == kMatchAnswerWidth &&
+              fieldOf(kUsersHeader, &UsersHeader::nextFree).width == kHeaderNumberWidth);
 
 }  // namespace
 
-UsersHeader UsersHeader::decode(std::string_view record)
+UsersHeader UsersHeader::decode(std::string_view record) { return decodeRecord(kUsersHeader, record); }
+std::string UsersHeader::encode() const { return encodeRecord(kUsersHeader, *this); }
+
+std::string_view usersHeaderCounter(std::string_view usersDatRecord, long UsersHeader::*counter)
 {
-    UsersHeader h;
-    h.bytes = fixedRecord(record, kUsersDatLength);
-    if (neverWritten(h.bytes)) return h;
-    h.nextFree = headerNumber(h.bytes, kNextFreeAt);
-    h.totalCalls = headerNumber(h.bytes, kTotalCallsAt);
-    h.memberCount = headerNumber(h.bytes, kMemberCountAt);
-    h.reserved = getText(h.bytes, kReservedAt, kHeaderWidth);
-    h.updated = getText(h.bytes, kUpdatedAt, kDateWidth);
-    h.highestRec = headerNumber(h.bytes, kHighestRecAt);
-    return h;
+    const Field<UsersHeader>* f = findField(kUsersHeader, counter);
+    return f ? fieldBytes(usersDatRecord, *f) : std::string_view{};
 }
 
-std::string UsersHeader::encode() const
-{
-    std::string r = recordBytes(bytes, kUsersDatLength);
-    setHeaderNumber(r, kNextFreeAt, nextFree);
-    setHeaderNumber(r, kTotalCallsAt, totalCalls);
-    setHeaderNumber(r, kMemberCountAt, memberCount);
-    setText(r, kReservedAt, kHeaderWidth, reserved);
-    setText(r, kUpdatedAt, kDateWidth, updated);
-    setHeaderNumber(r, kHighestRecAt, highestRec);
-    return r;
-}
+MemberRecord MemberRecord::decode(std::string_view record) { return decodeRecord(kMember, record); }
+std::string MemberRecord::encode() const { return encodeRecord(kMember, *this); }
 
 std::string_view memberAnswersField(std::string_view usersDatRecord)
 {
-    return usersDatRecord.substr(std::min(kAnswersAt, usersDatRecord.size()), kAnswerCount);
+    return fieldBytes(usersDatRecord, fieldOf(kMember, &MemberRecord::answers));
 }
 
 std::string_view indexNameField(std::string_view usersIdxRecord)
 {
-    return usersIdxRecord.substr(std::min(kIdxNameAt, usersIdxRecord.size()), kNameWidth);
+    return fieldBytes(usersIdxRecord, fieldOf(kIndexEntry, &NameIndexRecord::name));
 }
 
-MemberRecord MemberRecord::decode(std::string_view record)
+namespace {
+
+template <class R>
+std::string_view rawFieldOf(const Layout<R>& layout, std::string_view record, std::string R::*member)
 {
-    MemberRecord m;
-    m.bytes = fixedRecord(record, kUsersDatLength);
-    m.name = getText(m.bytes, 0, kNameWidth);
-    m.city = getText(m.bytes, kCityAt, kCityWidth);
-    m.password = getText(m.bytes, kPasswordAt, kPasswordWidth);
-    m.lastDate = getText(m.bytes, kLastDateAt, kDateWidth);
-    m.lastTime = getText(m.bytes, kLastTimeAt, kTimeWidth);
-    m.answers = m.bytes.substr(kAnswersAt, kAnswerCount);
-    m.readCount = getText(m.bytes, kReadCountAt, kReadCountWidth);
-    for (std::size_t i = 0; i < kBioLineCount; ++i) m.bio[i] = getText(m.bytes, kBioAt + i * kBioLineWidth, kBioLineWidth);
-    return m;
+    const Field<R>* f = findField(layout, member);
+    return f ? fieldBytes(record, *f) : std::string_view{};
 }
 
-std::string MemberRecord::encode() const
+}  // namespace
+
+std::string_view rawField(std::string_view usersDatRecord, std::string MemberRecord::*member)
 {
-    std::string r = recordBytes(bytes, kUsersDatLength);
-    setText(r, 0, kNameWidth, name);
-    setText(r, kCityAt, kCityWidth, city);
-    setText(r, kPasswordAt, kPasswordWidth, password);
-    setText(r, kLastDateAt, kDateWidth, lastDate);
-    setText(r, kLastTimeAt, kTimeWidth, lastTime);
-    setText(r, kAnswersAt, kAnswerCount, answers);
-    setText(r, kReadCountAt, kReadCountWidth, readCount);
-    for (std::size_t i = 0; i < kBioLineCount; ++i) setText(r, kBioAt + i * kBioLineWidth, kBioLineWidth, bio[i]);
-    return r;
+    return rawFieldOf(kMember, usersDatRecord, member);
+}
+
+std::string_view rawField(std::string_view userLogRecord, std::string CallerLogRecord::*member)
+{
+    return rawFieldOf(kLog, userLogRecord, member);
 }
 
 NameIndexRecord NameIndexRecord::decode(std::string_view record, long number)
 {
-    NameIndexRecord n;
-    n.header = number == 1;
-    n.bytes = fixedRecord(record, kUsersIdxLength);
-    if (n.header && neverWritten(n.bytes)) return n;
-    n.highest = getInt16(n.bytes, 0);
-    n.name = getText(n.bytes, kIdxNameAt, kNameWidth);
-    n.recNo = getInt16(n.bytes, kIdxRecNoAt);
-    return n;
+    return decodeNumberedRecord(kIndexHeader, kIndexEntry, record, number);
 }
-
-std::string NameIndexRecord::encode() const
-{
-    std::string r = recordBytes(bytes, kUsersIdxLength);
-    if (header) {
-        setInt16(r, 0, highest);
-    } else {
-        setText(r, kIdxNameAt, kNameWidth, name);
-        setInt16(r, kIdxRecNoAt, recNo);
-    }
-    return r;
-}
+std::string NameIndexRecord::encode() const { return encodeRecord(header ? kIndexHeader : kIndexEntry, *this); }
 
 MatchRecord MatchRecord::decode(std::string_view record, long number)
 {
-    MatchRecord m;
-    m.header = number == 1;
-    m.bytes = fixedRecord(record, kMatchDatLength);
-    if (m.header) {
-        if (!neverWritten(m.bytes)) m.last = headerNumber(m.bytes, 0);
-        return m;
-    }
-    m.name = getText(m.bytes, 0, kNameWidth);
-    for (std::size_t i = 0; i < kAnswerCount; ++i)
-        m.answers[i] = getText(m.bytes, kMatchAnswersAt + i * kMatchAnswerWidth, kMatchAnswerWidth);
-    return m;
+    return decodeNumberedRecord(kMatchHeader, kMatch, record, number);
 }
-
-std::string MatchRecord::encode() const
-{
-    std::string r = recordBytes(bytes, kMatchDatLength);
-    if (header) {
-        setHeaderNumber(r, 0, last);
-        return r;
-    }
-    setText(r, 0, kNameWidth, name);
-    for (std::size_t i = 0; i < kAnswerCount; ++i)
-        setText(r, kMatchAnswersAt + i * kMatchAnswerWidth, kMatchAnswerWidth, answers[i]);
-    return r;
-}
+std::string MatchRecord::encode() const { return encodeRecord(header ? kMatchHeader : kMatch, *this); }
 
 CallerLogRecord CallerLogRecord::decode(std::string_view record, long number)
 {
-    CallerLogRecord c;
-    c.header = number == 1;
-    c.bytes = fixedRecord(record, kUserLogLength);
-    if (c.header && neverWritten(c.bytes)) return c;
-    c.last = getInt16(c.bytes, 0);
-    c.name = getText(c.bytes, kLogNameAt, kNameWidth);
-    c.city = getText(c.bytes, kLogCityAt, kCityWidth);
-    c.date = getText(c.bytes, kLogDateAt, kDateWidth);
-    c.time = getText(c.bytes, kLogTimeAt, kTimeWidth);
-    return c;
+    return decodeNumberedRecord(kLogHeader, kLog, record, number);
 }
-
-std::string CallerLogRecord::encode() const
-{
-    std::string r = recordBytes(bytes, kUserLogLength);
-    if (header) {
-        setInt16(r, 0, last);
-        return r;
-    }
-    setText(r, kLogNameAt, kNameWidth, name);
-    setText(r, kLogCityAt, kCityWidth, city);
-    setText(r, kLogDateAt, kDateWidth, date);
-    setText(r, kLogTimeAt, kTimeWidth, time);
-    return r;
-}
+std::string CallerLogRecord::encode() const { return encodeRecord(header ? kLogHeader : kLog, *this); }
 
 }  // namespace hw

@@ -2,7 +2,8 @@
 // byte as the DOS programs wrote them.
 //
 // Each type decodes from the bytes of one record and keeps those bytes; encode() writes
-// the fields back onto them. Bytes the layout does not use, and the fields a writer must
+// the fields back onto them. Both go by one table of fields per layout, in
+// member_records.cpp (see record_layout.h). Bytes the layout does not use, and the fields a writer must
 // leave as the record held them, therefore come back exactly as read. Text fields decode
 // with their trailing blanks removed and encode padded again, so a record that is decoded
 // and encoded unchanged is written back as it was (the text numbers of the headers are
@@ -61,7 +62,7 @@ struct MemberRecord {
     std::string password;
     std::string lastDate;
     std::string lastTime;
-    std::string answers;  // 75 characters, one per question, question 1 first
+    std::string answers = std::string(kAnswerCount, ' ');  // one character per question, question 1 first
     // The field's text rather than its number: a new member's record starts with "0" and
     // two blanks, the log-on's reset writes " 0 ", and the reader's readTextNumber takes
     // both as 0.
@@ -73,10 +74,15 @@ struct MemberRecord {
     std::string encode() const;
 };
 
+// A counter of the header as the text it stands in, for a reader that holds it to a
+// stricter form than decode does (the converter's check of an older file).
+std::string_view usersHeaderCounter(std::string_view usersDatRecord, long UsersHeader::*counter);
+
 // For a scan that looks at one field of every record: the field within the record's
 // bytes, undecoded (the name with its trailing blanks, the 75 answer letters).
 std::string_view memberAnswersField(std::string_view usersDatRecord);
 std::string_view indexNameField(std::string_view usersIdxRecord);
+
 
 // USERS.IDX: record 1 (header) holds highest; the others name and recNo.
 struct NameIndexRecord {
@@ -117,5 +123,11 @@ struct CallerLogRecord {
     static CallerLogRecord decode(std::string_view record, long number);
     std::string encode() const;
 };
+
+// Any text field of a member or call record (2 and up), undecoded like the two above:
+// full width as its bytes stand, for listings and packs that show or copy fields of many
+// records; empty past the end of a short buffer.
+std::string_view rawField(std::string_view usersDatRecord, std::string MemberRecord::*member);
+std::string_view rawField(std::string_view userLogRecord, std::string CallerLogRecord::*member);
 
 }  // namespace hw

@@ -1,7 +1,7 @@
 #include "door/logon.h"
 
+#include "datafiles/fields.h"
 #include "datafiles/member_files.h"
-#include "datafiles/text_number.h"
 #include "screenkit/door_context.h"
 #include "screenkit/logoff.h"
 #include "screenkit/screen_pieces.h"
@@ -74,10 +74,11 @@ void firstVisit(DoorContext& d)
         RecordFile matchDat(d.kit.os.files, kMatchDatName, kMatchDatLength);
         RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
         std::string city = k.session.callingFrom;
+        k.sysop.screen = "Sign-up";
         NEWMEMBER(d, city, usersDat, usersIdx, matchDat);
     }
-    d.caller.lastDate = today(d);
-    d.caller.lastTime = hoursMinutes(d);
+    d.caller.member.lastDate = today(d);
+    d.caller.member.lastTime = hoursMinutes(d);
 }
 
 void readMemberForLogOn(DoorContext& d)
@@ -85,23 +86,12 @@ void readMemberForLogOn(DoorContext& d)
     CallerProfile& c = d.caller;
     RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
     RecordFile matchDat(d.kit.os.files, kMatchDatName, kMatchDatLength);
-    const MemberRecord m = updateMember(usersDat, c.recNo, [&](MemberRecord& r) {
+    // The record as it was before this log-on: its date and time are the last call's.
+    c.member = updateMember(usersDat, c.recNo, [&](MemberRecord& r) {
         r.lastDate = today(d);
         r.lastTime = hoursMinutes(d);
     });
-    c.city = m.city;
-    c.password = m.password;
-    c.lastDate = m.lastDate;
-    c.lastTime = m.lastTime;
-    c.readCount = static_cast<int>(readTextNumber(m.readCount));
-    c.answers = m.answers;
-    c.bio = m.bio;
-    const MatchRecord match = readMatch(matchDat, c.recNo);
-    c.matchAnswers = match.answers;
-    TRIMBOTH(c.city);
-    TRIMBOTH(c.password);
-    TRIMBOTH(c.lastDate);
-    TRIMBOTH(c.lastTime);
+    c.match = readMatch(matchDat, c.recNo);
 }
 
 void askPassword(DoorContext& d)
@@ -136,7 +126,7 @@ void askPassword(DoorContext& d)
             promptTimer(d, start);
         }
         TRIMBOTH(typed);
-        if (typed == c.password) return;
+        if (typed == trimBlanks(c.member.password)) return;
 
         CURSORAT(k, 23, 1);
         PUTANSI(k, brightRed);
@@ -202,7 +192,7 @@ void logOn(DoorContext& d)
     }
 
     RecordFile userLog(d.kit.os.files, kUserLogName, kUserLogLength);
-    appendCall(userLog, memberKey(c.callerName), c.city, today(d), hoursMinutes(d));
+    appendCall(userLog, memberKey(c.callerName), trimBlanks(c.member.city), today(d), hoursMinutes(d));
 }
 
 }  // namespace hw

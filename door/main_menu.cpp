@@ -152,12 +152,22 @@ void sendPrivateMail(DoorContext& d)
 
 struct MenuCommand {
     char key;
+    const char* name;  // as the menu shows it, for the sysop's watchers
     void (*action)(DoorContext&);
 };
 
+constexpr const char* kMenuName = "Main Menu";
+
 const MenuCommand kCommands[] = {
-    {'A', redoQuestionnaires}, {'B', browseQuestionnaires}, {'C', readPrivateMail}, {'D', sendPrivateMail}, {'E', userLog},
-    {'F', callTheHeartwynder}, {'G', toggleExpert}, {'H', PAGE},   {'I', help},
+    {'A', "Redo Questionnaires", redoQuestionnaires},
+    {'B', "Browse Questionnaires", browseQuestionnaires},
+    {'C', "Read Private Mail", readPrivateMail},
+    {'D', "Send Private Mail", sendPrivateMail},
+    {'E', "User Log Display", userLog},
+    {'F', "Call The Heartwynder", callTheHeartwynder},
+    {'G', kMenuName, toggleExpert},
+    {'H', "Yell For SysOp", PAGE},
+    {'I', "Help!", help},
 };
 
 }  // namespace
@@ -167,6 +177,7 @@ void mainMenu(DoorContext& d)
     DoorKit& k = d.kit;
     bool drawMenu = true;
     for (;;) {
+        k.sysop.screen = kMenuName;
         if (drawMenu) showMenu(d);
         drawMenu = true;
         PROMPTLINE(d, 19, 1);
@@ -188,6 +199,7 @@ void mainMenu(DoorContext& d)
             drawMenu = false;
             continue;
         }
+        k.sysop.screen = command->name;
         command->action(d);
     }
 }

@@ -8,6 +8,7 @@
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
 #include "doorlayer/output.h"
+#include "doorlayer/page_alert.h"
 #include "doorlayer/sysop_console.h"
 #include "doorlayer/utilities.h"
 #include "platform/files.h"
@@ -71,6 +72,7 @@ void PAGE(DoorContext& d)
         NEWLINES(k, 1);
         const LocalTime now = k.os.clock.now();
         logPageRequest(d.kit.os.files, d.caller.callerName, formatDate(now), formatHoursMinutes(now), reason);
+        announcePage(k, toCapitals(d.caller.callerName), reason);
         SYSPAGE(k);
     } else {
         pagingRefused(k);

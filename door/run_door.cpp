@@ -63,6 +63,7 @@ void logOnSequence(DoorContext& d)
     d.headerBar = HEADERBAR(d.kit);
     showCountLine(d);
     logOn(d);
+    d.kit.sysop.screen = "Welcome";
     showWelcomeLine(d);
     checkMailAndProfileReads(d);
     showWelcomeAndNews(d);

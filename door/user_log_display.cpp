@@ -18,11 +18,6 @@ namespace {
 constexpr int kShownAtMost = 200;  // records last - 200 to last
 constexpr int kPage = 12;
 
-std::string field(const std::string& bytes, std::size_t offset, std::size_t width)
-{
-    return bytes.substr(offset, width);
-}
-
 // Waits at "MORE?" for Enter, Y or N; true to go on.
 bool more(DoorContext& d)
 {
@@ -65,13 +60,15 @@ void USERLOG(DoorContext& d, RecordFile& userLog)
         const CallerLogRecord r = readCallerLog(userLog, n);
         // The raw fields, trailing blanks included, as the log holds them.
         const std::string& b = r.bytes;
-        if (b.compare(2, 32, std::string(32, '\0')) == 0) continue;
+        const std::string_view name = rawField(b, &CallerLogRecord::name);
+        if (name.find_first_not_of('\0') == std::string_view::npos) continue;
         PUTANSI(k, brightBlue);
-        PUTSTR(k, field(b, 2, 32));
+        PUTSTR(k, name);
         PUTANSI(k, brightGreen);
-        PUTSTR(k, field(b, 34, 29));
+        PUTSTR(k, rawField(b, &CallerLogRecord::city).substr(0, 29));
         PUTANSI(k, yellow);
-        PUTSTR(k, field(b, 64, 10) + "  " + field(b, 74, 5), 0, 1);
+        PUTSTR(k, std::string(rawField(b, &CallerLogRecord::date)) + "  " + std::string(rawField(b, &CallerLogRecord::time)),
+               0, 1);
         if (++lines == kPage) {
             userLog.dropReadAhead();  // another node may log a call while the caller reads
             if (!more(d)) {

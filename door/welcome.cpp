@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "datafiles/fields.h"
 #include "screenkit/door_context.h"
 #include "screenkit/screen_pieces.h"
 #include "doorlayer/colours.h"
@@ -27,11 +28,11 @@ void showWelcomeLine(DoorContext& d)
     PUTSTR(k, "Welcome " + k.session.firstName + ".");
     PUTSTR(k, "  You last called on ");
     PUTANSI(k, brightBlue);
-    PUTSTR(k, c.lastDate);
+    PUTSTR(k, trimBlanks(c.member.lastDate));
     PUTANSI(k, brightGreen);
     PUTSTR(k, " at ");
     PUTANSI(k, brightBlue);
-    PUTSTR(k, c.lastTime);
+    PUTSTR(k, trimBlanks(c.member.lastTime));
     PUTANSI(k, brightGreen);
     PUTSTR(k, ".");
 }

@@ -250,6 +250,7 @@ void INITDOOR(DoorKit& k)
     if (k.nodeOption && *k.nodeOption != s.node)
         tellSysop(k, "--node=" + std::to_string(*k.nodeOption) + ", but DOOR.SYS says node " + std::to_string(s.node) +
                          ": the call is node " + std::to_string(s.node));
+    k.sysop.watch.open(k);
     if (s.localMode == 1 && !k.chosenLine.empty())
         tellSysop(k, "DOOR.SYS line 1 is COM0:, which makes the call local: the line " + k.chosenLine +
                          " is not used");

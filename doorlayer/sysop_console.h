@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "doorlayer/watch_link.h"
+
 namespace hw {
 
 struct DoorKit;
@@ -27,6 +29,14 @@ struct SysopConsoleState {
     // last blank; those characters are at 1 .. wordIndex - 1 of the word buffer.
     int wordIndex = 0;
     std::string wordBuffer = std::string(kChatWordBufferSize, ' ');
+
+    // What the sysop's watchers are told of the call.
+    std::string screen = "Log-on";  // what the caller is doing, in the menu's words
+    bool paging = false;            // a page rings
+    std::string pageReason;
+    std::string pageCommand;        // the sysop's program a page runs; none when empty
+    // Last, so that it goes first: it asks the others once more as it goes.
+    WatchLink watch;
 };
 
 inline constexpr int kClockColumn = 75;  // the time of day on row 24

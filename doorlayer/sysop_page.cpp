@@ -20,6 +20,20 @@ constexpr int kPageTonePairs = 15;
 constexpr int kToneLowHz = 523, kToneHighHz = 659;
 constexpr int kClockTickMs = 55;  // one tick of the PC's clock
 
+// The page rings from here until it is answered, aborted or given up, however that
+// comes about: the watchers' list shows it meanwhile.
+class Ringing {
+public:
+    explicit Ringing(SysopConsoleState& c) : c_(c) { c_.paging = true; }
+    ~Ringing() { stop(); }
+    Ringing(const Ringing&) = delete;
+    Ringing& operator=(const Ringing&) = delete;
+    void stop() { c_.paging = false; }
+
+private:
+    SysopConsoleState& c_;
+};
+
 }  // namespace
 
 void SYSPAGE(DoorKit& k)
@@ -38,6 +52,7 @@ void SYSPAGE(DoorKit& k)
     PUTANSI(k, colour::brightYellow);
     PUTSTR(k, "Paging Sysop .", 0, 0);
 
+    Ringing ringing(k.sysop);
     for (int round = 1; round <= kPageRounds; ++round) {
         const int key = GETKEY(k);
         if (key == kCtrlK) {
@@ -45,6 +60,7 @@ void SYSPAGE(DoorKit& k)
             return;
         }
         if (key == kAnswerPage) {
+            ringing.stop();
             NEWLINES(k, 1);
             DOCHAT(k);
             NEWLINES(k, 2);
@@ -68,6 +84,7 @@ void SYSPAGE(DoorKit& k)
         }
         putLocal(k, ".");
     }
+    ringing.stop();
 
     NEWLINES(k, 2);
     PUTANSI(k, colour::brightGreen);

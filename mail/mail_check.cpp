@@ -4,6 +4,7 @@
 
 #include "datafiles/mail_files.h"
 #include "datafiles/member_files.h"
+#include "datafiles/text_number.h"
 #include "screenkit/door_context.h"
 #include "doorlayer/colours.h"
 #include "doorlayer/input.h"
@@ -71,12 +72,14 @@ void MAILCHECK(DoorContext& d, const RecordFile& msgsIdx, int readCount)
 
 void checkMailAndProfileReads(DoorContext& d)
 {
+    // The views counted when the log-on read the record; any since stay for next time.
+    const int reads = static_cast<int>(readTextNumber(d.caller.member.readCount));
     {
         MailFiles mail(d.kit.os.files);
-        MAILCHECK(d, mail.idx, d.caller.readCount);
+        MAILCHECK(d, mail.idx, reads);
     }
     RecordFile usersDat(d.kit.os.files, kUsersDatName, kUsersDatLength);
-    resetProfileReads(usersDat, d.caller.recNo, d.caller.readCount);
+    resetProfileReads(usersDat, d.caller.recNo, reads);
 }
 
 }  // namespace hw

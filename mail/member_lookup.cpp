@@ -9,8 +9,6 @@ namespace hw {
 
 namespace {
 
-constexpr std::size_t kIndexNameAt = 2;
-
 template <typename Matches>
 long findMember(const RecordFile& usersIdx, long last, Matches matches)
 {
@@ -34,7 +32,7 @@ long findMemberByName(const RecordFile& usersIdx, long last, std::string_view na
 long findMemberByField(const RecordFile& usersIdx, long last, std::string_view field)
 {
     return findMember(usersIdx, last, [&](const NameIndexRecord& r) {
-        return std::string_view(r.bytes).substr(kIndexNameAt, kNameWidth) == field;
+        return indexNameField(r.bytes) == field;
     });
 }
 

@@ -168,7 +168,7 @@ private:
         CURSORAT(k_, 3, 25);
         PUTANSI(k_, brightGreen);
         PUTSTR(k_, "Browse Other Members' Profiles");
-        const std::string from = std::string(m.bytes.substr(8, kNameWidth));
+        const std::string from(rawField(m.bytes, &MessageIndexRecord::from));
         const long n = findMemberByField(usersIdx_, lastMemberRecord(d_, usersDat_), from);
         const MemberRecord sender = n ? readMember(usersDat_, n) : MemberRecord{};
         if (n && !isDeletedName(sender.name)) {

@@ -34,7 +34,7 @@ int typedNumber(std::string_view text)
 
 class BioEditor {
 public:
-    explicit BioEditor(DoorContext& d) : d_(d), k_(d.kit), lines_(d.caller.bio) {}
+    explicit BioEditor(DoorContext& d) : d_(d), k_(d.kit), lines_(d.caller.member.bio) {}
 
     BioEnd run()
     {

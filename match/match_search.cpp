@@ -182,13 +182,13 @@ void listCandidate(DoorKit& k, int row, const MemberRecord& m, int percentage)
     pct.resize(6, ' ');
     CURSORAT(k, row, 1);
     PUTANSI(k, brightCyan);
-    PUTSTR(k, std::string_view(m.bytes).substr(0, 32));
+    PUTSTR(k, rawField(m.bytes, &MemberRecord::name));
     PUTANSI(k, red);
     PUTSTR(k, pct);
     PUTANSI(k, brightYellow);
-    PUTSTR(k, std::string_view(m.bytes).substr(32, 30));
+    PUTSTR(k, rawField(m.bytes, &MemberRecord::city));
     PUTANSI(k, green);
-    PUTSTR(k, std::string_view(m.bytes).substr(74, 10), 0, 1);
+    PUTSTR(k, rawField(m.bytes, &MemberRecord::lastDate), 0, 1);
 }
 
 void results(DoorKit& k, int matches, int s)
@@ -249,7 +249,7 @@ void MATCHSEARCH(DoorContext& d, RecordFile& usersDat, RecordFile& /*usersIdx*/,
     CLRSCR(k);
     showHeaderBar(d);
     PUTANSI(k, brightGreen);
-    if (c.matchAnswers[0].empty() || c.matchAnswers[0][0] != '.') firstMatchQuestionnaire(d, matchDat);
+    if (c.match.answers[0].empty() || c.match.answers[0][0] != '.') firstMatchQuestionnaire(d, matchDat);
     title(d);
     greeting(d);
     const AgeChoice ages = askAges(d);
@@ -272,8 +272,8 @@ void MATCHSEARCH(DoorContext& d, RecordFile& usersDat, RecordFile& /*usersIdx*/,
             searchingShownAt = matches;
         }
         if (ages.letters.find(answers[2]) == std::string::npos) continue;
-        if (!compatible(c.answers[0], c.answers[1], answers[0], answers[1])) continue;
-        const int percent = matchPercentage(matchScore(answers, c.matchAnswers, quest.questionCount),
+        if (!compatible(c.member.answers[0], c.member.answers[1], answers[0], answers[1])) continue;
+        const int percent = matchPercentage(matchScore(answers, c.match.answers, quest.questionCount),
                                             quest.matchQuestionCount);
         if (percent < threshold) continue;
         listCandidate(k, s + kFirstResultRow, MemberRecord::decode(bytes), percent);

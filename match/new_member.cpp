@@ -128,7 +128,7 @@ void passwordCheck(DoorContext& d, const std::string& city)
         PUTANSI(k, brightCyan);
         PUTSTR(k, " Your PASSWORD is: ");
         PUTANSI(k, brightGreen);
-        PUTSTR(k, c.password);
+        PUTSTR(k, c.member.password);
         NEWLINES(k, 1);
         PRESSKEY(k);
 
@@ -142,7 +142,7 @@ void passwordCheck(DoorContext& d, const std::string& city)
         std::string typed = GETLINE(k, 12);
         TRIMBOTH(typed);
         NEWLINES(k, 2);
-        if (typed == c.password) {
+        if (typed == c.member.password) {
             PUTANSI(k, brightGreen);
             PUTSTR(k, "That's correct!  Welcome to the world of The Heartwynder.", 0, 1);
             NEWLINES(k, 1);
@@ -167,9 +167,10 @@ void NEWMEMBER(DoorContext& d, std::string& city, RecordFile& usersDat, RecordFi
     // the caller has typed a password and a bio that would then be lost.
     readQuestionnaire(QuestKeep::CountsOnly);
     const std::string dropCity = city;
-    std::string memberCity = dropCity;
-    TRIMBOTH(memberCity);
-    c.password = choosePassword(d, dropCity);
+    c.member.name = memberKey(c.callerName);
+    c.member.city = dropCity;
+    TRIMBOTH(c.member.city);
+    c.member.password = choosePassword(d, dropCity);
 
     CURSORAT(k, 8, 1);
     BIOEDIT(d);
@@ -183,22 +184,14 @@ void NEWMEMBER(DoorContext& d, std::string& city, RecordFile& usersDat, RecordFi
     CLRLNS(k, 8, 17);
     ASKMATCH(d);
 
-    NewMemberRecord record;
-    record.callerName = c.callerName;
-    record.city = memberCity;
-    record.password = c.password;
-    record.lastTime = formatHoursMinutes(k.os.clock.now());
-    record.answers = c.answers;
-    record.matchAnswers = c.matchAnswers;
-    record.bio = c.bio;
-    c.recNo = storeNewMember(usersDat, usersIdx, matchDat, record, formatDate(k.os.clock.now()));
+    c.member.lastTime = formatHoursMinutes(k.os.clock.now());
+    c.recNo = storeNewMember(usersDat, usersIdx, matchDat, c.member, c.match, formatDate(k.os.clock.now()));
     // The search runs to the highest record; a member who took a deleted record below
     // it must not shorten that.
     d.highestRec = static_cast<int>(std::max<long>(d.highestRec, readUsersHeader(usersDat).highestRec));
-    c.city = memberCity;
-    city = memberCity;
+    city = c.member.city;
 
-    passwordCheck(d, memberCity);
+    passwordCheck(d, c.member.city);
 }
 
 }  // namespace hw

@@ -11,7 +11,7 @@ void ASKPROFILE(DoorContext& d)
     // Read (and checked) before the first question, so that a damaged file stops the
     // call before the caller has answered anything.
     const Questionnaire file = readQuestionnaire(QuestKeep::Profile);
-    std::string& answers = d.caller.answers;
+    std::string& answers = d.caller.member.answers;
     answers.resize(75, ' ');
     for (const Question& q : builtInQuestions())
         answers[static_cast<std::size_t>(q.number - 1)] = askQuestion(d, q.number, q, AnswerKind::Profile)[0];
@@ -21,7 +21,7 @@ void ASKPROFILE(DoorContext& d)
 
 void ASKMATCH(DoorContext& d)
 {
-    auto& slots = d.caller.matchAnswers;
+    auto& slots = d.caller.match.answers;
     slots[0] = slots[1] = slots[2] = "...";
     const Questionnaire file = readQuestionnaire(QuestKeep::Match);
     int shown = 0;

@@ -20,12 +20,12 @@ void updateRecord(const CallerProfile& c, Saved what, RecordFile& file)
     if (file.recordLength() != expected)
         fail(ErrorCode::BadFileMode, "saving answers into", file.name());
     if (what == Saved::MatchAnswers) {
-        updateMatch(file, c.recNo, [&](MatchRecord& m) { m.answers = c.matchAnswers; });
+        updateMatch(file, c.recNo, [&](MatchRecord& m) { m.answers = c.match.answers; });
         return;
     }
     updateMember(file, c.recNo, [&](MemberRecord& m) {
-        if (what == Saved::ProfileAnswers) m.answers = c.answers;
-        else m.bio = c.bio;
+        if (what == Saved::ProfileAnswers) m.answers = c.member.answers;
+        else m.bio = c.member.bio;
     });
 }
 

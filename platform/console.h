@@ -11,6 +11,8 @@
 
 namespace hw {
 
+class ConsolePublisher;
+
 class Console {
 public:
     virtual ~Console() = default;
@@ -46,6 +48,9 @@ public:
     // where nothing says otherwise). A smaller one cannot show the whole screen.
     virtual int terminalRows() const { return kScreenRows; }
     virtual int terminalCols() const { return kScreenCols; }
+    // The watchers' side of a console that is served on a socket as well (see
+    // published_console.h); nothing for one that is not.
+    virtual ConsolePublisher* publisher() { return nullptr; }
 
     // The keyboard's Caps Lock, as the BIOS kept it in its keyboard flags. A terminal's own
     // can be neither read nor set, so the console keeps one of its own, off at the start;

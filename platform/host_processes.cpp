@@ -159,6 +159,40 @@ ProgramRun HostProcesses::run(const std::vector<std::string>& argv, std::chrono:
     return {ProgramRun::End::TimedOut, -1};
 }
 
+bool HostProcesses::start(const std::vector<std::string>& argv, std::chrono::milliseconds limit)
+{
+    if (argv.empty()) return false;
+    const pid_t first = ::fork();
+    if (first < 0) return false;
+    if (first == 0) {
+        // This child ends at once, so the door reaps it now, and the supervisor it
+        // leaves behind is the system's to reap.
+        const pid_t supervisor = ::fork();
+        if (supervisor != 0) ::_exit(supervisor < 0 ? 1 : 0);
+        ::setsid();
+        defaultSignals();
+        // Nothing of the door's: above all not the caller's line, which must close
+        // when the door ends.
+        ::close_range(3, ~0U, 0);
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null >= 0 && null != 0) {
+            ::dup2(null, 0);
+            ::close(null);
+        }
+        const ProgramRun r = run(argv, limit);
+        if (r.end == ProgramRun::End::NotStarted) {
+            const std::string line = "heartwynder: " + argv[0] + " could not be started\n";
+            [[maybe_unused]] const ssize_t n = ::write(2, line.data(), line.size());
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(first, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 int HostProcesses::runShell()
 {
     std::string shell;

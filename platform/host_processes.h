@@ -13,6 +13,9 @@ public:
     // discarded. At the limit its whole process group gets SIGTERM, and SIGKILL a moment
     // later if anything of it is still there.
     ProgramRun run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override;
+    // A supervisor of its own, which keeps none of the door's descriptors, runs the
+    // program as run() does and is nobody's child the door must wait for.
+    bool start(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override;
     // $SHELL, or the user's shell from the password file, or /bin/sh, as a login shell.
     int runShell() override;
 };

@@ -1,6 +1,7 @@
 // Running other programs: one named by an argument vector, waited for (no shell in
 // between, so nothing in an argument is ever read as a command) but never longer than a
-// time limit, and the sysop's own interactive shell on the local terminal.
+// time limit, or left to run by itself under the same limit; and the sysop's own
+// interactive shell on the local terminal.
 #pragma once
 
 #include <chrono>
@@ -30,6 +31,16 @@ public:
     // stopped, with everything it started. It has no terminal and no input, and none of
     // the door's descriptors but its standard output and error.
     virtual ProgramRun run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) = 0;
+    // Starts the program as run() would and returns at once: it goes on by itself while
+    // the caller does, and is stopped in the same way if it still runs at `limit`. True
+    // when it was started on its way; a platform that cannot run programs by themselves
+    // says false.
+    virtual bool start(const std::vector<std::string>& argv, std::chrono::milliseconds limit)
+    {
+        (void)argv;
+        (void)limit;
+        return false;
+    }
     // The sysop's login shell, interactively on the local terminal.
     virtual int runShell() = 0;
 };

@@ -17,6 +17,10 @@ public:
     virtual void waitForInput(int maxMs) = 0;
 };
 
+// Blocks until one of the descriptors (those below 0 are left out) has input or
+// `maxMs` pass; a signal ends it early.
+void waitForAnyInput(const std::vector<int>& fds, int maxMs);
+
 class PollWaiter final : public Waiter {
 public:
     // A source is asked for its descriptor at every wait, so one that goes away (a

@@ -106,7 +106,8 @@ std::string helpText(const ProgramSpec& p)
     out += '\n';
     for (const OptionRow& row : p.options) {
         std::string left = "--" + std::string(row.name);
-        if (!row.value.empty()) left += "=" + std::string(row.value);
+        if (row.optionalValue) left += "[=" + std::string(row.value) + "]";
+        else if (!row.value.empty()) left += "=" + std::string(row.value);
         std::string help(row.help);
         if (!row.envVar.empty())
             help += "\nThe environment variable " + std::string(row.envVar) + "\nsays the same; the option wins.";
@@ -161,7 +162,9 @@ ParsedCommandLine parseCommandLine(const ProgramSpec& p, std::span<const char* c
             const OptionRow* row = findLong(p, name);
             if (!row) return usageEnd(p, "unrecognized option '" + std::string(a.substr(0, eq)) + "'");
             const std::string dashed = "--" + std::string(name);
-            if (row->value.empty()) {
+            if (row->optionalValue) {
+                take(*row, eq == std::string_view::npos ? std::string() : std::string(a.substr(eq + 1)), std::string(a));
+            } else if (row->value.empty()) {
                 if (eq != std::string_view::npos) return usageEnd(p, "option '" + dashed + "' doesn't allow an argument");
                 take(*row, "1", dashed);
             } else if (eq != std::string_view::npos) {

@@ -23,6 +23,9 @@ struct OptionRow {
     std::string_view envVar = {};  // an environment variable that says the same, or empty
     // Why a value cannot be taken, or nothing when it can (a switch's value is "1").
     std::function<std::optional<std::string>(std::string_view)> check = {};
+    // The value may be left out ("--watch" or "--watch=2", never "--watch 2"); left
+    // out, it is empty.
+    bool optionalValue = false;
 };
 
 struct ProgramSpec {

@@ -16,6 +16,7 @@
 #include "programs/command_line.h"
 #include "screenkit/door_context.h"
 #include "door/run_door.h"
+#include "doorlayer/watcher.h"
 #include "doorlayer/call_end.h"
 #include "doorlayer/call_log.h"
 #include "platform/clock.h"
@@ -24,6 +25,7 @@
 #include "platform/host_processes.h"
 #include "platform/local_console.h"
 #include "platform/lock_sharing.h"
+#include "platform/published_console.h"
 #include "platform/terminal_console.h"
 #include "platform/system_log.h"
 #include "platform/uart.h"
@@ -43,7 +45,7 @@ constexpr std::string_view kEpilogue =
     "     a door directory whose locks other hosts do not see\n"
     "  2  an option the program does not know, or a value it cannot take\n"
     "  3  the error handler ended the call\n"
-    "  4  the caller's line dropped\n"
+    "  4  the caller's line dropped (--watch: no terminal to watch in)\n"
     "Every call ends with one line on standard error that says how it went.\n"
     "See heartwynder(1), heartwynder.cfg(5) and quest.dat(5).\n";
 
@@ -55,6 +57,19 @@ std::optional<int> parseNode(std::string_view text)
     const int n = std::stoi(std::string(text));
     if (n > 32767) return std::nullopt;
     return n;
+}
+
+// A node for --watch, or none for the list.
+std::optional<std::string> checkWatchNode(std::string_view text)
+{
+    if (text.empty() || parseNode(text)) return std::nullopt;
+    return "not a node number (0 to 32767)";
+}
+
+std::optional<std::string> checkWatchDir(std::string_view text)
+{
+    if (!text.empty()) return std::nullopt;
+    return "no folder (none serves no console)";
 }
 
 std::optional<std::string> checkLine(std::string_view text)
@@ -120,6 +135,21 @@ const hw::OptionRow kOptions[] = {
      "long either way",
      "", checkSpeaker},
     {"syslog", 0, "", "write the line that ends each call to syslog as well", "HEARTWYNDER_SYSLOG"},
+    {"page-command", 0, "PROGRAM",
+     "a program run at each page with three arguments, the\n"
+     "node, the caller's name and the reason (no shell reads\n"
+     "them); the call does not wait for it",
+     "HEARTWYNDER_PAGE_COMMAND"},
+    {"watch-dir", 0, "DIR",
+     "the folder of the local consoles' sockets, one a node,\n"
+     "that --watch attaches to; the default is watch in the\n"
+     "door directory, and none serves no console",
+     "HEARTWYNDER_WATCH_DIR", checkWatchDir},
+    {"watch", 0, "N",
+     "run no call: list the nodes in a call and attach this\n"
+     "terminal to one (to node N at once) as its local\n"
+     "console; run it in the door directory, in 80 x 25",
+     "", checkWatchNode, true},
 };
 
 const hw::ProgramSpec kProgram{"heartwynder", "CONFIG-FILE", kAbout, kOptions, kEpilogue};
@@ -160,7 +190,25 @@ struct DoorOptions {
     std::optional<unsigned> fileMode;
     std::string dropFile;
     std::optional<int> node;
+    // The sysop's console on a socket, and the program a page runs.
+    std::string watchDir = "watch";
+    bool watch = false;
+    std::optional<int> watchNode;
+    std::string pageCommand;
 };
+
+// The folder that serves no console.
+constexpr std::string_view kNoWatchDir = "none";
+
+void watchOptions(const hw::CommandLine& c, DoorOptions& o)
+{
+    if (const auto* v = c.get("watch-dir")) o.watchDir = v->text;
+    if (const auto* v = c.get("page-command")) o.pageCommand = v->text;
+    if (const auto* v = c.get("watch")) {
+        o.watch = true;
+        o.watchNode = parseNode(v->text);
+    }
+}
 
 DoorOptions doorOptions(const hw::CommandLine& c)
 {
@@ -179,6 +227,7 @@ DoorOptions doorOptions(const hw::CommandLine& c)
     if (const auto* v = c.get("file-mode")) o.fileMode = hw::parseFileMode(v->text);
     if (const auto* v = c.get("dropfile")) o.dropFile = v->text;
     if (const auto* v = c.get("node")) o.node = parseNode(v->text);
+    watchOptions(c, o);
     // The rest of the command line is the configuration file's path, as a DOS command
     // tail would have it.
     o.config = c.operandText();
@@ -201,12 +250,35 @@ void toSystemLog(const std::string& callLine, int code)
     hw::writeSystemLog("heartwynder", level, callLine);
 }
 
+// The local console, served to watchers on a socket unless the sysop said none.
+std::unique_ptr<hw::Console> openDoorConsole(const DoorOptions& o, hw::Clock& clock, const hw::FileLayer& files)
+{
+    auto local = hw::openLocalConsole(o.headless, true);
+    if (o.watchDir == kNoWatchDir) return local;
+    return std::make_unique<hw::PublishedConsole>(
+        std::move(local), std::make_unique<hw::ConsolePublisher>(clock, o.watchDir, files.newFileMode()));
+}
+
+// `heartwynder --watch`: the terminal it runs in becomes the sysop's console of the nodes.
+int runWatch(const DoorOptions& o)
+{
+    for (int sig : {SIGTERM, SIGHUP}) std::signal(sig, restoreAndDie);
+    std::signal(SIGPIPE, SIG_IGN);
+    hw::RealClock clock;
+    auto console = hw::openLocalConsole(false);
+    if (console->headless()) {
+        std::fputs("heartwynder: --watch needs a terminal to show the consoles in\n", stderr);
+        return static_cast<int>(hw::ExitCode::LostCarrier);
+    }
+    return hw::runWatcher(*console, clock, hw::WatcherOptions{o.watchDir, o.watchNode});
+}
+
 // The real PC behind one call: the clock, the local console, the port bus with the
 // caller's host line wired to the COM port when the door opens it, and the rest.
 int runCall(const DoorOptions& o, hw::FileLayer& files)
 {
     hw::RealClock clock;
-    auto console = hw::openLocalConsole(o.headless, true);
+    auto console = openDoorConsole(o, clock, files);
     hw::PortBus ports;
     // The host end of the COM port is opened when the door opens the port.
     ports.setSerialWiring([&](const hw::SerialRequest& request) -> std::unique_ptr<hw::PortDevice> {
@@ -229,6 +301,10 @@ int runCall(const DoorOptions& o, hw::FileLayer& files)
     hw::PollWaiter waiter;
     waiter.watch([&console] { return console->inputFd(); });
     waiter.watch([&ports] { return ports.inputFd(); });
+    waiter.watch([&console] {
+        const hw::ConsolePublisher* p = console->publisher();
+        return p ? p->inputFd() : -1;
+    });
     hw::HostProcesses processes;
     hw::SilentSpeaker silence(clock);
     hw::BellSpeaker bell(clock, *console);
@@ -241,6 +317,7 @@ int runCall(const DoorOptions& o, hw::FileLayer& files)
         if (o.line) door.kit.chosenLine = o.lineText;
         door.kit.dropFile = o.dropFile;
         door.kit.nodeOption = o.node;
+        door.kit.sysop.pageCommand = o.pageCommand;
         code = hw::runDoor(door, o.config);
         callLine = door.kit.callLine;
     }
@@ -265,6 +342,7 @@ int main(int argc, char** argv)
     const DoorOptions options = doorOptions(*parsed.line);
 
     installSignalHandlers();
+    if (options.watch) return runWatch(options);
     hw::FileLayer files;
     if (options.fileMode) files.setNewFileMode(*options.fileMode);
     // Before anything is written: nodes on other hosts must see the door's locks.

@@ -3,9 +3,9 @@
 // texts built once per call.
 #pragma once
 
-#include <array>
 #include <string>
 
+#include "datafiles/member_records.h"
 #include "doorlayer/door_kit.h"
 
 namespace hw {
@@ -13,11 +13,12 @@ namespace hw {
 struct CallerProfile {
     std::string callerName;  // the display name; its capital form is the key in every file
     int recNo = 0;
-    std::string city, password, lastDate, lastTime;
-    int readCount = 0;
-    std::string answers = std::string(75, ' ');  // one letter per question
-    std::array<std::string, 75> matchAnswers{};  // up to three letters per question
-    std::array<std::string, 8> bio{};
+    // The member's records as the log-on read them, or as the sign-up built them; the
+    // questionnaires and the bio editor change the answers and lines here before they are
+    // saved. Their lastDate and lastTime are the log-on before this call (for a new member,
+    // this call's), which the welcome shows: the file holds this call's already.
+    MemberRecord member;
+    MatchRecord match;
     int passwordTries = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "datafiles/fields.h"
 #include "datafiles/text_number.h"
 #include "screenkit/door_context.h"
 #include "doorlayer/colours.h"
@@ -198,11 +199,6 @@ void NOTFOUND(DoorKit& k, std::string_view name)
     WAIT(k, 3);
 }
 
-void TRIMBOTH(std::string& text)
-{
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    const auto first = text.find_first_not_of(' ');
-    text.erase(0, first == std::string::npos ? text.size() : first);
-}
+void TRIMBOTH(std::string& text) { text = trimBlanks(text); }
 
 }  // namespace hw

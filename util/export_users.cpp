@@ -12,7 +12,6 @@ namespace {
 constexpr std::string_view kListName = "USER.TXT";
 constexpr std::string_view kListWorkName = "USERTXT.TMP";
 constexpr int kPageFull = 57;  // lines on a page before the next member starts a new one
-constexpr std::size_t kLastDateAt = 74;
 
 class ListWriter {
 public:
@@ -66,8 +65,8 @@ std::string memberListText(const std::string& usersRecords, long last, const std
         std::string stars(m.password.size(), '*');
         stars.resize(kPasswordWidth, ' ');
         w.line();
-        w.line(std::string(record.substr(0, kNameWidth)) + " " + stars + "  " +
-               std::string(record.substr(kLastDateAt, kDateWidth)));
+        w.line(std::string(rawField(record, &MemberRecord::name)) + " " + stars + "  " +
+               std::string(rawField(record, &MemberRecord::lastDate)));
         w.line(std::string(6, '\x16'));
         lines += 3;
     }

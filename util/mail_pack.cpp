@@ -10,8 +10,6 @@ namespace hw {
 
 namespace {
 
-constexpr std::size_t kFirstLineAt = 4, kFromAt = 8, kToAt = 40, kStateAt = 132, kIdxNameAt = 2, kContinuationAt = 4;
-
 std::string_view recordAt(const std::string& records, long n, int length)
 {
     const auto at = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length);
@@ -31,29 +29,32 @@ IndexNames::IndexNames(const std::string& idxRecords, long highest) : records_(i
 {
     first_.reserve(static_cast<std::size_t>(std::max(highest, 1L)));
     for (long n = 2; n <= highest; ++n) {
-        const std::string_view r = recordAt(records_, n, kUsersIdxLength);
-        if (r.size() < kIdxNameAt + kNameWidth) break;
-        first_.emplace(r.substr(kIdxNameAt, kNameWidth), n);
+        const std::string_view name = indexNameField(recordAt(records_, n, kUsersIdxLength));
+        if (name.size() < kNameWidth) break;
+        first_.emplace(name, n);
     }
 }
 
-std::string_view fromField(const MessageIndexRecord& m) { return std::string_view(m.bytes).substr(kFromAt, kNameWidth); }
-std::string_view toField(const MessageIndexRecord& m) { return std::string_view(m.bytes).substr(kToAt, kNameWidth); }
+std::string_view fromField(const MessageIndexRecord& m) { return rawField(m.bytes, &MessageIndexRecord::from); }
+std::string_view toField(const MessageIndexRecord& m) { return rawField(m.bytes, &MessageIndexRecord::to); }
 
 MessageCheck checkMessage(std::string_view record, const IndexNames& names)
 {
     static const std::string stars(kNameWidth, '*');
-    const std::string_view from = record.substr(kFromAt, kNameWidth), to = record.substr(kToAt, kNameWidth);
+    const std::string_view from = rawField(record, &MessageIndexRecord::from),
+                           to = rawField(record, &MessageIndexRecord::to);
     const long f = names.entryOf(from), t = names.entryOf(to);
     MessageCheck c;
     c.searchedTo = f && t ? std::max(f, t) : names.highest();
-    c.packable = from == stars || to == stars || !f || !t || getSingle(record, kStateAt) == kStateKilled;
+    c.packable = from == stars || to == stars || !f || !t || recordState(record) == kStateKilled;
     return c;
 }
 
 PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::string& datRecords, long datNextFree,
                     const std::vector<bool>& purge)
 {
+    const std::size_t firstLineAt = offsetOf(&MessageIndexRecord::firstLine);
+    const std::size_t continuationAt = offsetOf(&MessageLineRecord::continuation);
     PackedMail p;
     std::string idx, dat;
     idx.reserve(idxRecords.size());
@@ -67,9 +68,9 @@ PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::
         // The record goes over as it stands, but for its first line.
         std::string m(recordAt(idxRecords, k, kMsgsIdxLength));
         m.resize(kMsgsIdxLength, '\0');
-        const auto first = mailNumber(getSingle(m, kFirstLineAt));
+        const auto first = mailNumber(getSingle(m, firstLineAt));
         if (!first || *first < 2 || *first >= datNextFree) badText(k, "its first line is no line record");
-        setSingle(m, kFirstLineAt, static_cast<float>(nextLine));
+        setSingle(m, firstLineAt, static_cast<float>(nextLine));
         idx.append(m);
         ++nextIdx;
         for (long r = *first;; ++r) {
@@ -78,7 +79,7 @@ PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::
             dat.append(line);
             dat.append(kMsgsDatLength - line.size(), '\0');  // a record past the file's end reads as zeros
             ++nextLine;
-            if (!(getSingle(std::string_view(dat).substr(dat.size() - kMsgsDatLength), kContinuationAt) > 0)) break;
+            if (!(getSingle(std::string_view(dat).substr(dat.size() - kMsgsDatLength), continuationAt) > 0)) break;
         }
     }
     MessageLineRecord datTop;

@@ -9,7 +9,6 @@ namespace hw {
 
 namespace {
 
-constexpr std::size_t kLastDateAt = 74;
 constexpr int kPurgeNumberWidth = 10;
 
 long valueOf(std::string_view text) { return static_cast<long>(roundHalfEven(basicVal(text))); }
@@ -49,7 +48,7 @@ std::vector<long> membersToPurge(const std::string& usersRecords, long last, con
 {
     std::vector<long> purge;
     for (long r = 2; r <= last; ++r)
-        if (lastOnBefore(recordOf(usersRecords, r, kUsersDatLength).substr(kLastDateAt, kDateWidth), cutOff))
+        if (lastOnBefore(rawField(recordOf(usersRecords, r, kUsersDatLength), &MemberRecord::lastDate), cutOff))
             purge.push_back(r);
     return purge;
 }

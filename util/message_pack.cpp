@@ -88,7 +88,7 @@ void showPurged(UtilContext& u, const std::string& messages, const std::vector<l
         const MessageIndexRecord r = messageAt(messages, m);
         printRuns(u, {{pc::white, "\x10"}, {pc::yellow, "   TO: "}, {pc::lightGrey, first(toField(r), 15) + "   "},
                       {pc::yellow, "FROM: "}, {pc::lightGrey, first(fromField(r), 15) + "   "}, {pc::yellow, "SUB: "},
-                      {pc::brown, first(std::string_view(r.bytes).substr(87, kSubjectWidth), 10)},
+                      {pc::brown, first(rawField(r.bytes, &MessageIndexRecord::subject), 10)},
                       {pc::white, " ... "}, {pc::brightRed, "Purged"}});
         u.screen.newLine();
         showProgress(u);

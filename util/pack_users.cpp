@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kUsersWork = "USERS.TMP", kMatchWork = "MATCH.TMP", kIndexWork = "USERIDX.TMP",
                            kPurgeList = "PURGE.TMP";
-constexpr std::size_t kLastDateAt = 74;
 constexpr char kSquare[] = "\xfe";
 
 // The last record the pack covers: the one before the next free, or the highest record
@@ -25,7 +24,8 @@ long lastToPack(const UsersHeader& h) { return std::max({h.nextFree - 1, h.highe
 
 std::string_view nameFieldOf(const std::string& records, long r)
 {
-    return std::string_view(records).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kNameWidth);
+    return rawField(std::string_view(records).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength),
+                    &MemberRecord::name);
 }
 
 void pressAnyKeyOnRow6(UtilContext& u)
@@ -98,8 +98,8 @@ std::vector<long> showSearch(UtilContext& u, const std::string& users, long last
     for (long r : purge) {
         const std::string_view record =
             std::string_view(users).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kUsersDatLength);
-        u.screen.printLine("   " + std::string(record.substr(0, kNameWidth)) + "  " +
-                           std::string(record.substr(kLastDateAt, kDateWidth)));
+        u.screen.printLine("   " + std::string(rawField(record, &MemberRecord::name)) + "  " +
+                           std::string(rawField(record, &MemberRecord::lastDate)));
         showProgress(u);
     }
     return purge;

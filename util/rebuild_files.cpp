@@ -10,11 +10,10 @@ namespace hw {
 namespace {
 
 constexpr std::size_t kUsers = kUsersDatLength;
-constexpr std::size_t kHighestRecAt = 34;
 
 std::string_view nameField(const std::string& usersRecords, long n)
 {
-    return std::string_view(usersRecords).substr(static_cast<std::size_t>(n - 1) * kUsers, kNameWidth);
+    return rawField(std::string_view(usersRecords).substr(static_cast<std::size_t>(n - 1) * kUsers), &MemberRecord::name);
 }
 
 // Holds USERS.DAT and the file a rebuild replaces, reads USERS.DAT records 1 to its
@@ -42,7 +41,7 @@ void rebuild(UtilContext& u, std::string_view target, int targetLength, std::str
 std::string rebuiltMatchFile(const std::string& usersRecords, long last)
 {
     // Record 1 begins with the six characters of USERS.DAT's highestRec as they stand.
-    std::string file = std::string(usersRecords.substr(kHighestRecAt, kHeaderNumberWidth));
+    std::string file = std::string(usersHeaderCounter(usersRecords, &UsersHeader::highestRec));
     file.resize(kMatchDatLength, '\0');
     const std::string blankAnswers(kAnswerCount * kMatchAnswerWidth, ' ');
     file.reserve(static_cast<std::size_t>(last) * kMatchDatLength);

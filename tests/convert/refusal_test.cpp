@@ -55,6 +55,8 @@ const Refusal kRefusals[] = {
      "MSGS.DAT record 3 is damaged: its continuation code \"-1\" is not a number."},
     {"MailShort", [](OldClubFiles& c) { c.messagesHeader = oldMailHeader(" 9"); }, nullptr,
      "MSGS.IDX is short: record 1 counts message records up to record 8, but the file ends after record 4."},
+    {"MailShortOfAFourDigitCount", [](OldClubFiles& c) { c.messagesHeader = oldMailHeader(" 1234"); }, nullptr,
+     "MSGS.IDX is short: record 1 counts message records up to record 1233, but the file ends after record 4."},
     {"MailHeaderBlankWithRecords", [](OldClubFiles& c) { c.linesHeader = std::string(101, '\0'); }, nullptr,
      "MSGS.DAT record 1 is blank, yet the file holds 5 records."},
     {"MailInTheCurrentLayout", [](OldClubFiles& c) { c.messagesHeader = messagesHeader(5); }, nullptr,

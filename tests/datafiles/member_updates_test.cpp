@@ -19,6 +19,7 @@
 #include "platform/file_layer.h"
 #include "test_records.h"
 #include "tests/check/member_check.h"
+#include "tests/rig/test_member.h"
 #include "tests/support/unprivileged.h"
 
 namespace hw {
@@ -28,16 +29,16 @@ using test::pad;
 
 constexpr const char* kToday = "12-20-2026";
 
-NewMemberRecord newMember(const std::string& name)
+TestMember newMember(const std::string& name)
 {
-    NewMemberRecord m;
-    m.callerName = name;
-    m.city = "City of " + name;
-    m.password = "PW";
-    m.lastTime = "21:07";
-    m.answers = std::string(75, 'B');
-    m.matchAnswers.fill("AB");
-    m.bio = {"Bio of " + name};
+    TestMember m;
+    m.record.name = name;
+    m.record.city = "City of " + name;
+    m.record.password = "PW";
+    m.record.lastTime = "21:07";
+    m.record.answers = std::string(75, 'B');
+    m.match.answers.fill("AB");
+    m.record.bio = {"Bio of " + name};
     return m;
 }
 
@@ -59,7 +60,7 @@ void setUp(FileLayer& files, const test::TempDir& dir)
     files.faults.clear();
     Files f(files, dir);
     for (const char* name : {"MARY JONES", "PETER PAN"}) {
-        storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember(name), "12-01-2026");
+        storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember(name), "12-01-2026");
         countCall(f.usersDat, "12-01-2026");
         appendCall(f.userLog, name, "Somewhere", "12-01-2026", "20:00");
     }
@@ -76,7 +77,7 @@ const std::vector<Update>& updates()
 {
     static const std::vector<Update> all = {
         {"a new member", {"USERS.DAT", "USERS.IDX", "MATCH.DAT"},
-         [](Files& f) { storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday); }},
+         [](Files& f) { storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday); }},
         {"a call counted", {"USERS.DAT"}, [](Files& f) { countCall(f.usersDat, kToday); }},
         {"a call logged", {"USER.LOG"},
          [](Files& f) { appendCall(f.userLog, "MARY JONES", "Boston", kToday, "21:07"); }},
@@ -250,7 +251,7 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
         setUpFreeList(dir);
         Files f(files, dir);
         files.faults.clear();
-        storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
+        storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
         steps = files.faults.changesSeen();
         const check::MemberFiles m = check::checkMemberFiles(dir.file(""));
         ASSERT_EQ(m.foundAt.at("JOHN SMITH"), 3);
@@ -264,7 +265,7 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
         {
             Files f(files, dir);
             files.faults.plan({step, FaultKind::Error, EIO});
-            EXPECT_THROW(storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday),
+            EXPECT_THROW(storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday),
                          Failure);
             files.faults.clear();
         }
@@ -283,7 +284,7 @@ TEST(MemberUpdates, ANewMemberInAFreedRecordIsNeverHalfThereNorCountedWhileMissi
         // The caller calls again: one not found signs up once more, and is then found once.
         if (!there) {
             Files f(files, dir);
-            storeNewMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
+            storeMember(f.usersDat, f.usersIdx, f.matchDat, newMember("JOHN SMITH"), kToday);
             m = check::checkMemberFiles(dir.file(""));
             ASSERT_EQ(m.foundAt.count("JOHN SMITH"), 1u);
             const int at = m.foundAt.at("JOHN SMITH");

@@ -6,6 +6,7 @@
 #include "datafiles/member_files.h"
 #include "platform/failure.h"
 #include "test_records.h"
+#include "tests/rig/test_member.h"
 
 namespace hw {
 namespace {
@@ -15,18 +16,18 @@ using test::pad;
 using test::recordOf;
 using test::zeros;
 
-NewMemberRecord johnSmith()
+TestMember johnSmith()
 {
-    NewMemberRecord m;
-    m.callerName = "John Smith";
-    m.city = "Springfield";
-    m.password = "SECRET";
-    m.lastTime = "21:05";
-    m.answers = "ABC" + std::string(72, 'D');
-    m.matchAnswers.fill("A");
-    m.matchAnswers[0] = m.matchAnswers[1] = m.matchAnswers[2] = "...";
-    m.matchAnswers[3] = "ABC";
-    for (std::size_t i = 0; i < m.bio.size(); ++i) m.bio[i] = "Bio line " + std::to_string(i + 1);
+    TestMember m;
+    m.record.name = "John Smith";
+    m.record.city = "Springfield";
+    m.record.password = "SECRET";
+    m.record.lastTime = "21:05";
+    m.record.answers = "ABC" + std::string(72, 'D');
+    m.match.answers.fill("A");
+    m.match.answers[0] = m.match.answers[1] = m.match.answers[2] = "...";
+    m.match.answers[3] = "ABC";
+    for (std::size_t i = 0; i < m.record.bio.size(); ++i) m.record.bio[i] = "Bio line " + std::to_string(i + 1);
     return m;
 }
 
@@ -38,12 +39,12 @@ std::string headerText(long nextFree, long totalCalls, long memberCount, const s
 
 class NewMemberTest : public ::testing::Test {
 protected:
-    int store(const NewMemberRecord& m = johnSmith())
+    int store(const TestMember& m = johnSmith())
     {
         RecordFile usersDat(files, dir.file("USERS.DAT"), kUsersDatLength);
         RecordFile usersIdx(files, dir.file("USERS.IDX"), kUsersIdxLength);
         RecordFile matchDat(files, dir.file("MATCH.DAT"), kMatchDatLength);
-        return storeNewMember(usersDat, usersIdx, matchDat, m, "07-04-1993");
+        return storeNewMember(usersDat, usersIdx, matchDat, m.record, m.match, "07-04-1993");
     }
     UsersHeader header() const { return UsersHeader::decode(dir.bytes("USERS.DAT")); }
     std::string memberName(std::size_t n) const
@@ -149,13 +150,13 @@ TEST_F(NewMemberTest, DamagedHeaderWritesNothing)
 
 TEST_F(NewMemberTest, NameLongerThanTheFieldIsFoundAgain)
 {
-    NewMemberRecord m = johnSmith();
+    TestMember m = johnSmith();
     store();
-    m.callerName = "Bartholomew Featherstonehaugh-Cholmondeley";
+    m.record.name = "Bartholomew Featherstonehaugh-Cholmondeley";
     ASSERT_EQ(store(m), 3);
 
     RecordFile usersIdx(files, dir.file("USERS.IDX"), kUsersIdxLength);
-    const std::string key = memberKey(m.callerName);
+    const std::string key = memberKey(m.record.name);
     long found = 0;
     for (long n = 2; n <= header().highestRec && found == 0; ++n)
         if (nameMatches(readNameIndex(usersIdx, n).name, key)) found = n;
@@ -169,9 +170,9 @@ TEST_F(NewMemberTest, TheSameCallerStoredOnTwoNodesIsOneMember)
 {
     ASSERT_EQ(store(), 2);
     const std::string users = dir.bytes("USERS.DAT"), index = dir.bytes("USERS.IDX"), match = dir.bytes("MATCH.DAT");
-    NewMemberRecord again = johnSmith();
-    again.callerName = "john smith";
-    again.password = "OTHER";
+    TestMember again = johnSmith();
+    again.record.name = "john smith";
+    again.record.password = "OTHER";
     EXPECT_EQ(store(again), 2);
     EXPECT_EQ(dir.bytes("USERS.DAT"), users);
     EXPECT_EQ(dir.bytes("USERS.IDX"), index);

@@ -11,6 +11,7 @@
 
 #include "datafiles/member_files.h"
 #include "test_records.h"
+#include "tests/rig/test_member.h"
 
 namespace hw {
 namespace {
@@ -21,17 +22,17 @@ constexpr int kMembersPerNode = 5;
 
 std::string callerName(int node, int call) { return "CALLER " + std::to_string(node) + "-" + std::to_string(call); }
 
-NewMemberRecord memberOf(int node, int member)
+TestMember memberOf(int node, int member)
 {
-    NewMemberRecord m;
-    m.callerName = "Member " + std::to_string(node) + "-" + std::to_string(member);
-    m.city = "City " + std::to_string(node * 100 + member);
-    m.password = "PW" + std::to_string(node);
-    m.lastTime = "12:00";
-    m.answers = std::string(75, static_cast<char>('A' + member));
-    m.matchAnswers.fill(std::string(1, static_cast<char>('A' + node)));
-    m.matchAnswers[4] = std::to_string(member);
-    m.bio.fill("Bio of " + m.callerName);
+    TestMember m;
+    m.record.name = "Member " + std::to_string(node) + "-" + std::to_string(member);
+    m.record.city = "City " + std::to_string(node * 100 + member);
+    m.record.password = "PW" + std::to_string(node);
+    m.record.lastTime = "12:00";
+    m.record.answers = std::string(75, static_cast<char>('A' + member));
+    m.match.answers.fill(std::string(1, static_cast<char>('A' + node)));
+    m.match.answers[4] = std::to_string(member);
+    m.record.bio.fill("Bio of " + m.record.name);
     return m;
 }
 
@@ -46,7 +47,7 @@ void runNode(const test::TempDir& dir, int node)
         countCall(usersDat, "07-04-1993");
         appendCall(userLog, callerName(node, call), "Somewhere", "07-04-1993", "12:00");
         if (call % (kCallsPerNode / kMembersPerNode) == 0)
-            storeNewMember(usersDat, usersIdx, matchDat, memberOf(node, call / (kCallsPerNode / kMembersPerNode)),
+            storeMember(usersDat, usersIdx, matchDat, memberOf(node, call / (kCallsPerNode / kMembersPerNode)),
                            "07-04-1993");
     }
 }
@@ -96,11 +97,11 @@ TEST(SharedFiles, ConcurrentNodesLoseNoCountAndShareNoRecord)
         for (int call = 0; call < kCallsPerNode; ++call) expectedCalls.insert(callerName(node, call));
     EXPECT_EQ(logged, expectedCalls);
 
-    std::map<std::string, NewMemberRecord> expectedMembers;
+    std::map<std::string, TestMember> expectedMembers;
     for (int node = 0; node < kNodes; ++node)
         for (int member = 0; member < kMembersPerNode; ++member) {
-            NewMemberRecord m = memberOf(node, member);
-            expectedMembers.emplace(memberKey(m.callerName), m);
+            TestMember m = memberOf(node, member);
+            expectedMembers.emplace(memberKey(m.record.name), m);
         }
     EXPECT_EQ(readNameIndex(usersIdx, 1).highest, members + 1);
     EXPECT_EQ(readMatch(matchDat, 1).last, members + 1);
@@ -109,14 +110,14 @@ TEST(SharedFiles, ConcurrentNodesLoseNoCountAndShareNoRecord)
         const MemberRecord member = readMember(usersDat, r);
         const auto expected = expectedMembers.find(member.name);
         ASSERT_NE(expected, expectedMembers.end()) << member.name;
-        EXPECT_EQ(member.city, expected->second.city);
-        EXPECT_EQ(member.answers, expected->second.answers);
+        EXPECT_EQ(member.city, expected->second.record.city);
+        EXPECT_EQ(member.answers, expected->second.record.answers);
         const NameIndexRecord index = readNameIndex(usersIdx, r);
         EXPECT_EQ(index.name, member.name);
         EXPECT_EQ(index.recNo, r);
         const MatchRecord match = readMatch(matchDat, r);
         EXPECT_EQ(match.name, member.name);
-        EXPECT_EQ(match.answers, expected->second.matchAnswers);
+        EXPECT_EQ(match.answers, expected->second.match.answers);
         expectedMembers.erase(expected);  // so that a member stored twice is caught
     }
     EXPECT_TRUE(expectedMembers.empty());

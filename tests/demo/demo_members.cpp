@@ -1,6 +1,7 @@
 #include "tests/demo/demo_members.h"
 
 #include "datafiles/member_files.h"
+#include "tests/rig/test_member.h"
 
 namespace hw {
 
@@ -41,17 +42,17 @@ void writeDemoMembers(const std::string& dir)
     RecordFile usersIdx(files, dir + "/" + std::string(kUsersIdxName), kUsersIdxLength);
     RecordFile matchDat(files, dir + "/" + std::string(kMatchDatName), kMatchDatLength);
     for (const DemoMember& d : kMembers) {
-        NewMemberRecord m;
-        m.callerName = d.name;
-        m.city = d.city;
-        m.password = d.password;
-        m.lastTime = d.lastTime;
-        m.answers = d.answers;
-        m.answers.resize(kAnswerCount, ' ');
-        m.matchAnswers[0] = m.matchAnswers[1] = m.matchAnswers[2] = "...";
-        for (std::size_t i = 0; i < 10; ++i) m.matchAnswers[i + 3] = d.wishes[i];
-        for (std::size_t i = 0; i < 3; ++i) m.bio[i] = d.bio[i];
-        storeNewMember(usersDat, usersIdx, matchDat, m, kDate);
+        TestMember m;
+        m.record.name = d.name;
+        m.record.city = d.city;
+        m.record.password = d.password;
+        m.record.lastTime = d.lastTime;
+        m.record.answers = d.answers;
+        m.record.answers.resize(kAnswerCount, ' ');
+        m.match.answers[0] = m.match.answers[1] = m.match.answers[2] = "...";
+        for (std::size_t i = 0; i < 10; ++i) m.match.answers[i + 3] = d.wishes[i];
+        for (std::size_t i = 0; i < 3; ++i) m.record.bio[i] = d.bio[i];
+        storeMember(usersDat, usersIdx, matchDat, m, kDate);
     }
 }
 

@@ -36,8 +36,8 @@ void setUp(DoorRig& rig)
     rig.files().faults.clear();
     rig.writeFile("QUEST.DAT", kQuest);
     for (const char* name : {"MARY JONES", "PETER PAN"}) {
-        SeedMember m;
-        m.name = name;
+        TestMember m;
+        m.record.name = name;
         seedMember(rig, m);
     }
     DropFile drop;

@@ -73,8 +73,8 @@ TEST_F(LogOn, PasswordKeysShowHeartsAndSkipBlanksAndBackspace)
 
 TEST_F(LogOn, AnEmptyPasswordIsComparedAsEmpty)
 {
-    SeedMember m;
-    m.password = "";
+    TestMember m;
+    m.record.password = "";
     seedMember(rig, m);
     rig.expect("Password:").send("\b\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);
@@ -103,8 +103,8 @@ TEST_P(LogOnDots, TheCallerGetsADotPerRecordCyclingOneToFive)
 {
     DoorRig rig;
     for (int i = 0; i < GetParam().others; ++i) {
-        SeedMember m;
-        m.name = "MEMBER " + std::to_string(i);
+        TestMember m;
+        m.record.name = "MEMBER " + std::to_string(i);
         seedMember(rig, m);
     }
     if (GetParam().callerLast) seedMember(rig);
@@ -141,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, LogOnDots,
 
 TEST_F(LogOn, TheLowerOfTwoRecordsWithTheSameNameWins)
 {
-    SeedMember first;
-    first.password = "ONE";
+    TestMember first;
+    first.record.password = "ONE";
     seedMember(rig, first);
-    SeedMember second;
-    second.password = "TWO";
+    TestMember second;
+    second.record.password = "TWO";
     seedMember(rig, second);
     rig.expect("Password:").send("TWO\r").expect("Incorrect Password!").send("ONE\r").expect("since your last log-on.").send(" ").expect("Command? ");
     rig.send("J\r");
@@ -157,8 +157,8 @@ TEST_F(LogOn, ANameLongerThanItsFieldIsFoundAgain)
     DropFile drop;
     drop.line(10) = "BARTHOLOMEW MONTGOMERY-FITZWILLIAMSON";  // 37 characters
     rig.writeDoor({}, drop);
-    SeedMember m;
-    m.name = "Bartholomew Montgomery-fitzwilliamson";
+    TestMember m;
+    m.record.name = "Bartholomew Montgomery-fitzwilliamson";
     seedMember(rig, m);
     rig.expect("...Found 'em!").expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("J\r");
     EXPECT_EQ(rig.run(), 0);

@@ -46,9 +46,9 @@ TEST(ManyNodes, EveryCallIsCountedAndLoggedExactlyOnce)
 {
     DoorRig setup;
     for (int node = 0; node < kNodes; ++node) {
-        SeedMember m;
-        m.name = memberName(node);
-        m.password = "PW";
+        TestMember m;
+        m.record.name = memberName(node);
+        m.record.password = "PW";
         seedMember(setup, m);
     }
     std::vector<pid_t> children;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "door/run_door.h"
+#include "doorlayer/watch_link.h"
 #include "platform/line_filters.h"
 #include "platform/pc_keys.h"
 #include "tests/rig/member_fixture.h"
 #include "tests/rig/door_rig.h"
+#include "screenkit/door_context.h"
 
 namespace hw {
 namespace {
@@ -106,6 +109,53 @@ TEST_F(PageCommand, AnUnansweredPageSaysSoAndWaitsTwice)
     rig.expect("Press [Any Key] To Continue ").send("x").expect("Command? ");
     quit();
     EXPECT_EQ(rig.run(), 0);
+}
+
+// A page reaches the sysop beyond the local screen: the sysop's page command is started
+// with the node, the caller's name and the reason as arguments of their own, and the
+// watchers' list shows the page while it rings (with the bell or without, as line 11
+// says) and no longer once it is answered. Line 11 of 0 refuses the page: nothing runs.
+TEST_F(PageCommand, APageRunsThePageCommandAndShowsWhileItRings)
+{
+    struct Case {
+        const char* line11;
+        int shownAs;  // the page as the watchers see it while it rings; 0 for none
+    };
+    for (const Case& c : {Case{"1", 1}, Case{"2", 2}, Case{"0", 0}}) {
+        SCOPED_TRACE(c.line11);
+        DoorRig r;
+        ConfigFile config;
+        config.line(11) = c.line11;
+        r.writeDoor(config, {});
+        seedMember(r);
+        std::unique_ptr<DoorContext> d;
+        watch::NodeStatus ringing, answered;
+        r.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ");
+        r.send("H\r");
+        if (c.shownAs != 0) {
+            r.expect("Reason For Page: ").send("need a chat; rm -rf ~\r").expect("Paging Sysop .");
+            r.act([&] { ringing = callStatus(d->kit); });
+            r.key(scan::CtrlF10).expect("Hi, This is Sam Sysop\r\n");
+            r.act([&] { answered = callStatus(d->kit); }).send("\x1b");
+        }
+        r.expect("Press [Any Key] To Continue ").send("x").expect("Command? ").send("J\r");
+        EXPECT_EQ(r.runProgram([&](Platform& p) {
+            d = std::make_unique<DoorContext>(p);
+            d->kit.sysop.pageCommand = "/usr/local/bin/page-me";
+            return runDoor(*d, "HEARTWYN.CFG");
+        }), 0);
+        if (c.shownAs == 0) {
+            EXPECT_TRUE(r.processes().started.empty());
+            continue;
+        }
+        EXPECT_EQ(r.processes().started,
+                  (std::vector<std::vector<std::string>>{{"/usr/local/bin/page-me", "1", "JOHN SMITH", "NEED A CHAT; RM -RF ~"}}));
+        EXPECT_EQ(ringing.page, c.shownAs);
+        EXPECT_EQ(ringing.pageReason, "NEED A CHAT; RM -RF ~");
+        EXPECT_EQ(ringing.screen, "Yell For SysOp");
+        EXPECT_EQ(answered.page, 0);
+        EXPECT_TRUE(answered.chat);
+    }
 }
 
 // The caller's end of the line, noting when each page dot arrives (from "Paging Sysop"

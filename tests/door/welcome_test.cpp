@@ -10,7 +10,7 @@ const char* kPressKey = "Press [Any Key] To Continue ";
 
 class Welcome : public ::testing::Test {
 protected:
-    void logOn(bool ansi = false, const SeedMember& member = {})
+    void logOn(bool ansi = false, const TestMember& member = {})
     {
         DropFile drop;
         if (ansi) drop.line(20) = "GR";
@@ -38,9 +38,9 @@ TEST_F(Welcome, TheWelcomeLineFollowsTheHeaderBarWithTheLastCall)
 // there (a record written by hand, or by an older program).
 TEST_F(Welcome, AReturningMemberWithABlankLastCallSeesTheBlankFields)
 {
-    SeedMember member;
-    member.lastDate = "";
-    member.lastTime = "";
+    TestMember member;
+    member.record.lastDate = "";
+    member.record.lastTime = "";
     logOn(false, member);
     rig.expect("Welcome John.  You last called on  at .");
     pastMailCheck();

@@ -17,9 +17,9 @@ protected:
     void SetUp() override
     {
         rig.writeFile("HEARTWYN.CFG", ConfigFile().text());
-        test::Member rose;
-        rose.name = "ROSE";
-        rig.writeFile("USERS.DAT", test::usersHeader(3, 12, 1, "12-01-2026", 2) + rose.bytes());
+        TestMember rose;
+        rose.record.name = "ROSE";
+        rig.writeFile("USERS.DAT", test::usersHeader(3, 12, 1, "12-01-2026", 2) + rose.usersDatBytes());
         rig.writeFile("USERS.IDX", test::indexHeader(7));
     }
     PtyOptions util(int rows = 25, int cols = 80)

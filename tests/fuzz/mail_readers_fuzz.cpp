@@ -24,6 +24,7 @@
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "platform/waiting.h"
+#include "tests/rig/test_member.h"
 
 namespace {
 
@@ -103,14 +104,14 @@ void doorDir()
     hw::RecordFile usersIdx(files, hw::kUsersIdxName, hw::kUsersIdxLength);
     hw::RecordFile matchDat(files, hw::kMatchDatName, hw::kMatchDatLength);
     for (const char* name : {"JOHN SMITH", "ROSE RED"}) {
-        hw::NewMemberRecord m;
-        m.callerName = name;
-        m.city = "Springfield";
-        m.password = "SECRET";
-        m.lastTime = "20:00";
-        m.answers = std::string(75, 'A');
-        m.bio = {"A bio."};
-        hw::storeNewMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
+        hw::TestMember m;
+        m.record.name = name;
+        m.record.city = "Springfield";
+        m.record.password = "SECRET";
+        m.record.lastTime = "20:00";
+        m.record.answers = std::string(75, 'A');
+        m.record.bio = {"A bio."};
+        hw::storeMember(usersDat, usersIdx, matchDat, m, "12-01-2026");
     }
 }
 

@@ -31,6 +31,7 @@
 #include "tests/check/member_check.h"
 #include "tests/fuzz/fuzz_door.h"
 #include "tests/rig/door_files.h"
+#include "tests/rig/test_member.h"
 
 namespace {
 
@@ -87,17 +88,17 @@ private:
 
 const char* const kCallers[4] = {"NEW CALLER", "MARY JONES", "PETER PAN", "SYSOP"};
 
-NewMemberRecord member(const char* name)
+TestMember member(const char* name)
 {
-    NewMemberRecord m;
-    m.callerName = name;
-    m.city = "Springfield";
-    m.password = "SECRET";
-    m.lastTime = "20:00";
-    m.answers = "AAC" + std::string(72, 'A');
-    m.matchAnswers.fill("AB");
-    m.matchAnswers[0] = m.matchAnswers[1] = m.matchAnswers[2] = "...";
-    m.bio = {"A member."};
+    TestMember m;
+    m.record.name = name;
+    m.record.city = "Springfield";
+    m.record.password = "SECRET";
+    m.record.lastTime = "20:00";
+    m.record.answers = "AAC" + std::string(72, 'A');
+    m.match.answers.fill("AB");
+    m.match.answers[0] = m.match.answers[1] = m.match.answers[2] = "...";
+    m.record.bio = {"A member."};
     return m;
 }
 
@@ -115,8 +116,8 @@ const StartingFiles& startingFiles()
             RecordFile usersDat(layer, kUsersDatName, kUsersDatLength);
             RecordFile usersIdx(layer, kUsersIdxName, kUsersIdxLength);
             RecordFile matchDat(layer, kMatchDatName, kMatchDatLength);
-            storeNewMember(usersDat, usersIdx, matchDat, member("MARY JONES"), "12-01-2026");
-            storeNewMember(usersDat, usersIdx, matchDat, member("PETER PAN"), "12-01-2026");
+            storeMember(usersDat, usersIdx, matchDat, member("MARY JONES"), "12-01-2026");
+            storeMember(usersDat, usersIdx, matchDat, member("PETER PAN"), "12-01-2026");
         }
         auto bytes = [](const char* name) {
             std::ifstream in(name, std::ios::binary);

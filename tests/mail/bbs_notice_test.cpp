@@ -92,8 +92,8 @@ TEST_F(Notice, TheBbsGetsTheFourteenLinesAndTheWorkFilesGo)
 
 TEST_F(Notice, TheSysopsMailIsNoticedToSysopAndNumbersPast32767Hold)
 {
-    SeedMember sam;
-    sam.name = "SAM SYSOP";  // the drop file's sysop, "Sam Sysop"
+    TestMember sam;
+    sam.record.name = "SAM SYSOP";  // the drop file's sysop, "Sam Sysop"
     seedMember(rig, sam);
     bothUtilities("40000");
     logOn(rig, "SECRET");

@@ -44,20 +44,20 @@ inline std::string messageRecord(float firstLine, const std::string& from, const
            padded(subject, 45) + single(state);
 }
 
-inline SeedMember john()
+inline TestMember john()
 {
-    SeedMember m;
-    m.answers = "ABC" + std::string(72, ' ');
+    TestMember m;
+    m.record.answers = "ABC" + std::string(72, ' ');
     return m;
 }
 
-inline SeedMember mary()
+inline TestMember mary()
 {
-    SeedMember m;
-    m.name = "MARY JONES";
-    m.password = "ROSE";
-    m.city = "Lakeside, OR";
-    m.answers = "BAB" + std::string(72, ' ');
+    TestMember m;
+    m.record.name = "MARY JONES";
+    m.record.password = "ROSE";
+    m.record.city = "Lakeside, OR";
+    m.record.answers = "BAB" + std::string(72, ' ');
     return m;
 }
 

@@ -54,9 +54,9 @@ TEST(MailNodes, MessagesSentAtOnceAreEachStoredOnceWholeAndInOrder)
 {
     DoorRig setup;
     for (int node = 0; node < kNodes; ++node) {
-        SeedMember m;
-        m.name = memberName(node);
-        m.password = "PW";
+        TestMember m;
+        m.record.name = memberName(node);
+        m.record.password = "PW";
         seedMember(setup, m);
     }
     onEveryNode(setup.dir(), kNodes, [](DoorRig& rig, int node) {
@@ -97,9 +97,9 @@ TEST(MailNodes, TwoMembersBrowsingOneProfileAtOnceBothCount)
     constexpr int kViewsEach = 15;
     DoorRig setup;
     for (int node = 0; node < 2; ++node) {
-        SeedMember m;
-        m.name = memberName(node);
-        m.password = "PW";
+        TestMember m;
+        m.record.name = memberName(node);
+        m.record.password = "PW";
         seedMember(setup, m);
     }
     seedMember(setup, mary());

@@ -170,8 +170,8 @@ TEST_P(BioReminder, AsksForTheBioAfterLogOnAndSavesIt)
 {
     DoorRig rig;
     rig.writeDoor();
-    SeedMember m;
-    m.bio.fill(std::string(75, GetParam()));
+    TestMember m;
+    m.record.bio.fill(std::string(75, GetParam()));
     seedMember(rig, m);
     rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Your Heartwynder Bio");
     rig.expect("You have not yet filled out a Bio for yourself!\r\n").expect("kinky side of you.");

@@ -36,19 +36,19 @@ protected:
     // The caller, who wants the first answer to every question.
     void caller(const std::string& sexAndPreference = "AA", char age = 'C')
     {
-        SeedMember m;
-        m.answers = answers(sexAndPreference, age);
-        m.matchAnswers.fill("A");
-        m.matchAnswers[0] = m.matchAnswers[1] = m.matchAnswers[2] = "...";
+        TestMember m;
+        m.record.answers = answers(sexAndPreference, age);
+        m.match.answers.fill("A");
+        m.match.answers[0] = m.match.answers[1] = m.match.answers[2] = "...";
         seedMember(rig, m);
     }
     void candidate(const std::string& name, const std::string& sexAndPreference, char age,
                    const std::string& ten = std::string(10, 'A'))
     {
-        SeedMember m;
-        m.name = name;
-        m.city = name + " City";
-        m.answers = answers(sexAndPreference, age, ten);
+        TestMember m;
+        m.record.name = name;
+        m.record.city = name + " City";
+        m.record.answers = answers(sexAndPreference, age, ten);
         seedMember(rig, m);
     }
     void search(const std::string& ages, const std::string& percentage)
@@ -237,8 +237,8 @@ TEST_F(Search, TwelveMatchesPageAfterNineAndTheCallerIsNeverListed)
 
 TEST_F(Search, AFirstSearchAsksTheMatchQuestionnaireAndSavesIt)
 {
-    SeedMember me;
-    me.answers = answers("AA", 'C');
+    TestMember me;
+    me.record.answers = answers("AA", 'C');
     seedMember(rig, me);
     candidate("JANE DOE", "BA", 'C', "AAAAABBBBB");
     rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("F\r");

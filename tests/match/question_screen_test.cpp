@@ -19,7 +19,10 @@ protected:
     {
         rig.writeDoor();
         rig.writeFile("QUEST.DAT", quest);
-        seedMember(rig);
+        // No answer given yet, so that the slots a redo does not ask show as they stay.
+        TestMember m;
+        m.record.answers = std::string(75, ' ');
+        seedMember(rig, m);
         rig.expect("Password:").send("SECRET\r").expect("since your last log-on.").send(" ").expect("Command? ").send("A\r");
         rig.expect("<ENTER to quit> \x03\x03> ");
     }

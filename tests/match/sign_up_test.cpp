@@ -60,8 +60,8 @@ TEST_F(SignUp, AFirstTimeCallerBecomesMemberTwo)
     EXPECT_EQ(rig.readFile("MATCH.DAT"), pad(" 2", 6) + zeros(251) + name + slots);
     EXPECT_EQ(rig.readFile("USER.LOG").substr(79 + 34, 30), pad("Springfield, IL", 30));
     EXPECT_EQ(d->caller.recNo, 2);
-    EXPECT_EQ(d->caller.city, "Springfield, IL");
-    EXPECT_EQ(d->caller.lastDate, "12-20-2026");
+    EXPECT_EQ(d->caller.member.city, "Springfield, IL");
+    EXPECT_EQ(d->caller.member.lastDate, "12-20-2026");
 }
 
 TEST_F(SignUp, DecliningEndsTheCallAndStoresNobody)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,39 @@ TEST_F(HostPrograms, AProgramStillRunningAtItsLimitIsStoppedWithWhatItStarted)
         }
         EXPECT_FALSE(running) << "the program's own child outlived it";
     }
+}
+
+// A program started to run by itself: the door goes on at once (the program waits for
+// the test's word, which comes only after start returned), it gets its arguments as
+// they are, it holds none of the door's descriptors, and it is stopped at its limit.
+TEST_F(HostPrograms, AStartedProgramRunsByItselfAndIsStoppedAtItsLimit)
+{
+    int line[2];
+    ASSERT_EQ(::pipe(line), 0);  // without close-on-exec, as a caller's socket may be
+    const std::string p = script("page", "d=\"$(dirname \"$0\")\"\n"
+                                         "for i in $(seq 100); do [ -e \"$d/go\" ] && break; sleep 0.1; done\n"
+                                         "[ -e \"$d/go\" ] || echo 'start waited for the program' > \"$d/out\"\n"
+                                         "for a in \"$@\"; do echo \"[$a]\"; done >> \"$d/out\"\n"
+                                         "echo $$ > \"$d/pid\"\nwhile :; do sleep 1; done\n");
+    ASSERT_TRUE(processes.start({p, "2", "JOHN SMITH", "NEED A CHAT; rm -rf /"}, 1500ms));
+    std::ofstream(dir + "/go").close();
+    for (int i = 0; i < 200 && read("pid").empty(); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(read("out"), "[2]\n[JOHN SMITH]\n[NEED A CHAT; rm -rf /]\n");
+    // The line's other end sees it closed as soon as the door's own copy goes.
+    ::close(line[1]);
+    pollfd closed{line[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&closed, 1, 10000), 1);
+    char c;
+    EXPECT_EQ(::read(line[0], &c, 1), 0) << "the program or its supervisor holds the caller's line";
+    ::close(line[0]);
+    const std::string pid = read("pid");
+    ASSERT_FALSE(pid.empty());
+    bool running = true;
+    for (int i = 0; i < 200 && running; ++i) {
+        running = stillRunning(pid);
+        if (running) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(running) << "the program outlived its limit";
 }
 
 }  // namespace

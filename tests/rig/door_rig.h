@@ -54,6 +54,12 @@ public:
         limits.push_back(limit);
         return program ? program(argv, limit) : ProgramRun{};
     }
+    bool start(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override
+    {
+        started.push_back(argv);
+        limits.push_back(limit);
+        return true;
+    }
     int runShell() override
     {
         ++shells;
@@ -61,6 +67,7 @@ public:
         return 0;
     }
     std::vector<std::vector<std::string>> runs;
+    std::vector<std::vector<std::string>> started;  // left to run by themselves
     std::vector<std::chrono::milliseconds> limits;
     Program program;
     int shells = 0;

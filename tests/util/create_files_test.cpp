@@ -64,7 +64,7 @@ TEST_F(CreateFiles, ThreeWithOnlyMsgsDatDeletesItThenCreatesBoth)
 
 TEST_F(CreateFiles, TwoReplacesTheMemberFilesOnlyAndKeepsThemAsCopies)
 {
-    const std::string users = usersHeader(3, 9, 1, "01-01-2020", 2) + Member{}.bytes();
+    const std::string users = usersHeader(3, 9, 1, "01-01-2020", 2) + TestMember{}.usersDatBytes();
     const std::string match = matchHeader(2) + matchRecord("JOHN SMITH");
     rig.writeFile("USERS.DAT", users);
     rig.writeFile("MATCH.DAT", match);

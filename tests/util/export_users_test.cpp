@@ -32,10 +32,10 @@ protected:
     {
         std::string users = usersHeader(count + (deletedLast ? 3 : 2), 1, count, "12-01-2026", count + (deletedLast ? 2 : 1));
         for (int i = 0; i < count; ++i) {
-            Member m;
-            m.name = "MEMBER " + std::to_string(i + 2);
-            m.password = "PW" + std::to_string(i);
-            users += m.bytes();
+            TestMember m;
+            m.record.name = "MEMBER " + std::to_string(i + 2);
+            m.record.password = "PW" + std::to_string(i);
+            users += m.usersDatBytes();
         }
         if (deletedLast) users += deletedMember();
         rig.writeFile("USERS.DAT", users);
@@ -50,13 +50,13 @@ protected:
 
 TEST_F(ExportUsers, NamesStarsAndDatesDeletedRecordsLeftOut)
 {
-    Member a, b;
-    a.name = "ROSE";
-    a.password = "TULIPS";
-    a.lastDate = "03-04-2025";
-    b.name = "SAM WISE";
-    b.password = "X";
-    rig.writeFile("USERS.DAT", usersHeader(5, 1, 3, "12-01-2026", 4) + a.bytes() + deletedMember() + b.bytes());
+    TestMember a, b;
+    a.record.name = "ROSE";
+    a.record.password = "TULIPS";
+    a.record.lastDate = "03-04-2025";
+    b.record.name = "SAM WISE";
+    b.record.password = "X";
+    rig.writeFile("USERS.DAT", usersHeader(5, 1, 3, "12-01-2026", 4) + a.usersDatBytes() + deletedMember() + b.usersDatBytes());
     exportList();
     EXPECT_EQ(rig.readFile("USER.TXT"),
               head() + entry("ROSE", "******", "03-04-2025") + entry("SAM WISE", "*", "11-30-2026") + foot(1));

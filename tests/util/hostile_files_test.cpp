@@ -80,14 +80,14 @@ protected:
     void SetUp() override
     {
         UtilRig::SetUp();
-        Member rose;
-        rose.name = "ROSE";
-        Member sam;
-        sam.name = "SAM \xe9\xfc\x81";  // bytes above 127, as a code page 437 name has them
-        rig.writeFile("USERS.DAT", usersHeader(4, 40, 2, "11-11-2026", 3) + rose.bytes() + sam.bytes());
-        rig.writeFile("MATCH.DAT", matchHeader(3) + matchRecord("ROSE", "...ABC") + matchRecord(sam.name, "...ABC"));
-        rig.writeFile("USERS.IDX", indexHeader(3) + indexEntry("ROSE", 2) + indexEntry(sam.name, 3));
-        rig.writeFile("MSGS.IDX", mailHeader(4, 136) + message(2, "ROSE", sam.name, 1) + message(3, sam.name, "ROSE", 3));
+        TestMember rose;
+        rose.record.name = "ROSE";
+        TestMember sam;
+        sam.record.name = "SAM \xe9\xfc\x81";  // bytes above 127, as a code page 437 name has them
+        rig.writeFile("USERS.DAT", usersHeader(4, 40, 2, "11-11-2026", 3) + rose.usersDatBytes() + sam.usersDatBytes());
+        rig.writeFile("MATCH.DAT", matchHeader(3) + matchRecord("ROSE", "...ABC") + matchRecord(sam.record.name, "...ABC"));
+        rig.writeFile("USERS.IDX", indexHeader(3) + indexEntry("ROSE", 2) + indexEntry(sam.record.name, 3));
+        rig.writeFile("MSGS.IDX", mailHeader(4, 136) + message(2, "ROSE", sam.record.name, 1) + message(3, sam.record.name, "ROSE", 3));
         rig.writeFile("MSGS.DAT", mailHeader(4, 104) + line(0, "Hello Sam.") + line(0, "Hi Rose."));
     }
     Fingerprints fingerprints() const

@@ -11,15 +11,15 @@ protected:
     void SetUp() override
     {
         UtilRig::SetUp();
-        rose.name = "ROSE";
-        rose.city = "Tulsa, OK";
-        rose.password = "TULIPS";
-        rose.answers = "ABC" + std::string(71, 'D') + "Z";
-        rose.bio = {"Likes long walks.", "", "", "", "", "", "", "Line eight."};
-        sam.name = "SAM";
-        tom.name = "TOM";
+        rose.record.name = "ROSE";
+        rose.record.city = "Tulsa, OK";
+        rose.record.password = "TULIPS";
+        rose.record.answers = "ABC" + std::string(71, 'D') + "Z";
+        rose.record.bio = {"Likes long walks.", "", "", "", "", "", "", "Line eight."};
+        sam.record.name = "SAM";
+        tom.record.name = "TOM";
         header = usersHeader(5, 42, 3, "12-01-2026", 4);
-        rig.writeFile("USERS.DAT", header + rose.bytes() + sam.bytes() + tom.bytes());
+        rig.writeFile("USERS.DAT", header + rose.usersDatBytes() + sam.usersDatBytes() + tom.usersDatBytes());
         rig.writeFile("USERS.IDX", indexHeader(4) + indexEntry("ROSE", 2) + indexEntry("SAM", 3) + indexEntry("TOM", 4));
         std::string slots = "...AB C  ";
         for (int i = 4; i <= 75; ++i) slots += i == 75 ? "XYZ" : "   ";
@@ -29,7 +29,7 @@ protected:
     DoorRig& toEditor() { return toMenu().send("D\r").expectScreen("The Heartwynder - User Editor").settle(); }
     std::string record(int n) { return recordOf(rig.readFile("USERS.DAT"), 767, static_cast<std::size_t>(n)); }
 
-    Member rose, sam, tom;
+    TestMember rose, sam, tom;
     std::string header, match;
 };
 
@@ -119,12 +119,12 @@ TEST_F(Editor, EditingTheFiveFieldsKeysAndAllKeepsADoorsChangeMeanwhile)
     quit();
     EXPECT_EQ(run(), 0);
 
-    Member edited = rose;
-    edited.name = "NEW NAME";
-    edited.lastDate = "11-30-2027";
-    edited.password = "NEWPW";
-    edited.readCount = "7  ";
-    EXPECT_EQ(record(2), edited.bytes());
+    TestMember edited = rose;
+    edited.record.name = "NEW NAME";
+    edited.record.lastDate = "11-30-2027";
+    edited.record.password = "NEWPW";
+    edited.record.readCount = "7  ";
+    EXPECT_EQ(record(2), edited.usersDatBytes());
     EXPECT_EQ(rig.readFile("USERS.IDX"),
               indexHeader(4) + indexEntry("NEW NAME", 2) + indexEntry("SAM", 3) + indexEntry("TOM", 4));
     EXPECT_EQ(rig.readFile("MATCH.DAT"), match);
@@ -158,7 +158,7 @@ TEST_F(Editor, DeleteYesNoAndAnyOtherKey)
     quit();
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(record(3), deletedMember());
-    EXPECT_EQ(record(2), rose.bytes());
+    EXPECT_EQ(record(2), rose.usersDatBytes());
     // The index entry goes too, so that nobody logs on as SAM to the empty record.
     EXPECT_EQ(rig.readFile("USERS.IDX"),
               indexHeader(4) + indexEntry("ROSE", 2) + indexEntry("*DELETED*", 3) + indexEntry("TOM", 4));

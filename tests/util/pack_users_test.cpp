@@ -35,11 +35,11 @@ protected:
         std::string users = usersHeader(7, 321, 5, "11-11-2026", 6, " 7    ");
         std::string match = matchHeader(6);
         for (int i = 0; i < 5; ++i) {
-            Member m;
-            m.name = i == 4 ? "*DELETED*" : "MEMBER " + std::to_string(i + 2);
-            m.lastDate = dates[i];
-            members.push_back(m.bytes());
-            matches.push_back(matchRecord(m.name, "..." + std::string(3, 'A' + static_cast<char>(i))));
+            TestMember m;
+            m.record.name = i == 4 ? "*DELETED*" : "MEMBER " + std::to_string(i + 2);
+            m.record.lastDate = dates[i];
+            members.push_back(m.usersDatBytes());
+            matches.push_back(matchRecord(m.record.name, "..." + std::string(3, 'A' + static_cast<char>(i))));
             users += members.back();
             match += matches.back();
         }

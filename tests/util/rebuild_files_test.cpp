@@ -12,10 +12,10 @@ protected:
     void SetUp() override
     {
         UtilRig::SetUp();
-        Member a, c;
-        a.name = "ROSE";
-        c.name = "SAM";
-        users = usersHeader(5, 10, 3, "12-01-2026", 4) + a.bytes() + deletedMember() + c.bytes();
+        TestMember a, c;
+        a.record.name = "ROSE";
+        c.record.name = "SAM";
+        users = usersHeader(5, 10, 3, "12-01-2026", 4) + a.usersDatBytes() + deletedMember() + c.usersDatBytes();
         rig.writeFile("USERS.DAT", users);
         rig.writeFile("USERS.IDX", indexHeader(9) + indexEntry("JUNK", 7, 0x4141));
         rig.writeFile("MATCH.DAT", matchHeader(3) + matchRecord("ROSE", "...ABC") + matchRecord("X", "...A"));

@@ -59,12 +59,12 @@ protected:
         std::string users = usersHeader(5, 40, 3, "11-11-2026", 4), match = matchHeader(4),
                     index = indexHeader(4);
         for (int i = 0; i < 3; ++i) {
-            Member m;
-            m.name = names[i];
-            m.lastDate = dates[i];
-            users += m.bytes();
-            match += matchRecord(m.name, "...ABC");
-            index += indexEntry(i == 1 ? "A NAME SINCE CHANGED" : m.name, i + 2);
+            TestMember m;
+            m.record.name = names[i];
+            m.record.lastDate = dates[i];
+            users += m.usersDatBytes();
+            match += matchRecord(m.record.name, "...ABC");
+            index += indexEntry(i == 1 ? "A NAME SINCE CHANGED" : m.record.name, i + 2);
         }
         rig.writeFile("USERS.DAT", users);
         rig.writeFile("MATCH.DAT", match);

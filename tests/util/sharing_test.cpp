@@ -26,9 +26,9 @@ protected:
         UtilRig::SetUp();
         std::string users = usersHeader(4, 9, 2, "12-01-2026", 3), match = matchHeader(3), index = indexHeader(3);
         for (const char* name : {"ROSE", "SAM"}) {
-            Member m;
-            m.name = name;
-            users += m.bytes();
+            TestMember m;
+            m.record.name = name;
+            users += m.usersDatBytes();
             match += matchRecord(name, "...ABC");
             index += indexEntry(name, name[0] == 'R' ? 2 : 3);
         }
@@ -83,14 +83,14 @@ void doorCall(const std::string& name)
     {
         RecordFile usersDat(files, kUsersDatName, kUsersDatLength), usersIdx(files, kUsersIdxName, kUsersIdxLength),
             matchDat(files, kMatchDatName, kMatchDatLength);
-        NewMemberRecord m;
-        m.callerName = name;
-        m.city = "Tulsa, OK";
-        m.password = "PW";
-        m.lastTime = "20:00";
-        m.answers = std::string(75, 'B');
-        m.matchAnswers.fill("B");
-        storeNewMember(usersDat, usersIdx, matchDat, m, "12-20-2026");
+        TestMember m;
+        m.record.name = name;
+        m.record.city = "Tulsa, OK";
+        m.record.password = "PW";
+        m.record.lastTime = "20:00";
+        m.record.answers = std::string(75, 'B');
+        m.match.answers.fill("B");
+        storeMember(usersDat, usersIdx, matchDat, m, "12-20-2026");
     }
     RecordFile msgsDat(files, kMsgsDatName, kMsgsDatLength), msgsIdx(files, kMsgsIdxName, kMsgsIdxLength);
     storeMessage(msgsDat, msgsIdx, {name, "ROSE", "12-20-2026", "20:01", "Hello", {"From " + name, "the end"}});
@@ -105,12 +105,12 @@ TEST_F(Sharing, DoorCallsDuringPacksLoseAndDoubleNothing)
         std::string users = usersHeader(6, 9, 4, "12-01-2026", 5), match = matchHeader(5), index = indexHeader(5);
         const char* names[] = {"ROSE", "SAM", "OLD ONE", "OLD TWO"};
         for (int i = 0; i < 4; ++i) {
-            Member m;
-            m.name = names[i];
-            m.lastDate = i < 2 ? "12-01-2026" : "01-01-1999";
-            users += m.bytes();
-            match += matchRecord(m.name, "...ABC");
-            index += indexEntry(m.name, i + 2);
+            TestMember m;
+            m.record.name = names[i];
+            m.record.lastDate = i < 2 ? "12-01-2026" : "01-01-1999";
+            users += m.usersDatBytes();
+            match += matchRecord(m.record.name, "...ABC");
+            index += indexEntry(m.record.name, i + 2);
         }
         rig.writeFile("USERS.DAT", users);
         rig.writeFile("MATCH.DAT", match);

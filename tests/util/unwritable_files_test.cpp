@@ -33,13 +33,13 @@ protected:
     void SetUp() override
     {
         UtilRig::SetUp();
-        Member rose;
-        rose.name = "ROSE";
-        rose.lastDate = "01-15-1994";
-        Member sam;
-        sam.name = "SAM";
-        sam.lastDate = "05-31-1993";
-        rig.writeFile("USERS.DAT", usersHeader(4, 40, 2, "11-11-2026", 3) + rose.bytes() + sam.bytes());
+        TestMember rose;
+        rose.record.name = "ROSE";
+        rose.record.lastDate = "01-15-1994";
+        TestMember sam;
+        sam.record.name = "SAM";
+        sam.record.lastDate = "05-31-1993";
+        rig.writeFile("USERS.DAT", usersHeader(4, 40, 2, "11-11-2026", 3) + rose.usersDatBytes() + sam.usersDatBytes());
         rig.writeFile("MATCH.DAT", matchHeader(3) + matchRecord("ROSE", "...ABC") + matchRecord("SAM", "...ABC"));
         rig.writeFile("USERS.IDX", indexHeader(3) + indexEntry("ROSE", 2) + indexEntry("SAM", 3));
         rig.writeFile("MSGS.IDX", mailHeader(4, 136) + message(2, "ROSE", "SAM", 1) + message(3, "SAM", "ROSE", 3));

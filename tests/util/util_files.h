@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "tests/datafiles/test_records.h"
+#include "tests/rig/test_member.h"
 
 namespace hw::test {
 
@@ -34,25 +34,6 @@ inline std::string usersHeader(long nextFree, long calls, long members, const st
 {
     return num(nextFree) + num(calls) + num(members) + pad(reserved, 6) + pad(date, 10) + num(highest) + zeros(727);
 }
-
-struct Member {
-    std::string name = "JOHN SMITH";
-    std::string city = "Springfield, IL";
-    std::string password = "SECRET";
-    std::string lastDate = "11-30-2026";
-    std::string lastTime = "19:45";
-    std::string answers = std::string(75, 'A');
-    std::string readCount = "0  ";
-    std::vector<std::string> bio = {"A member the tests made."};
-
-    std::string bytes() const
-    {
-        std::string b;
-        for (std::size_t i = 0; i < 8; ++i) b += pad(i < bio.size() ? bio[i] : "", 75);
-        return pad(name, 32) + pad(city, 30) + pad(password, 12) + pad(lastDate, 10) + pad(lastTime, 5) +
-               pad(answers, 75) + pad(readCount, 3) + b;
-    }
-};
 
 // The record the member editor leaves of a deleted member.
 inline std::string deletedMember()
