@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace hw {
 
 namespace {
 
-constexpr int idx(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
 constexpr bool onScreen(int row, int col)
 {
     return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
@@ -21,7 +22,11 @@ constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-VideoMemory::VideoMemory() { cells_.fill(Cell{}); }
+VideoMemory::VideoMemory()
+{
+    cells_.fill(Cell{});
+    for (int r = 0; r < kScreenRows; ++r) rowAt_[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+}
 
 Cell VideoMemory::cell(int row, int col) const
 {
@@ -50,9 +55,20 @@ void VideoMemory::writeRun(int row, int col, std::string_view chars, std::uint8_
 {
     if (!onScreen(row, col)) return;
     const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(kScreenCols - col + 1));
-    Cell* __restrict at = &cells_[idx(row, col)];
-    const char* __restrict from = chars.data();
-    for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(from[i]), attr};
+    Cell* at = &cells_[idx(row, col)];
+    const auto* from = reinterpret_cast<const std::uint8_t*>(chars.data());
+    std::size_t i = 0;
+    // Four cells at a time: the characters spread to every other byte, the attribute
+    // between them (in memory order, which the little-endian hosts have).
+    const std::uint64_t attrs = 0x0100010001000100ull * attr;
+    for (; std::endian::native == std::endian::little && i + 4 <= n; i += 4) {
+        const std::uint64_t c = std::uint64_t{from[i]} | std::uint64_t{from[i + 1]} << 16 |
+                                std::uint64_t{from[i + 2]} << 32 | std::uint64_t{from[i + 3]} << 48;
+        const std::uint64_t four = c | attrs;
+        static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
+        std::memcpy(static_cast<void*>(at + i), &four, 8);
+    }
+    for (; i < n; ++i) at[i] = Cell{from[i], attr};
     ++generation_;
 }
 
@@ -61,8 +77,8 @@ void VideoMemory::scrollUp(int top, int bottom, Cell blank)
     top = std::max(top, 1);
     bottom = std::min(bottom, kScreenRows);
     if (top > bottom) return;
-    for (int r = top; r < bottom; ++r)
-        std::copy_n(&cells_[idx(r + 1, 1)], kScreenCols, &cells_[idx(r, 1)]);
+    // The rows' order changes, not their cells: the top row's cells become the bottom's.
+    std::rotate(rowAt_.begin() + (top - 1), rowAt_.begin() + top, rowAt_.begin() + bottom);
     std::fill_n(&cells_[idx(bottom, 1)], kScreenCols, blank);
     ++generation_;
 }
