@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,15 +65,28 @@ Process::~Process()
 {
     if (pid_ > 0 && !reaped_) {
         ::kill(pid_, SIGKILL);
-        wait();
+        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {}
     }
 }
 
-int Process::wait()
+int Process::wait(double timeoutMs)
 {
-    if (!reaped_) {
-        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {}
-        reaped_ = true;
+    const double until = nowMs() + timeoutMs;
+    while (!reaped_) {
+        const pid_t got = ::waitpid(pid_, &status_, WNOHANG);
+        if (got == pid_) {
+            reaped_ = true;
+        } else if (got < 0 && errno != EINTR) {
+            throw std::runtime_error(std::string("waiting for a program: ") + std::strerror(errno));
+        } else if (nowMs() > until) {
+            ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {}
+            reaped_ = true;
+            throw BenchFailure("the program was still running " + std::to_string(static_cast<int>(timeoutMs / 1000)) +
+                               " s after its script ended");
+        } else {
+            ::poll(nullptr, 0, 2);
+        }
     }
     if (WIFEXITED(status_)) return WEXITSTATUS(status_);
     return 128 + WTERMSIG(status_);
@@ -114,10 +128,31 @@ bool CallerEnd::waitFor(std::string_view text, double timeoutMs)
     }
 }
 
+void CallerEnd::expect(std::string_view text, const std::string& step)
+{
+    if (waitFor(text)) return;
+    throw BenchFailure(step + ": \"" + std::string(text) + "\" never came (" +
+                       (closed_ ? "the line closed" : "waited " + std::to_string(static_cast<int>(kStepTimeoutMs / 1000)) + " s") +
+                       "); the last bytes: " + tail());
+}
+
 void CallerEnd::readToEnd(double timeoutMs)
 {
     const double until = nowMs() + timeoutMs;
-    while (!closed_ && nowMs() < until) take(20);
+    while (!closed_) {
+        if (nowMs() > until)
+            throw BenchFailure("the line was still open " + std::to_string(static_cast<int>(timeoutMs / 1000)) +
+                               " s after the script's last step; its last bytes: " + tail());
+        take(20);
+    }
+}
+
+std::string CallerEnd::tail() const
+{
+    std::string t = got_.substr(got_.size() > 80 ? got_.size() - 80 : 0);
+    for (char& c : t)
+        if (static_cast<unsigned char>(c) < 32) c = '.';
+    return t;
 }
 
 void CallerEnd::send(std::string_view bytes)

@@ -4,6 +4,11 @@
 // Times are wall-clock milliseconds on the steady clock. A figure is the median of
 // several runs taken in turn with the runs it is compared against, so that a slow
 // moment of the machine falls on both.
+//
+// No wait here outlasts kStepTimeoutMs in silence: a step of a script that does not come,
+// a line the program keeps open, a program that does not end, each fails the run with
+// what it was waiting for. Nothing a benchmark's program does takes longer than its own
+// waits of a few seconds, so the limit only turns a hang into a failure.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +21,8 @@
 #include <vector>
 
 namespace hw::bench {
+
+inline constexpr double kStepTimeoutMs = 20000;
 
 double nowMs();
 double median(std::vector<double> values);
@@ -31,8 +38,9 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     pid_t pid() const { return pid_; }
-    // The exit code (128 + signal when a signal ended it).
-    int wait();
+    // The exit code (128 + signal when a signal ended it). A program still running at
+    // the timeout is killed, and the run fails.
+    int wait(double timeoutMs = kStepTimeoutMs);
 
 private:
     pid_t pid_ = -1;
@@ -49,12 +57,17 @@ public:
     void alsoDrain(int fd) { drain_ = fd; }
     // True once `text` came after what the last wait found; false at the timeout or
     // when the line closed without it.
-    bool waitFor(std::string_view text, double timeoutMs = 60000);
-    // Until the other end closes.
-    void readToEnd(double timeoutMs = 60000);
+    bool waitFor(std::string_view text, double timeoutMs = kStepTimeoutMs);
+    // The same for a step of a script: a text that does not come fails the run, saying
+    // which step and what came last.
+    void expect(std::string_view text, const std::string& step);
+    // Until the other end closes; a line still open at the timeout fails the run.
+    void readToEnd(double timeoutMs = kStepTimeoutMs);
     void send(std::string_view bytes);
     std::size_t received() const { return got_.size(); }
     const std::string& text() const { return got_; }
+    // The last bytes that came, controls shown as dots, for a failure's message.
+    std::string tail() const;
     void forget()
     {
         got_.clear();

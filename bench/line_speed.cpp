@@ -98,10 +98,7 @@ struct DoorDir {
 // Ctrl-K as soon as it begins.
 enum class Watch { ToTheEnd, Abort };
 
-void step(CallerEnd& c, std::string_view text)
-{
-    if (!c.waitFor(text)) throw BenchFailure("the call ended before the script: " + std::string(text));
-}
+void step(CallerEnd& c, std::string_view text) { c.expect(text, "the screen's call"); }
 
 // `atPassword` runs while the door waits for the password.
 double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPassword = {})
@@ -121,6 +118,11 @@ double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPass
         step(c, kTrailer);
     }
     step(c, "Press [");
+    // The door may be as far ahead of its caller as the line lets it be when the key
+    // comes; a screen that still went out whole was not aborted, and the key then
+    // answered the prompt after it, which would throw the rest of the script off.
+    if (watch == Watch::Abort && c.text().find(kTrailer) != std::string::npos)
+        throw BenchFailure("Ctrl-K did not stop the screen: it ran to its end");
     const double t1 = nowMs();
     c.send("x");
     step(c, "Command? ");
@@ -332,7 +334,9 @@ int main(int argc, char** argv)
         }
         measure(size + " screen, Unix socket, sysop console live", Kind::UnixWithConsole, mib, 2.0, opt.runs);
         measureWatcher(size, mib, opt.runs);
-        const std::size_t abortSize = opt.smoke ? 1 << 20 : 8 << 20;
+        // More than the 1 MiB the line may run ahead of a fast caller, so that the key
+        // comes while the screen is still being sent, however late it is read.
+        const std::size_t abortSize = opt.smoke ? 4 << 20 : 8 << 20;
         const int abortRuns = opt.smoke ? 1 : std::max(opt.runs, 20);
         measureAbort("Ctrl-K at the start, Unix socket, headless", Kind::UnixSocket, abortSize, 5, abortRuns);
         if (!opt.smoke) {

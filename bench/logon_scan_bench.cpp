@@ -71,10 +71,7 @@ struct Club {
     DoorRig rig;
 };
 
-void step(CallerEnd& c, const char* text, int n)
-{
-    if (!c.waitFor(text)) throw BenchFailure("the call ended before the script: step " + std::to_string(n) + " (" + text + ")");
-}
+void step(CallerEnd& c, const char* text, int n) { c.expect(text, "step " + std::to_string(n)); }
 
 double logOn(const Club& club)
 {

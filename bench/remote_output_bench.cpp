@@ -66,7 +66,7 @@ public:
     void wait()
     {
         std::unique_lock l(m_);
-        if (!cv_.wait_for(l, std::chrono::seconds(60), [this] { return got_ >= want_ || closed_; }) || got_ < want_)
+        if (!cv_.wait_for(l, std::chrono::milliseconds(static_cast<int>(kStepTimeoutMs)), [this] { return got_ >= want_ || closed_; }) || got_ < want_)
             throw BenchFailure("the caller's end did not receive every byte");
     }
 

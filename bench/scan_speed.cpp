@@ -87,10 +87,7 @@ double readThrough(const std::string& path)
     return nowMs() - t0;
 }
 
-void step(CallerEnd& c, const char* text)
-{
-    if (!c.waitFor(text)) throw BenchFailure(std::string("the call ended before the script: ") + text);
-}
+void step(CallerEnd& c, const char* text) { c.expect(text, "the search's call"); }
 
 // One call: the log-on, a search at 50 per cent, and goodbye; the search's time.
 double search(const Club& club)

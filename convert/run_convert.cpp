@@ -32,6 +32,24 @@ int heldLength(std::size_t i)
     return kConvertedFiles[i].workLength;
 }
 
+// A new file's records, each padded or cut to the file's record length, made in memory
+// and written whole at the end, as the utility's packs write theirs.
+class NewRecords {
+public:
+    explicit NewRecords(int length) : length_(static_cast<std::size_t>(length)) {}
+    void add(std::string_view record)
+    {
+        const std::size_t at = bytes_.size();
+        bytes_.append(record.substr(0, length_));
+        bytes_.resize(at + length_, '\0');
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::size_t length_;
+    std::string bytes_;
+};
+
 class Conversion {
 public:
     explicit Conversion(ConvertContext& c) : c_(c), screen_(c.console, c.clock) {}
@@ -44,7 +62,7 @@ private:
     }
     void holdOldFiles();
     OldFileImage image(std::size_t i, std::int64_t limit) const;
-    void writeWorkFile(std::size_t i, const std::function<void(RecordFile&)>& records);
+    void writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& records);
     void writeNewFiles(const OldClub& club);
     void replaceOldFiles();
     std::string doneMessage(const OldClub& club) const;
@@ -86,57 +104,56 @@ OldFileImage Conversion::image(std::size_t i, std::int64_t limit) const
     img.present = true;
     img.size = f.size();
     const std::int64_t wanted = std::min(img.size, limit);
-    img.bytes.reserve(static_cast<std::size_t>(wanted));
-    for (std::int64_t n = 1; static_cast<std::int64_t>(img.bytes.size()) < wanted; ++n) img.bytes += f.read(n);
+    // The whole of it at once: a read per record would be a system call per record.
+    const std::int64_t length = f.recordLength();
+    img.bytes = f.readRecords(1, (wanted + length - 1) / length);
     img.bytes.resize(static_cast<std::size_t>(wanted));
     return img;
 }
 
-void Conversion::writeWorkFile(std::size_t i, const std::function<void(RecordFile&)>& records)
+void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& records)
 {
-    const std::string name = path(kConvertedFiles[i].work);
-    // One an earlier run left may be longer than this one: it is not written over, it goes.
-    deleteFile(c_.files, name);
-    RecordFile f(c_.files, name, kConvertedFiles[i].workLength, Sharing::Unguarded);
-    records(f);
-    f.sync();
+    NewRecords file(kConvertedFiles[i].workLength);
+    records(file);
+    // Written whole over whatever an earlier run left under the name; the replacement
+    // flushes it with the others.
+    hw::writeWorkFile(c_.files, path(kConvertedFiles[i].work), file.bytes());
 }
 
 void Conversion::writeNewFiles(const OldClub& club)
 {
     const long last = club.lastMember();
     screen_.memberFrame();
-    writeWorkFile(kUsers, [&](RecordFile& f) {
-        f.write(1, convertedUsersHeader(club));
+    writeWorkFile(kUsers, [&](NewRecords& f) {
+        f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
             const OldMemberRecord& m = club.members[static_cast<std::size_t>(n - 2)];
             screen_.member(m);
-            f.write(n, convertedMember(m));
+            f.add(convertedMember(m));
         }
     });
     screen_.step("Creating USERS.IDX File...");
-    writeWorkFile(kIndex, [&](RecordFile& f) {
-        f.write(1, convertedIndexHeader(last));
-        for (long n = 2; n <= last; ++n) f.write(n, convertedIndexRecord(club.members[static_cast<std::size_t>(n - 2)], n));
+    writeWorkFile(kIndex, [&](NewRecords& f) {
+        f.add(convertedIndexHeader(last));
+        for (long n = 2; n <= last; ++n) f.add(convertedIndexRecord(club.members[static_cast<std::size_t>(n - 2)], n));
     });
     screen_.step("Creating MATCH.DAT File...");
-    writeWorkFile(kMatch, [&](RecordFile& f) {
-        f.write(1, convertedMatchHeader(last));
-        for (long n = 2; n <= last; ++n) f.write(n, convertedMatchRecord(club.members[static_cast<std::size_t>(n - 2)]));
+    writeWorkFile(kMatch, [&](NewRecords& f) {
+        f.add(convertedMatchHeader(last));
+        for (long n = 2; n <= last; ++n) f.add(convertedMatchRecord(club.members[static_cast<std::size_t>(n - 2)]));
     });
     screen_.step("Converting MSGS.DAT File...");
-    writeWorkFile(kLines, [&](RecordFile& f) {
-        f.write(1, convertedLinesHeader(club.lineNextFree));
-        long n = 2;
-        for (const OldLine& line : club.lines) f.write(n++, convertedLine(line, club.lineNextFree));
+    writeWorkFile(kLines, [&](NewRecords& f) {
+        f.add(convertedLinesHeader(club.lineNextFree));
+        for (const OldLine& line : club.lines) f.add(convertedLine(line, club.lineNextFree));
     });
     screen_.step("Converting MSGS.IDX File...");
-    writeWorkFile(kMessages, [&](RecordFile& f) {
-        f.write(1, convertedMessagesHeader(club.messageNextFree));
+    writeWorkFile(kMessages, [&](NewRecords& f) {
+        f.add(convertedMessagesHeader(club.messageNextFree));
         long k = 2;
         for (const OldMessage& m : club.messages) {
-            screen_.message(k, m.record);
-            f.write(k++, convertedMessage(m));
+            screen_.message(k++, m.record);
+            f.add(convertedMessage(m));
         }
     });
 }

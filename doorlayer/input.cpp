@@ -1,5 +1,8 @@
 #include "doorlayer/input.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "doorlayer/colours.h"
 #include "doorlayer/door_kit.h"
 #include "doorlayer/leave.h"
@@ -171,6 +174,22 @@ void NORESPONSE(DoorKit& k)
     PUTANSI(k, colour::brightYellow);
     WAIT(k, 2);
     LEAVE(k, EndCause::NoResponse);
+}
+
+int lineEndsToPageEnd(const DoorKit& k)
+{
+    const DoorSession& s = k.session;
+    // A page length of 0 runs continuously: no line end stops for a prompt.
+    if (s.pageLength <= 0) return std::numeric_limits<int>::max();
+    return std::max(1, s.pageLength - s.lineCount);
+}
+
+void MORECHECK(DoorKit& k, int lineEnds)
+{
+    // None of the line ends before the last reaches the page's end, and with no key
+    // waiting their checks would only have counted them.
+    k.session.lineCount += lineEnds - 1;
+    MORECHECK(k);
 }
 
 void MORECHECK(DoorKit& k)

@@ -25,4 +25,10 @@ void PRESSKEY(DoorKit& k);
 void NORESPONSE(DoorKit& k);
 void MORECHECK(DoorKit& k);
 
+// Long output shown many lines at a time: how many line ends may go out as one piece,
+// of which only the last can end a page (at least 1), and the page check for such a
+// piece, the same as MORECHECK after each of its line ends while no key is waiting.
+int lineEndsToPageEnd(const DoorKit& k);
+void MORECHECK(DoorKit& k, int lineEnds);
+
 }  // namespace hw

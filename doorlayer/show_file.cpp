@@ -16,7 +16,8 @@ namespace hw {
 
 namespace {
 
-// Screen files are shown a block at a time and sent a line at a time; a line that runs
+// Screen files are shown a block at a time and sent a line at a time, or, while no key
+// is waiting, as many whole lines at a time as the page has room for; a line that runs
 // across two blocks goes as two pieces. The blocks are read from the file many at once.
 constexpr std::int64_t kBlockSize = 1024;
 constexpr std::int64_t kBlocksPerRead = 64;
@@ -91,11 +92,33 @@ void endShowing(DoorKit& k)
 
 enum class AfterPiece { Next, Stop, Redisplay, Aborted };
 
-// One line of the file, or a block's share of one, to the caller and the local screen,
-// then the page check and the abort keys.
-AfterPiece showPiece(DoorKit& k, std::string_view piece, bool first)
+// What goes out in one step: whole lines, or a line's share of a block.
+struct Piece {
+    std::string_view bytes;
+    int lineEnds = 0;
+};
+
+// From the bytes ahead (which start `blockLeft` bytes before a block's end): up to
+// `lines` whole lines, or, when no line ends in this block, the rest of the block.
+Piece nextPiece(std::string_view ahead, std::size_t blockLeft, int lines)
+{
+    const auto lf = ahead.find('\n');
+    if (lf == std::string_view::npos || lf >= blockLeft) return {ahead.substr(0, blockLeft), 0};
+    std::size_t end = lf + 1;
+    int n = 1;
+    for (; n < lines; ++n) {
+        const auto next = ahead.find('\n', end);
+        if (next == std::string_view::npos) break;
+        end = next + 1;
+    }
+    return {ahead.substr(0, end), n};
+}
+
+// A piece to the caller and the local screen, then the page check and the abort keys.
+AfterPiece showPiece(DoorKit& k, Piece p, bool first)
 {
     DoorSession& s = k.session;
+    std::string_view piece = p.bytes;
     std::string firstCopy;
     FirstPiece f;
     if (first) {
@@ -115,7 +138,7 @@ AfterPiece showPiece(DoorKit& k, std::string_view piece, bool first)
     putLocal(k, piece);
 
     // Each line is an interrupt point (MORECHECK passes one at a line's end).
-    if (piece.back() == '\n') MORECHECK(k);
+    if (p.lineEnds > 0) MORECHECK(k, p.lineEnds);
     else k.os.ports.interruptPoint();
     if (s.stopOutput != 0) return AfterPiece::Stop;
     if (s.redisplay != 0) {
@@ -129,6 +152,27 @@ AfterPiece showPiece(DoorKit& k, std::string_view piece, bool first)
     }
     return AfterPiece::Next;
 }
+
+// The file's bytes from a position on, read many blocks at a time.
+class BlockReader {
+public:
+    explicit BlockReader(ReadOnlyFile& file) : file_(file) {}
+    // What was read from `at` on; empty at the end of what the file holds.
+    std::string_view from(std::int64_t at)
+    {
+        if (at < readFrom_ || at >= readFrom_ + static_cast<std::int64_t>(read_.size())) {
+            readFrom_ = at - at % kBlockSize;
+            read_ = file_.readAt(readFrom_, static_cast<std::size_t>(kBlockSize * kBlocksPerRead));
+        }
+        const auto offset = static_cast<std::size_t>(at - readFrom_);
+        return std::string_view(read_).substr(std::min(offset, read_.size()));
+    }
+
+private:
+    ReadOnlyFile& file_;
+    std::string read_;
+    std::int64_t readFrom_ = 0;
+};
 
 }  // namespace
 
@@ -145,39 +189,25 @@ int SHOWFILE(DoorKit& k, std::string_view fileName)
     // host never keeps them out.
     ReadOnlyFile file(chosen);
     const std::int64_t length = file.size();
-    const std::int64_t blocks = (length + kBlockSize - 1) / kBlockSize;
     beginShowing(k);
 
+    BlockReader reader(file);
     bool first = true;
-    bool ended = false;
-    std::string read;  // blocks readFrom .. readFrom + kBlocksPerRead - 1
-    std::int64_t readFrom = 0;
-    for (std::int64_t block = 1; block <= blocks && s.stopOutput == 0 && !ended; ++block) {
-        const std::int64_t size = block < blocks ? kBlockSize : length - kBlockSize * (blocks - 1);
-        if (readFrom == 0 || block < readFrom || block >= readFrom + kBlocksPerRead) {
-            readFrom = block;
-            read = file.readAt((block - 1) * kBlockSize, static_cast<std::size_t>(kBlockSize * kBlocksPerRead));
-        }
-        const std::size_t at = static_cast<std::size_t>((block - readFrom) * kBlockSize);
-        const std::string_view data =
-            std::string_view(read).substr(std::min(at, read.size()), static_cast<std::size_t>(size));
-        std::string_view::size_type pos = 0;
-        while (pos < data.size()) {
-            const auto lf = data.find('\n', pos);
-            const auto end = lf == std::string_view::npos ? data.size() : lf + 1;
-            const AfterPiece next = showPiece(k, data.substr(pos, end - pos), first);
-            pos = end;
-            first = false;
-            if (next == AfterPiece::Stop) break;
-            if (next == AfterPiece::Redisplay) {
-                block = 0;  // the loop's step makes it the first block again
-                break;
-            }
-            if (next == AfterPiece::Aborted) {
-                ended = true;
-                break;
-            }
-        }
+    for (std::int64_t at = 0; at < length && s.stopOutput == 0;) {
+        const std::string_view ahead = reader.from(at).substr(0, static_cast<std::size_t>(length - at));
+        if (ahead.empty()) break;  // the file was cut short while it was shown
+        const auto blockLeft = static_cast<std::size_t>(kBlockSize - at % kBlockSize);
+        // Keys are looked for after every line, as the abort keys and the page prompt's
+        // continuous mode expect. While none is waiting and neither side's look for
+        // one is due, no key can come before the next look, and the lines up to then
+        // or to the page's end go out as one piece.
+        const bool linePerPiece = first || COMPEEK(k) != 0 || k.os.ports.inputMayArrive() || k.os.console.keysMayCome();
+        const Piece piece = nextPiece(ahead, blockLeft, linePerPiece ? 1 : lineEndsToPageEnd(k));
+        const AfterPiece next = showPiece(k, piece, first);
+        at += static_cast<std::int64_t>(piece.bytes.size());
+        first = false;
+        if (next == AfterPiece::Stop || next == AfterPiece::Aborted) break;
+        if (next == AfterPiece::Redisplay) at = 0;
     }
     endShowing(k);
     return 0;

@@ -31,6 +31,9 @@ public:
     // A wait for input has just ended: the next look at the keyboard must not be put
     // off (a console may space out its looks while the program works).
     virtual void inputMayBeWaiting() {}
+    // Whether peekKey() now may find a key: false only while none is waiting and the
+    // console's next look at its keyboard is not due.
+    virtual bool keysMayCome() { return true; }
     // Gives the terminal back for a program run interactively (the sysop's shell), and
     // takes it again afterwards.
     virtual void suspend() {}
@@ -76,6 +79,7 @@ public:
     HeadlessConsole() { teletype().setUnseen(true); }
     std::optional<PcKey> peekKey() override { return std::nullopt; }
     PcKey readKey() override { return {}; }
+    bool keysMayCome() override { return false; }
     bool headless() const override { return true; }
 };
 

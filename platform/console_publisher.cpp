@@ -265,6 +265,17 @@ void ConsolePublisher::look()
     dropGone();
 }
 
+bool ConsolePublisher::keysMayCome() const
+{
+    if (!keys_.empty()) return true;
+    if (!serving() || watchers_.empty()) return false;
+    if (lookNow_) return true;
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    const std::int64_t now = static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+    return now - lastLookMs_ >= kLookIntervalMs;
+}
+
 std::optional<PcKey> ConsolePublisher::peekKey()
 {
     if (keys_.empty()) look();

@@ -78,6 +78,9 @@ public:
     void serve(const VideoMemory& picture);
     std::optional<PcKey> peekKey();
     bool hasKey() const { return !keys_.empty(); }
+    // Whether peekKey() now may find a key: one is waiting, or a look at the watchers'
+    // sockets is due.
+    bool keysMayCome() const;
     PcKey readKey();
     // The next look at the watchers' sockets must not be put off.
     void inputMayBeWaiting() { lookNow_ = true; }

@@ -210,11 +210,12 @@ std::size_t DescriptorLine::room()
 
 bool DescriptorLine::drained() { return gone_ || (pending() == 0 && hostQueued() == 0); }
 
+bool DescriptorLine::lookIsDue() const { return coarseMs() - lastLookMs_ >= kLookIntervalMs; }
+
 bool DescriptorLine::lookDue()
 {
-    const std::int64_t now = coarseMs();
-    if (now - lastLookMs_ < kLookIntervalMs) return false;
-    lastLookMs_ = now;
+    if (!lookIsDue()) return false;
+    lastLookMs_ = coarseMs();
     return true;
 }
 

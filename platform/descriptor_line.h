@@ -41,6 +41,7 @@ public:
     std::size_t room() override;
     bool drained() override;
     bool lookDue() override;
+    bool lookIsDue() const override;
     std::string describe() override;
     ModemLines modemLines() override;
     void setSpeed(long bitsPerSecond) override { pacer_.setSpeed(bitsPerSecond); }

@@ -271,7 +271,10 @@ Replacement::Replacement(FileLayer& files, std::vector<std::string> workFiles) :
     HeldFile note = HeldFile::take(files_, inDirectory(directory_, kReplaceNoteName),
                                    [this](HeldFile& left) { clearLeftNote(files_, directory_, left); });
     try {
-        note.append(noteText(work_));
+        // Flushed with the set: until then its name is on no disk either (the directory is
+        // first flushed once the journal's name is added), so a flush now would keep
+        // nothing a power cut could take; a kill takes nothing written.
+        note.append(noteText(work_), HeldFile::Flush::WithTheNext);
     } catch (const Failure&) {
         deleteFile(files_, note.name());
         throw;
@@ -301,8 +304,14 @@ void Replacement::abandon()
 void Replacement::commit(const std::vector<FileReplacement>& set)
 {
     if (set.empty() || !note_) return;
-    // The sync points: each new file; the note with the set; the journal's name; then
-    // completeJournal's.
+    // The sync points: each new file; the note, with the set; the directory with the
+    // journal's name, before any rename; then completeJournal's, the directory after the
+    // renames and once the journal is gone. Each directory flush orders what a power cut
+    // may leave, on any file system: without the first a rename could reach the disk
+    // before the journal that completes the others, without the second the journal's
+    // removal before a rename, and without the third a removed journal could come back
+    // once the next replacement has begun work files of the same names, and put them in
+    // place half written.
     for (const FileReplacement& r : set) {
         keepMode(files_, r);
         syncFile(files_, r.from);

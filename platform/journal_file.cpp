@@ -128,7 +128,7 @@ std::string HeldFile::contents() const
     }
 }
 
-void HeldFile::append(std::string_view text)
+void HeldFile::append(std::string_view text, Flush flush)
 {
     struct stat st;
     if (::fstat(fd_.get(), &st) != 0) fail(errorForErrno(errno), "writing", name_);
@@ -149,6 +149,7 @@ void HeldFile::append(std::string_view text)
         [[maybe_unused]] int rc = ::ftruncate(fd_.get(), st.st_size);
         fail(errorForErrno(err), "writing", name_);
     }
+    if (flush == Flush::WithTheNext) return;
     if (const int e = files_->faults.point(FileChange::Sync)) fail(errorForErrno(e), "flushing", name_);
     if (::fsync(fd_.get()) != 0) fail(errorForErrno(errno), "flushing", name_);
 }

@@ -52,9 +52,10 @@ public:
     const std::string& name() const { return name_; }
     int fd() const { return fd_.get(); }
     std::string contents() const;
-    // Adds text at the end and flushes it to the disk. A write cut short leaves what was
-    // there before whole.
-    void append(std::string_view text);
+    // Adds text at the end and, unless told to leave that to a later append, flushes it
+    // to the disk. A write cut short leaves what was there before whole.
+    enum class Flush { Now, WithTheNext };
+    void append(std::string_view text, Flush flush = Flush::Now);
     // The name still stands for this file: nobody removed or replaced it meanwhile.
     bool stillNamed() const;
     // Lets go of it (the lock goes with the descriptor).

@@ -47,6 +47,8 @@ public:
     // Whether looking for input now is worth what it costs. A line whose look is a
     // system call says yes every few milliseconds only; at a wait it is always looked at.
     virtual bool lookDue() { return true; }
+    // What lookDue() would say now, without taking the look.
+    virtual bool lookIsDue() const { return true; }
     // For the sysop's log: what is queued and the status lines, in a few words.
     virtual std::string describe() { return std::to_string(pending()) + " bytes queued"; }
     // What the line last learned of the modem's status lines; no system call.

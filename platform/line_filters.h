@@ -20,6 +20,7 @@ public:
     std::size_t room() override { return inner_->room(); }
     bool drained() override { return inner_->drained(); }
     bool lookDue() override { return inner_->lookDue(); }
+    bool lookIsDue() const override { return inner_->lookIsDue(); }
     std::string describe() override { return inner_->describe(); }
     ModemLines modemLines() override { return inner_->modemLines(); }
     void refreshModemLines(int waitMs) override { inner_->refreshModemLines(waitMs); }

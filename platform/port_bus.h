@@ -44,6 +44,11 @@ public:
     virtual void serviceIfDue() { service(); }
     // True while the device holds its interrupt line up.
     virtual bool interruptAsserted() const { return false; }
+    // Whether the next interrupt point in the program's work may bring the device
+    // something new: false only while it holds nothing unread and its look at the host
+    // is not due, so that work between now and then cannot be told from work done at
+    // once.
+    virtual bool inputMayArrive() const { return true; }
     // A descriptor that becomes readable when the device has something new, or -1.
     virtual int inputFd() const { return -1; }
     // Output the host has not taken yet (a line that runs ahead of its caller as far as
@@ -159,6 +164,15 @@ public:
             return false;
         }
         return runDueInterrupts();
+    }
+
+    // Whether an interrupt point now may bring a device's input (see
+    // PortDevice::inputMayArrive).
+    bool inputMayArrive() const
+    {
+        for (const auto& d : devices_)
+            if (d.device->interruptAsserted() || d.device->inputMayArrive()) return true;
+        return false;
     }
 
     // The first descriptor a device waits on, or -1 (for the platform's waiter).

@@ -26,6 +26,7 @@ public:
     void refresh() override;
     int inputFd() const override { return inner_->inputFd(); }
     void inputMayBeWaiting() override;
+    bool keysMayCome() override { return publisher_->keysMayCome() || inner_->keysMayCome(); }
     void suspend() override;
     void resume() override;
     void bell() override;

@@ -263,15 +263,30 @@ void TerminalConsole::pump()
     if (broken_) decoder_.flush();
 }
 
-bool TerminalConsole::lookDue()
+namespace {
+std::int64_t coarseNowMs()
 {
     timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    const std::int64_t now = static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
-    if (!lookNow_ && now - lastLookMs_ < kLookIntervalMs) return false;
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+}  // namespace
+
+bool TerminalConsole::lookIsDue() const { return lookNow_ || coarseNowMs() - lastLookMs_ >= kLookIntervalMs; }
+
+bool TerminalConsole::lookDue()
+{
+    if (!lookIsDue()) return false;
     lookNow_ = false;
-    lastLookMs_ = now;
+    lastLookMs_ = coarseNowMs();
     return true;
+}
+
+bool TerminalConsole::keysMayCome()
+{
+    // A console that never started finds no key.
+    if (!started()) return false;
+    return decoder_.hasKey() || decoder_.deadline().has_value() || lookIsDue();
 }
 
 std::optional<PcKey> TerminalConsole::peekKey()

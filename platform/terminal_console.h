@@ -45,6 +45,7 @@ public:
     void refresh() override;
     int inputFd() const override { return broken_ || released_ ? -1 : fd_.get(); }
     void inputMayBeWaiting() override { lookNow_ = true; }
+    bool keysMayCome() override;
     // While the program works (shows a screen) the keyboard is looked at this often at
     // most: each look is a system call.
     static constexpr int kLookIntervalMs = 2;
@@ -70,6 +71,7 @@ private:
     void writeHeldNotes();
     void pump();
     bool lookDue();
+    bool lookIsDue() const;
     void readAvailable();
     void reclaimForeground();
     void querySize();

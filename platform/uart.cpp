@@ -126,7 +126,7 @@ std::uint8_t Uart::read(std::uint16_t port)
         if ((ier_ & 0x01) && dataReady()) {
             // Below the trigger level it is the character timeout that speaks.
             static constexpr std::size_t kTriggers[4] = {1, 4, 8, 14};
-            const bool belowTrigger = (fcr_ & 0x01) && rx_.size() - rxPos_ < kTriggers[fcr_ >> 6];
+            const bool belowTrigger = (fcr_ & 0x01) && rxCount_ - rxPos_ < kTriggers[fcr_ >> 6];
             return static_cast<std::uint8_t>(fifo | (belowTrigger ? 0x0C : 0x04));
         }
         if ((ier_ & 0x08) && (msr_ & 0x0F)) return fifo;
@@ -178,6 +178,15 @@ std::size_t Uart::writeBlock(std::uint16_t port, std::string_view bytes)
     // The FIFO takes what fits; the program sends the rest after the next THRE.
     const std::size_t n = txCount_ < txRoom_ ? std::min(bytes.size(), txRoom_ - txCount_) : 0;
     if (n == 0) return 0;
+    // A long burst into an empty FIFO goes to the line as it is, copied once rather than
+    // into the FIFO and again into the line; what may follow it is what the line has
+    // room for then, as when the FIFO is handed on.
+    if (txCount_ == 0 && n >= kHandOnAtOnce && (msr_ & kMsrDcd)) {
+        line_->send(bytes.substr(0, n));
+        lineDrained_ = false;
+        lookAtLine();
+        return n;
+    }
     std::copy_n(bytes.data(), n, tx_.data() + txCount_);
     txCount_ += n;
     lineDrained_ = false;
@@ -192,8 +201,7 @@ void Uart::service()
     }
     line_->flush(0);
     if (!dataReady()) {
-        rx_.resize(kReceiveChunk);
-        rx_.resize(line_->receive(rx_.data(), rx_.size()));
+        rxCount_ = line_->receive(rx_.data(), rx_.size());
         rxPos_ = 0;
     }
     refreshModemLines();

@@ -55,6 +55,7 @@ public:
     }
     std::string describe() override;
     bool interruptAsserted() const override;
+    bool inputMayArrive() const override { return dataReady() || line_->lookIsDue(); }
     int inputFd() const override { return line_->inputFd(); }
     bool holdsOutput() const override
     {
@@ -68,11 +69,13 @@ public:
 
     // The most bytes the transmitter queues before it waits for the line.
     static constexpr std::size_t kTransmitQueue = 65536;
+    // A burst at least this long into an empty FIFO goes to the line at once.
+    static constexpr std::size_t kHandOnAtOnce = 4096;
     // Bytes taken from the line at one interrupt point.
     static constexpr std::size_t kReceiveChunk = 4096;
 
 private:
-    bool dataReady() const { return rxPos_ < rx_.size(); }
+    bool dataReady() const { return rxPos_ < rxCount_; }
     std::uint8_t lineStatus();
     std::uint8_t takeModemStatus();
     void refreshModemLines();
@@ -87,8 +90,8 @@ private:
     std::uint8_t msr_ = 0;        // status lines in bits 4-7, their changes in 0-3
     std::uint8_t lastRbr_ = 0;
     long speedSet_ = 0;
-    std::string rx_;              // received and not yet read by the program
-    std::size_t rxPos_ = 0;
+    std::array<char, kReceiveChunk> rx_;  // rx_[rxPos_ .. rxCount_) received, not yet read
+    std::size_t rxPos_ = 0, rxCount_ = 0;
     std::array<char, kTransmitQueue> tx_;  // transmitted and not yet handed to the line
     std::size_t txCount_ = 0;
     std::size_t txRoom_ = kTransmitQueue;  // what the FIFO may hold as the line stands

@@ -1,12 +1,15 @@
 #include "platform/video.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 namespace hw {
 
 namespace {
 
-constexpr int idx(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
 constexpr bool onScreen(int row, int col)
 {
     return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
@@ -19,7 +22,11 @@ constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-VideoMemory::VideoMemory() { cells_.fill(Cell{}); }
+VideoMemory::VideoMemory()
+{
+    cells_.fill(Cell{});
+    for (int r = 0; r < kScreenRows; ++r) rowAt_[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+}
 
 Cell VideoMemory::cell(int row, int col) const
 {
@@ -49,7 +56,19 @@ void VideoMemory::writeRun(int row, int col, std::string_view chars, std::uint8_
     if (!onScreen(row, col)) return;
     const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(kScreenCols - col + 1));
     Cell* at = &cells_[idx(row, col)];
-    for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(chars[i]), attr};
+    const auto* from = reinterpret_cast<const std::uint8_t*>(chars.data());
+    std::size_t i = 0;
+    // Four cells at a time: the characters spread to every other byte, the attribute
+    // between them (in memory order, which the little-endian hosts have).
+    const std::uint64_t attrs = 0x0100010001000100ull * attr;
+    for (; std::endian::native == std::endian::little && i + 4 <= n; i += 4) {
+        const std::uint64_t c = std::uint64_t{from[i]} | std::uint64_t{from[i + 1]} << 16 |
+                                std::uint64_t{from[i + 2]} << 32 | std::uint64_t{from[i + 3]} << 48;
+        const std::uint64_t four = c | attrs;
+        static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
+        std::memcpy(static_cast<void*>(at + i), &four, 8);
+    }
+    for (; i < n; ++i) at[i] = Cell{from[i], attr};
     ++generation_;
 }
 
@@ -58,8 +77,8 @@ void VideoMemory::scrollUp(int top, int bottom, Cell blank)
     top = std::max(top, 1);
     bottom = std::min(bottom, kScreenRows);
     if (top > bottom) return;
-    for (int r = top; r < bottom; ++r)
-        std::copy_n(&cells_[idx(r + 1, 1)], kScreenCols, &cells_[idx(r, 1)]);
+    // The rows' order changes, not their cells: the top row's cells become the bottom's.
+    std::rotate(rowAt_.begin() + (top - 1), rowAt_.begin() + top, rowAt_.begin() + bottom);
     std::fill_n(&cells_[idx(bottom, 1)], kScreenCols, blank);
     ++generation_;
 }
@@ -109,49 +128,98 @@ void Teletype::recomputeAttribute()
 
 namespace {
 // Bytes the console shows as their glyphs, with nothing else to do: all but the
-// controls it acts on.
-constexpr bool shownAsGlyph(char c)
+// controls it acts on. A table, since long screens are looked at byte by byte here.
+constexpr std::array<bool, 256> kShownAsGlyph = [] {
+    std::array<bool, 256> t{};
+    t.fill(true);
+    for (const int control : {7, 8, 9, 10, 13, 27}) t[static_cast<std::size_t>(control)] = false;
+    return t;
+}();
+constexpr bool shownAsGlyph(char c) { return kShownAsGlyph[static_cast<unsigned char>(c)]; }
+
+// Where the run of glyphs that starts at `from` ends. Every control the console acts on
+// is below 32, so eight bytes at a time are passed over while none of them is.
+std::size_t glyphRunEnd(const char* data, std::size_t from, std::size_t n)
 {
-    switch (static_cast<unsigned char>(c)) {
-    case 7: case 8: case 9: case 10: case 13: case 27: return false;
-    default: return true;
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    std::size_t end = from;
+    while (end + 8 <= n) {
+        std::uint64_t x;
+        std::memcpy(&x, data + end, 8);
+        // A byte below 32 (its high bit clear) turns on its high bit here.
+        if (((x - 32 * kOnes) & ~x & kHighs) != 0) break;
+        end += 8;
     }
+    while (end < n && shownAsGlyph(data[end])) ++end;
+    return end;
 }
 }  // namespace
 
-// Runs of glyphs go in a row's piece at a time and a whole escape sequence in one step;
-// the rest, and a sequence that the next write finishes, byte by byte through put().
-// The screen comes out exactly as put() alone makes it.
+// Runs of glyphs go in a row's piece at a time, CR LF and a whole escape sequence in one
+// step each, colours without the general sequence's parsing; the rest, and a sequence
+// that the next write finishes, byte by byte through put(). The screen comes out
+// exactly as put() alone makes it.
 void Teletype::write(std::string_view bytes)
 {
     if (tap_) tap_(bytes);
     if (unseen_) return;
+    const char* const data = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        const char c = bytes[i];
+        const char c = data[i];
         if (esc_ == Esc::None && shownAsGlyph(c)) {
-            std::size_t end = i + 1;
-            while (end < n && shownAsGlyph(bytes[end])) ++end;
+            const std::size_t end = glyphRunEnd(data, i + 1, n);
             printableRun(bytes.substr(i, end - i));
             i = end;
             continue;
         }
-        if (esc_ == Esc::None && c == 27 && i + 1 < n && bytes[i + 1] == '[') {
+        if (esc_ == Esc::None && c == 27 && i + 1 < n && data[i + 1] == '[') {
             std::size_t end = i + 2;
-            while (end < n && end - (i + 2) < kMaxParameterBytes && isParameterByte(static_cast<std::uint8_t>(bytes[end])))
+            bool numbersOnly = true;
+            while (end < n && end - (i + 2) < kMaxParameterBytes && isParameterByte(static_cast<std::uint8_t>(data[end]))) {
+                numbersOnly = numbersOnly && data[end] != '?' && data[end] != '=';
                 ++end;
-            if (end < n && !isParameterByte(static_cast<std::uint8_t>(bytes[end]))) {
+            }
+            if (end < n && !isParameterByte(static_cast<std::uint8_t>(data[end]))) {
                 holdToWindow();
-                runSequence(bytes.substr(i + 2, end - (i + 2)), static_cast<std::uint8_t>(bytes[end]));
+                const std::string_view params = bytes.substr(i + 2, end - (i + 2));
+                if (data[end] == 'm' && numbersOnly) colours(params);
+                else runSequence(params, static_cast<std::uint8_t>(data[end]));
                 i = end + 1;
                 continue;
             }
+        }
+        if (esc_ == Esc::None && c == '\r' && i + 1 < n && data[i + 1] == '\n') {
+            holdToWindow();
+            video_.setCursor(video_.cursorRow(), 1);
+            lineFeed();
+            i += 2;
+            continue;
         }
         put(static_cast<std::uint8_t>(c));
         ++i;
     }
     holdToWindow();
+}
+
+// SGR made only of numbers and semicolons, as screens send their colours: each number
+// as it is read, at most the sixteen the general parsing keeps, then the attribute
+// once.
+void Teletype::colours(std::string_view params)
+{
+    int value = 0, count = 0;
+    for (const char c : params) {
+        if (c == ';') {
+            if (count < 16) sgr(value);
+            ++count;
+            value = 0;
+        } else {
+            value = std::min(value * 10 + (c - '0'), 9999);
+        }
+    }
+    if (count < 16) sgr(value);
+    recomputeAttribute();
 }
 
 // What put() does with each of the characters, a row's piece at a time.

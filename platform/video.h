@@ -54,7 +54,10 @@ public:
     std::uint64_t generation() const { return generation_; }
 
 private:
+    int idx(int row, int col) const { return rowAt_[static_cast<std::size_t>(row - 1)] * kScreenCols + (col - 1); }
     std::array<Cell, kScreenRows * kScreenCols> cells_;
+    // Where each screen row's cells are kept, so that a scroll moves no cells.
+    std::array<std::uint8_t, kScreenRows> rowAt_;
     int row_ = 1, col_ = 1;
     bool cursorVisible_ = true;
     int cursorStart_ = 6, cursorEnd_ = 7;
@@ -100,6 +103,7 @@ private:
     void lineFeed();
     void escape(std::uint8_t byte);
     void runSequence(std::string_view params, std::uint8_t final);
+    void colours(std::string_view params);
     static constexpr bool isParameterByte(std::uint8_t b)
     {
         return (b >= '0' && b <= '9') || b == ';' || b == '?' || b == '=';

@@ -45,7 +45,7 @@ long changesOfAWholeConversion()
 TEST(ConvertFaults, AFailedChangeLeavesTheOldSetOrTheNew)
 {
     const long steps = changesOfAWholeConversion();
-    ASSERT_GT(steps, 40);
+    ASSERT_GT(steps, 30);  // every file made, written, flushed and renamed, and the journal
     int oldSets = 0, newSets = 0;
     for (long step = 1; step <= steps; ++step) {
         ConvertDir d;
@@ -100,12 +100,14 @@ TEST(ConvertFaults, AShortWriteIsAFailureWithNothingChanged)
     ConvertDir d;
     d.putClub();
     const auto before = d.snapshot();
-    // The note of the work files is made, written and flushed first; then USERS.NEW.
-    d.files.faults.plan({6, FaultKind::ShortWrite, 28});
+    // The note of the work files is made and written first (it is flushed with the set);
+    // then USERS.NEW, made and written whole.
+    d.files.faults.plan({4, FaultKind::ShortWrite, 28});
     const ConvertOutcome out = d.convert();
     d.files.faults.clear();
     EXPECT_EQ(out.code, ConvertExit::FileError);
-    EXPECT_EQ(out.message.rfind("writing record 2 of ", 0), 0u) << out.message;
+    EXPECT_EQ(out.message.rfind("writing ", 0), 0u) << out.message;
+    EXPECT_NE(out.message.find("USERS.NEW: Disk full (61)"), std::string::npos) << out.message;
     EXPECT_EQ(d.snapshot(), before);
 }
 

@@ -41,6 +41,9 @@ public:
     void resume() override { suspended = false; }
     void bell() override { ++bells; }
     bool headless() const override { return headlessConsole; }
+    // A console that looks at its keyboard now and then, as a terminal does: keys typed
+    // between looks wait for the next. By default every look finds what was typed.
+    bool keysMayCome() override { return !looksNowAndThen || !keys.empty(); }
     void tellSysop(std::string_view line) override { notes.emplace_back(line); }
 
     std::deque<PcKey> keys;
@@ -49,6 +52,7 @@ public:
     std::vector<std::string> writes;  // each write to the local screen, as it came
     bool suspended = false;
     bool headlessConsole = false;
+    bool looksNowAndThen = false;
     int bells = 0;
 };
 

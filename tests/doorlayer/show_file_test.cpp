@@ -177,6 +177,62 @@ TEST_F(ShowFile, AtMarkerAsksForAKeyAndCannotBeAborted)
     EXPECT_EQ(console.written.compare(2, 1, std::string(1, '\0')), 0);
 }
 
+// While no key can come, lines go out a page's share at a time; what both screens get
+// and where the prompts stand must be what a line at a time gives.
+struct ManyLinesCase {
+    const char* name;
+    std::string bytes;
+    int pageLength;
+    std::string typedFirst;            // waiting before the display starts
+    std::deque<std::string> answers;   // to the prompt
+    std::string prompt = kMore;
+    bool fewerPieces = true;           // false where a line at a time is all there is
+};
+
+void PrintTo(const ManyLinesCase& c, std::ostream* os) { *os << c.name; }
+
+class ManyLines : public ShowFile, public ::testing::WithParamInterface<ManyLinesCase> {
+protected:
+    std::string showOnce(bool nowAndThen)
+    {
+        const ManyLinesCase& c = GetParam();
+        console.written.clear();
+        console.writes.clear();
+        console.looksNowAndThen = nowAndThen;
+        kit.session.pageLength = c.pageLength;
+        answered_ = 0;
+        answer(c.prompt, c.answers);
+        type(c.typedFirst);
+        SHOWFILE(kit, "NEWS");
+        return console.written + "|lines " + std::to_string(kit.session.lineCount);
+    }
+};
+
+TEST_P(ManyLines, GoOutAsALineAtATimeWould)
+{
+    file("NEWS", GetParam().bytes);
+    const std::string lineByLine = showOnce(false);
+    const std::size_t lineWrites = console.writes.size();
+    const std::string manyAtOnce = showOnce(true);
+    EXPECT_EQ(manyAtOnce, lineByLine);
+    if (GetParam().fewerPieces) {
+        EXPECT_LT(console.writes.size(), lineWrites);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ManyLines,
+    ::testing::Values(ManyLinesCase{"PagesAnsweredYesThenNo", lines(40), 7, "", {"Y", "Y", "N"}},
+                      ManyLinesCase{"ContinuousAfterThePrompt", lines(60), 9, "", {"C"}},
+                      ManyLinesCase{"Redisplay", lines(20), 6, "", {"R", "Y", "Y", "Y", "Y", "Y"}},
+                      ManyLinesCase{"NoPageLength", lines(300), 0, "", {}},
+                      ManyLinesCase{"BraceMarker", "{" + lines(100), 10, "", {}},
+                      ManyLinesCase{"AtMarker", "@" + lines(30), 8, "", {"x", "x", "x"}, "Press [Any Key] To Continue "},
+                      ManyLinesCase{"LinesAcrossBlocks", lines(50, std::string(70, 'w') + " "), 12, "", {"Y", "Y", "Y", "Y"}},
+                      ManyLinesCase{"AbortTypedFirst", lines(50), 20, "\x0b", {}, kMore, false},
+                      ManyLinesCase{"KeysTypedFirstAreSwallowed", lines(50), 100, "ab", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class AbortKey : public ShowFile, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AbortKey, EndsTheDisplay)
