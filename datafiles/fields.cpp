@@ -88,4 +88,17 @@ std::string_view trimTrailingBlanks(std::string_view text)
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
+PaddedText::PaddedText(std::string_view text, std::size_t width)
+    : padded_(text.substr(0, width)), length_(text.size()), fits_(text.size() <= width)
+{
+    padded_.resize(width, ' ');
+}
+
+bool PaddedText::heldBy(std::string_view field) const
+{
+    if (!fits_) return false;
+    if (field.size() == padded_.size()) return field == padded_;
+    return field.size() >= length_ && field == std::string_view(padded_).substr(0, field.size());
+}
+
 }  // namespace hw

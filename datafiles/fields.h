@@ -35,4 +35,21 @@ std::string trimBlanks(std::string_view text);
 // Without blanks at the end.
 std::string_view trimTrailingBlanks(std::string_view text);
 
+// A text sought in one field of many records: laid out once as the field would hold it,
+// padded with blanks to the field's width, so that each record costs one comparison of
+// its bytes rather than a search for its last non-blank.
+class PaddedText {
+public:
+    PaddedText(std::string_view text, std::size_t width);
+    // Whether the field holds the text followed by nothing but blanks; a text longer than
+    // the field is in none. A field cut short (the end of a short buffer) holds the text
+    // when its bytes are the text and blanks as far as they go.
+    bool heldBy(std::string_view field) const;
+
+private:
+    std::string padded_;
+    std::size_t length_;
+    bool fits_;
+};
+
 }  // namespace hw

@@ -122,10 +122,11 @@ MailCounts countMail(const RecordFile& msgsIdx, std::string_view nameCapitals,
 {
     MailCounts counts;
     const auto length = static_cast<std::size_t>(msgsIdx.recordLength());
+    const PaddedText addressee = addresseeText(nameCapitals);
     readBlocks(msgsIdx, 2, lastMessageRecord(msgsIdx), [&](long, std::string_view block, long count) {
         for (long i = 0; i < count; ++i) {
             const std::string_view record = block.substr(static_cast<std::size_t>(i) * length, length);
-            if (!recordAddressedTo(record, nameCapitals)) continue;
+            if (!recordAddressedTo(record, addressee)) continue;
             const float state = recordState(record);
             if (state == kStateNew) ++counts.fresh;
             if (state == kStateRead) ++counts.saved;

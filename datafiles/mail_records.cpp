@@ -69,10 +69,15 @@ std::string MessageLineRecord::encode() const { return encodeRecord(header ? kLi
 
 bool recordAddressedTo(std::string_view record, std::string_view nameCapitals)
 {
-    if (nameCapitals.size() > kToField.width || record.size() < kToField.offset + kToField.width) return false;
-    const std::string_view field = fieldBytes(record, kToField);
-    return field.substr(0, nameCapitals.size()) == nameCapitals &&
-           field.find_first_not_of(' ', nameCapitals.size()) == std::string_view::npos;
+    return recordAddressedTo(record, addresseeText(nameCapitals));
+}
+
+PaddedText addresseeText(std::string_view nameCapitals) { return PaddedText(nameCapitals, kToField.width); }
+
+bool recordAddressedTo(std::string_view record, const PaddedText& addressee)
+{
+    if (record.size() < kToField.offset + kToField.width) return false;
+    return addressee.heldBy(fieldBytes(record, kToField));
 }
 
 float recordState(std::string_view record) { return getSingle(record, kStateField.offset); }

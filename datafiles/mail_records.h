@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/fields.h"
+
 namespace hw {
 
 inline constexpr std::string_view kMsgsDatName = "MSGS.DAT";
@@ -67,6 +69,10 @@ struct MessageLineRecord {
 // index that would spend most of their time decoding fields they never look at: whether
 // the to field, trailing blanks removed, is this name, and the state.
 bool recordAddressedTo(std::string_view record, std::string_view nameCapitals);
+// The same for a scan that asks it of every record: the name laid out once as the to
+// field holds it (addresseeText).
+PaddedText addresseeText(std::string_view nameCapitals);
+bool recordAddressedTo(std::string_view record, const PaddedText& addressee);
 float recordState(std::string_view record);
 
 // The same for any text field of a message record, full width as its bytes stand, and the

@@ -41,4 +41,9 @@ bool nameMatches(std::string_view nameField, std::string_view key)
     return !isDeletedName(nameField) && trimTrailingBlanks(nameField) == key;
 }
 
+NameKey::NameKey(std::string_view key)
+    : padded_(key, kNameWidth), sought_(!isDeletedName(key) && (key.empty() || key.back() != ' '))
+{
+}
+
 }  // namespace hw

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/fields.h"
+
 namespace hw {
 
 // Small letters a to z made capitals; every other byte (the code page 437 letters
@@ -29,5 +31,19 @@ long freeListLink(std::string_view nameField);
 // Whether a name field holds the member with this key (from memberKey). A deleted record
 // holds nobody, whatever name is sought.
 bool nameMatches(std::string_view nameField, std::string_view key);
+
+// The same test for a scan that asks it of every record of the index: the key laid out
+// once as a name field holding it would be. heldBy(field) is nameMatches(field, key).
+class NameKey {
+public:
+    explicit NameKey(std::string_view key);
+    bool heldBy(std::string_view nameField) const { return sought_ && padded_.heldBy(nameField); }
+
+private:
+    PaddedText padded_;
+    // False for a key no field can hold: one that names a deleted record, or one ending in
+    // a blank, which a field loses when its trailing blanks are removed.
+    bool sought_;
+};
 
 }  // namespace hw

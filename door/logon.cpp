@@ -1,5 +1,7 @@
 #include "door/logon.h"
 
+#include <algorithm>
+
 #include "datafiles/fields.h"
 #include "datafiles/member_files.h"
 #include "screenkit/door_context.h"
@@ -37,25 +39,33 @@ bool memberHolds(FileLayer& files, long n, const std::string& key)
 // and taking it would give the caller someone else's record.
 int findCaller(DoorContext& d)
 {
-    RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
-    usersIdx.setReadAhead(kScanReadAhead);
+    const RecordFile usersIdx(d.kit.os.files, kUsersIdxName, kUsersIdxLength);
     const std::string key = memberKey(d.caller.callerName);
+    const NameKey sought(key);
     // The dots go out sixteen records at a time, in one string: the caller gets the same
     // bytes as from a dot per record. A block is about a screen line of bytes (208 with
     // colour), so on a slow line a hang-up is seen and the local screen keeps up with
     // the caller's as closely as during a screen file.
     constexpr long kDotBlock = 16;
+    // The index is read a block of records at a time, each record looked at in place.
+    constexpr long kReadBlock = static_cast<long>(kScanReadAhead) / kUsersIdxLength;
     ScanDots dots(d.kit, 5);
+    std::string block;
     long firstUnshown = 2;
-    for (long n = 2; n <= d.highestRec; ++n) {
-        const std::string_view name = indexNameField(usersIdx.view(n));
-        const bool candidate = nameMatches(name, key);
-        // A candidate's dot is out before its member record is read, as it always was.
-        if (candidate || n - firstUnshown + 1 == kDotBlock) {
-            dots.add(n - firstUnshown + 1);
-            firstUnshown = n + 1;
+    for (long first = 2; first <= d.highestRec; first += kReadBlock) {
+        const long count = std::min(kReadBlock, d.highestRec - first + 1);
+        usersIdx.readRecords(first, count, block);
+        for (long i = 0; i < count; ++i) {
+            const long n = first + i;
+            const auto at = static_cast<std::size_t>(i) * kUsersIdxLength;
+            const bool candidate = sought.heldBy(indexNameField(std::string_view(block).substr(at, kUsersIdxLength)));
+            // A candidate's dot is out before its member record is read, as it always was.
+            if (candidate || n - firstUnshown + 1 == kDotBlock) {
+                dots.add(n - firstUnshown + 1);
+                firstUnshown = n + 1;
+            }
+            if (candidate && memberHolds(d.kit.os.files, n, key)) return static_cast<int>(n);
         }
-        if (candidate && memberHolds(d.kit.os.files, n, key)) return static_cast<int>(n);
     }
     dots.add(d.highestRec - firstUnshown + 1);
     return 0;
