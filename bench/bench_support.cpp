@@ -275,6 +275,34 @@ void printLeftOut(const std::string& text)
     std::fflush(stdout);
 }
 
+double catToUnixSocket(const std::string& file)
+{
+    const double t0 = nowMs();
+    UnixPair sp;
+    Process p({"/bin/cat", file}, "", {{1, sp.fd[1]}});
+    sp.closeEnd(1);
+    CallerEnd c(sp.fd[0]);
+    c.readToEnd();
+    const double t = nowMs() - t0;
+    if (const int code = p.wait(); code != 0) throw BenchFailure("cat exited with " + std::to_string(code));
+    return t;
+}
+
+void writeBytes(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw BenchFailure("cannot write " + path);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            throw BenchFailure("cannot write " + path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
 void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal)
 {
     const double ratio = limit > 0 ? door / limit : 0;

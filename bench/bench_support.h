@@ -130,6 +130,14 @@ struct BenchFailure : std::runtime_error {
 // than 0 is a BenchFailure.
 double timedRun(const std::vector<std::string>& argv, const std::string& workDir = "");
 
+// cat of `file` into a Unix stream socket, from cat's start until the reader has every
+// byte, in milliseconds: the limit for bytes a program sends a caller on that kind of
+// line. The figure holds cat's start-up, so a benchmark takes the difference of two files,
+// as it does for its program.
+double catToUnixSocket(const std::string& file);
+// Writes `bytes` to a new file at `path`, for cat to send.
+void writeBytes(const std::string& path, std::string_view bytes);
+
 // One row of a results table: what was measured, the two figures and their ratio.
 void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal);
 // The table's head, and the line under it that says what its figures leave out.

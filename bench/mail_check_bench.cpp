@@ -1,8 +1,12 @@
 // The log-on's new-mail check over an MSGS.IDX of 99,000 messages, the member's own at
-// the end: real calls of the door in a pseudo-terminal, timed from the password's Enter
-// to the mail report, with 99,000 messages and with none; the difference is what the
-// scan costs. Against it, in the same run, a plain sequential read of the same file
-// (64 KiB at a time, from the page cache). The three alternate; figures are medians.
+// the end: real calls of the door, headless, its caller on a Unix socket as a BBS hands
+// one over, timed from the password's Enter to the mail report, with 99,000 messages and
+// with none; the difference is what the scan costs. Against it, in the same run, what the
+// scan cannot do without: a plain sequential read of the same file (64 KiB at a time,
+// from the page cache), and cat of the bytes the caller received meanwhile into the same
+// kind of socket, less cat of those of the call with no mail (the scan's dots and their
+// erases, 14 bytes a message for the ANSI caller here). All alternate; figures are
+// medians.
 // Exits 1 when a call went wrong.
 //
 // Usage: mail_check_bench [--smoke] [--runs N]   (default 11 runs; --smoke: 2,000 messages, one run)
@@ -18,7 +22,6 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "tests/e2e/pty_session.h"
 #include "tests/rig/door_rig.h"
 #include "tests/rig/member_fixture.h"
 
@@ -59,23 +62,27 @@ void writeMail(DoorRig& rig, int messages)
     rig.writeFile("MSGS.DAT", dat);
 }
 
-// One call's milliseconds from the password's Enter to the mail report.
-double timedLogOn(const std::string& dir)
+// One call's milliseconds from the password's Enter to the mail report; what the caller
+// received meanwhile goes to `seen` when asked for.
+double timedLogOn(const std::string& dir, std::string* seen = nullptr)
 {
-    e2e::PtyOptions o;
-    o.argv = {HW_DOOR_BINARY, "HEARTWYN.CFG"};
-    o.workDir = dir;
-    e2e::PtySession call(o);
-    if (!call.waitForScreen("Password:")) throw bench::BenchFailure("no password prompt");
+    bench::UnixPair sp;
+    bench::Process p({HW_DOOR_BINARY, "--headless", "--line=fd:" + std::to_string(sp.fd[1]), "HEARTWYN.CFG"}, dir,
+                     {});
+    sp.closeEnd(1);
+    bench::CallerEnd c(sp.fd[0]);
+    c.expect("Password:", "the password prompt");
+    c.forget();
     const auto start = Clock::now();
-    call.send("PW\r");
-    if (!call.waitForScreen("since your last log-on.")) throw bench::BenchFailure("no mail report");
+    c.send("PW\r");
+    c.expect("since your last log-on.", "the mail report");
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    call.send(" ");
-    if (!call.waitForScreen("Command?")) throw bench::BenchFailure("no menu");
-    call.send("J\r");
-    const auto status = call.waitForExit();
-    if (!status || !status->exited || status->code != 0) throw bench::BenchFailure("the call did not end normally");
+    if (seen) *seen = c.text();
+    c.send(" ");
+    c.expect("Command? ", "the menu");
+    c.send("J\r");
+    c.readToEnd();
+    if (const int code = p.wait(); code != 0) throw bench::BenchFailure("the door exited with " + std::to_string(code));
     return ms;
 }
 
@@ -101,25 +108,40 @@ int main(int argc, char** argv)
     try {
         DoorRig empty, full;
         for (DoorRig* rig : {&empty, &full}) {
-            rig->writeDoor();
+            DropFile drop;
+            drop.line(1) = "COM1:";
+            drop.line(20) = "GR";  // an ANSI caller, who gets every dot in colour
+            rig->writeDoor({}, drop);
             TestMember member;
             member.record.password = "PW";
             seedMember(*rig, member);
         }
         writeMail(empty, 0);
         writeMail(full, messages);
+        std::string fullSeen, emptySeen;
+        timedLogOn(full.dir(), &fullSeen);
+        timedLogOn(empty.dir(), &emptySeen);
+        const std::string fullBytes = full.dir() + "/seen.bytes", emptyBytes = empty.dir() + "/seen.bytes";
+        bench::writeBytes(fullBytes, fullSeen);
+        bench::writeBytes(emptyBytes, emptySeen);
         const auto m = bench::alternate(opt.runs, {[&] { return timedLogOn(full.dir()); },
                                                    [&] { return timedLogOn(empty.dir()); },
-                                                   [&] { return readThrough(full.dir() + "/MSGS.IDX"); }});
-        std::printf("The log-on's mail check over %d messages (%.1f MB of MSGS.IDX) against a read of it (%d runs\n"
-                    "alternating, medians, the same log-on with no mail subtracted):\n\n",
+                                                   [&] { return readThrough(full.dir() + "/MSGS.IDX"); },
+                                                   [&] { return bench::catToUnixSocket(fullBytes); },
+                                                   [&] { return bench::catToUnixSocket(emptyBytes); }});
+        const double read = m[2], sent = m[3] - m[4];
+        std::printf("The log-on's mail check over %d messages (%.1f MB of MSGS.IDX) against a read of it and cat of\n"
+                    "the caller's bytes (%d runs alternating, medians, the same log-on with no mail subtracted, and cat\n"
+                    "of its bytes):\n\n",
                     messages, (messages + 1) * 136 / 1e6, opt.runs);
         bench::printHead();
-        bench::printRow("mail check at log-on", m[0] - m[1], m[2], "read MSGS.IDX", 2.0);
-        std::printf("\nLog-on to the mail report: %.1f ms with no mail, %.1f ms with %d messages\n", m[1], m[0],
+        bench::printRow("mail check at log-on", m[0] - m[1], read + sent, "read + cat", 2.0);
+        std::printf("\nThe limit: read MSGS.IDX %.3f ms, cat of the %zu more bytes the caller received %.3f ms\n", read,
+                    fullSeen.size() - emptySeen.size(), sent);
+        std::printf("Password to the mail report: %.1f ms with no mail, %.1f ms with %d messages\n", m[1], m[0],
                     messages);
-        bench::printLeftOut("a cold disk, and a remote caller, who receives every one of the scan's dots and their "
-                            "erases (about 400 KB for 99,000 messages) at the line's speed.");
+        bench::printLeftOut("a cold disk; a real line's speed, at which the scan's dots cost the caller line time "
+                            "(here the line is as fast as the socket).");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mail_check_bench: %s\n", e.what());
         return 1;
