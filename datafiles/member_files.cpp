@@ -318,7 +318,7 @@ MemberRecord updateMember(RecordFile& usersDat, long n, const std::function<void
     const MemberRecord before = readMember(usersDat, n);
     MemberRecord after = before;
     change(after);
-    usersDat.reserve(n);
+    usersDat.reserve(n, n);
     writeMember(usersDat, n, after);
     return before;
 }
@@ -331,7 +331,7 @@ MatchRecord updateMatch(RecordFile& matchDat, long n, const std::function<void(M
     const MatchRecord before = readMatch(matchDat, n);
     MatchRecord after = before;
     change(after);
-    matchDat.reserve(n);
+    matchDat.reserve(n, n);
     writeMatch(matchDat, n, after);
     return before;
 }

@@ -484,13 +484,15 @@ void RecordFile::requireWritable() const
     if (!writable_) fail(ErrorCode::PermissionDenied, "writing", name_);
 }
 
-void RecordFile::reserve(std::int64_t records)
+void RecordFile::reserve(std::int64_t records, std::int64_t from)
 {
     requireWritable();
-    if (records < 1) return;
+    from = std::max<std::int64_t>(from, 1);
+    if (records < from) return;
     if (const int err = files_->faults.point(FileChange::Resize)) failErrno(err, "making room in", name_);
+    const std::int64_t offset = (from - 1) * length_, length = (records - from + 1) * length_;
     int rc;
-    while ((rc = ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, records * length_)) != 0 && errno == EINTR) {}
+    while ((rc = ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, offset, length)) != 0 && errno == EINTR) {}
     if (rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) failErrno(errno, "making room in", name_);
 }
 

@@ -149,11 +149,14 @@ public:
     // Fails with PermissionDenied (70) naming the file when it is open for reading only:
     // an update asks this of every file it will write before it writes any.
     void requireWritable() const;
-    // Makes room on the disk for records 1 to `records` (holes included) without changing
-    // the file's length, so that a full disk fails here, before an update has written
-    // anything, rather than half-way through it. A file system that keeps no such reserve
-    // is left to the writes themselves (which undo themselves when they fail).
-    void reserve(std::int64_t records);
+    // Makes room on the disk for records `from` to `records` (holes included) without
+    // changing the file's length, so that a full disk fails here, before an update has
+    // written anything, rather than half-way through it. A file system that keeps no such
+    // reserve is left to the writes themselves (which undo themselves when they fail).
+    // An update of one record asks for that record alone: the file system's work grows
+    // with the range, and a large file's whole length costs a log-on a good part of its
+    // time.
+    void reserve(std::int64_t records, std::int64_t from = 1);
 
 private:
     // Counts the file among the guarded files the program has open (FileLayer), for the

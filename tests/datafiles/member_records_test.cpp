@@ -165,5 +165,19 @@ TEST(MemberNames, KeyIsTheStoredForm)
     EXPECT_FALSE(nameMatches("*DELETED* 5", "*DELETED* 5"));
 }
 
+// The index scan's key says of every field what nameMatches says, the fields that trim to
+// the key and those that almost do among them.
+TEST(MemberNames, ScanKeyAgreesWithNameMatches)
+{
+    const std::string keys[] = {"JOHN SMITH", "JOHN", "", "JOHN SMITH ", "*DELETED* 5", pad("A", 32) + "B",
+                                std::string(32, 'X')};
+    const std::string fields[] = {pad("JOHN SMITH", 32), pad("JOHN", 32), pad("", 32), pad("JOHN SMITHSON", 32),
+                                  pad(" JOHN SMITH", 32), pad("JOHN SMITH", 31) + "X", "JOHN SMITH" + std::string(22, '\0'),
+                                  pad("*DELETED* 5", 32), std::string(32, 'X'), "JOHN SMITH", "JOHN SMITH  ", "JOHN"};
+    for (const std::string& key : keys)
+        for (const std::string& field : fields)
+            EXPECT_EQ(NameKey(key).heldBy(field), nameMatches(field, key)) << "'" << key << "' in '" << field << "'";
+}
+
 }  // namespace
 }  // namespace hw

@@ -62,19 +62,31 @@ INSTANTIATE_TEST_SUITE_P(Batches, ScanDotsScreen,
                              return name;
                          });
 
-// A remote caller's log-on over twenty messages: every dot and every erase reach the line.
+// A remote caller's log-on: every dot and every erase reach the line, in the caller's
+// colour. 1,100 messages go out in several batches, each ending part-way through a cycle.
 TEST(ScanDots, TheCallerGetsEveryDotAndErase)
 {
-    DoorRig rig;
-    seedMember(rig, test::john());
-    for (int i = 0; i < 20; ++i) test::storeDirectly(rig.dir(), {"ROSE RED", "SAM SPADE", "12-19-2026", "08:00", "Hi", {"x"}});
-    DropFile drop;
-    drop.line(1) = "COM1:";
-    rig.writeDoor({}, drop);
-    rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ");
-    rig.expectCaller("Command? ").callerSend("J\r");
-    ASSERT_EQ(rig.run(), 0);
-    EXPECT_NE(rig.callerTranscript().find("Checking for new mail " + everyDot("", 20) + "\x1b["), std::string::npos);
+    const struct {
+        int messages;
+        bool ansi;
+    } cases[] = {{20, false}, {1100, true}};
+    for (const auto& c : cases) {
+        DoorRig rig;
+        seedMember(rig, test::john());
+        for (int i = 0; i < c.messages; ++i)
+            test::storeDirectly(rig.dir(), {"ROSE RED", "SAM SPADE", "12-19-2026", "08:00", "Hi", {"x"}});
+        DropFile drop;
+        drop.line(1) = "COM1:";
+        if (c.ansi) drop.line(20) = "GR";
+        rig.writeDoor({}, drop);
+        rig.expectCaller("Password:").callerSend("SECRET\r").expectCaller("since your last log-on.").callerSend(" ");
+        rig.expectCaller("Command? ").callerSend("J\r");
+        ASSERT_EQ(rig.run(), 0);
+        const std::string colour = c.ansi ? "\x1b[0;1;37m" : "";
+        EXPECT_NE(rig.callerTranscript().find("Checking for new mail " + everyDot(colour, c.messages) + "\x1b["),
+                  std::string::npos)
+            << c.messages;
+    }
 }
 
 }  // namespace

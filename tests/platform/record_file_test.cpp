@@ -1,6 +1,7 @@
 // Record writes that fail, files and directories that cannot be written, and the modes of
 // the files the programs create.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,28 @@ TEST(RecordWrites, RoomIsMadeWithoutLengtheningTheFile)
     files.faults.plan({1, FaultKind::Error, ENOSPC});
     EXPECT_EQ(describeFailure([&] { f.reserve(50); }), "61 making room in | " + dir.file("X.DAT"));
     files.faults.clear();
+}
+
+// Room is made for the records asked for, not for the whole file before them: a sparse
+// file of a thousand records gets about one record's blocks for its last.
+TEST(RecordWrites, RoomIsMadeForTheRangeAskedFor)
+{
+    FileLayer files;
+    test::TempDir dir;
+    dir.put("X.DAT", "");
+    RecordFile f(files, dir.file("X.DAT"), 1024);
+    ASSERT_EQ(::ftruncate(f.fd(), 1024 * 1024), 0);
+    const auto allocated = [&] {
+        struct stat st {};
+        ::fstat(f.fd(), &st);
+        return static_cast<long long>(st.st_blocks) * 512;
+    };
+    f.reserve(1024, 1024);
+    if (allocated() == 0) GTEST_SKIP() << "this file system keeps no reserve";
+    EXPECT_GE(allocated(), 1024);
+    EXPECT_LT(allocated(), 64 * 1024);
+    f.reserve(1024);
+    EXPECT_GE(allocated(), 1024 * 1024);
 }
 
 }  // namespace
