@@ -167,6 +167,12 @@ void CallerEnd::send(std::string_view bytes)
     }
 }
 
+void answerProbe(CallerEnd& c)
+{
+    c.expect("\x1b[6n", "the look at the caller's character set");
+    c.send("\x1b[1;3R");
+}
+
 TcpPair::TcpPair()
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -83,6 +83,11 @@ private:
     std::size_t matched_ = 0;
 };
 
+// Answers the door's look at a caller's character set as a terminal in code page 437 does
+// (the probe's two bytes took two columns), at once, so that the door's start does not
+// wait a second for an answer that never comes.
+void answerProbe(CallerEnd& c);
+
 // A connected pair of TCP sockets on the loopback interface: [0] accepted, [1] the
 // client that connected.
 struct TcpPair {

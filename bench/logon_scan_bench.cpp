@@ -88,6 +88,7 @@ double logOn(const Club& club, std::string* seen = nullptr)
               {});
     sp.closeEnd(1);
     CallerEnd c(sp.fd[0]);
+    answerProbe(c);
     step(c, "Password:", 1);
     const double t = nowMs() - t0;
     if (seen) *seen = c.text();

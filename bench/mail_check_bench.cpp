@@ -71,6 +71,7 @@ double timedLogOn(const std::string& dir, std::string* seen = nullptr)
                      {});
     sp.closeEnd(1);
     bench::CallerEnd c(sp.fd[0]);
+    bench::answerProbe(c);
     c.expect("Password:", "the password prompt");
     c.forget();
     const auto start = Clock::now();
