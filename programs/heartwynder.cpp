@@ -353,6 +353,7 @@ int runCall(const DoorOptions& o, hw::FileLayer& files)
     {
         hw::DoorContext door(platform);
         if (o.line) door.kit.chosenLine = o.lineText;
+        else if (hw::lookAtStandardInput().socket) door.kit.chosenLine = "stdio (a socket on standard input)";
         door.kit.dropFile = o.dropFile;
         door.kit.nodeOption = o.node;
         door.kit.sysop.pageCommand = o.pageCommand;
