@@ -226,7 +226,7 @@ void Teletype::recomputeAttribute()
 
 // Runs of glyphs go in a row's piece at a time, CR LF and a whole escape sequence in one
 // step each, colours without the general sequence's parsing; the rest, and a sequence
-// that the next write finishes, byte by byte through put(). The screen comes out
+// that the next write finishes, byte by byte through step(). The screen comes out
 // exactly as step() alone makes it.
 void Teletype::draw(std::string_view bytes)
 {

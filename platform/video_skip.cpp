@@ -1,21 +1,12 @@
 #include "platform/video_skip.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "platform/video.h"
 
 namespace hw {
-
-std::size_t colourSequenceEnd(std::string_view bytes, std::size_t at)
-{
-    if (at + 1 >= bytes.size() || bytes[at] != 27 || bytes[at + 1] != '[') return 0;
-    std::size_t end = at + 2;
-    while (end < bytes.size() && end - (at + 2) <= kMaxSequenceParameters &&
-           ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
-        ++end;
-    if (end >= bytes.size() || end - (at + 2) > kMaxSequenceParameters || bytes[end] != 'm') return 0;
-    return end + 1;
-}
 
 namespace {
 
@@ -35,11 +26,9 @@ public:
     TextSkip run(std::string_view bytes);
 
 private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     struct Point {
         std::size_t at;
         int row, col;
-        std::size_t lastReset;
     };
 
     // The teletype's own moves (Teletype::holdToWindow, lineFeed): `at` is where
@@ -59,7 +48,7 @@ private:
     }
     void scrolled(std::size_t at)
     {
-        ring_[scrolls_ % ring_.size()] = Point{at, row_, col_, lastReset_};
+        ring_[scrolls_ % ring_.size()] = Point{at, row_, col_};
         ++scrolls_;
     }
     // Glyphs written here stay inside the window.
@@ -78,7 +67,6 @@ private:
 
     int row_, col_;
     TextWindow w_;
-    std::size_t lastReset_ = kNone;
     // The last rows-of-the-window-plus-one scrolls, oldest first from scrolls_ on.
     std::array<Point, kScreenRows + 1> ring_;  // only the entries written are read
     std::size_t scrolls_ = 0;
@@ -93,6 +81,12 @@ TextSkip CursorScan::run(std::string_view bytes)
         const char c = data[i];
         if (shownAsGlyph(c)) {
             const std::size_t end = glyphRunEnd(data, i + 1, n);
+            // Most runs stay inside the row the cursor is on, in the window.
+            if (row_ >= w_.top && row_ <= w_.bottom && col_ + static_cast<int>(end - i) <= kScreenCols) {
+                col_ += static_cast<int>(end - i);
+                i = end;
+                continue;
+            }
             while (i < end) {
                 hold(i);
                 if (!inWindow()) break;
@@ -101,6 +95,13 @@ TextSkip CursorScan::run(std::string_view bytes)
                 cells(static_cast<int>(take), i);
             }
             if (i < end) break;
+            continue;
+        }
+        if (c == 27) {
+            const std::size_t end = colourSequenceEnd(bytes, i);
+            if (end == 0) break;
+            hold(i);
+            i = end;
             continue;
         }
         if (c == '\r' || c == '\n' || c == '\b' || c == '\t') {
@@ -113,11 +114,7 @@ TextSkip CursorScan::run(std::string_view bytes)
             ++i;
             continue;
         }
-        const std::size_t end = colourSequenceEnd(bytes, i);
-        if (end == 0) break;
-        hold(i);
-        if (resetsColours(bytes, i)) lastReset_ = i;
-        i = end;
+        break;
     }
     TextSkip skip;
     skip.end = i;
@@ -128,8 +125,17 @@ TextSkip CursorScan::run(std::string_view bytes)
         skip.from = p.at;
         skip.row = p.row;
         skip.col = p.col;
-        skip.coloursReset = p.lastReset != kNone;
-        skip.coloursFrom = skip.coloursReset ? p.lastReset : 0;
+        // Every ESC the scan passed begins a colour sequence: the last that resets them
+        // all is found from `from` back.
+        for (std::size_t before = p.at; const void* esc = ::memrchr(data, 27, before);) {
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(esc) - data);
+            if (resetsColours(bytes, at)) {
+                skip.coloursFrom = at;
+                skip.coloursReset = true;
+                break;
+            }
+            before = at;
+        }
     }
     return skip;
 }

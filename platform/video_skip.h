@@ -10,7 +10,9 @@
 // outside the window): from there on the teletype must interpret every byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,7 +31,8 @@ inline constexpr std::array<bool, 256> kShownAsGlyph = [] {
 constexpr bool shownAsGlyph(char c) { return kShownAsGlyph[static_cast<unsigned char>(c)]; }
 
 // Where the run of glyphs that starts at `from` ends. Every control the console acts on
-// is below 32, so eight bytes at a time are passed over while none of them is.
+// is below 32, so eight bytes at a time are looked at: the first byte below 32 among
+// them is found at once (the lowest one the subtraction flags is a true one).
 inline std::size_t glyphRunEnd(const char* data, std::size_t from, std::size_t n)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
@@ -37,9 +40,15 @@ inline std::size_t glyphRunEnd(const char* data, std::size_t from, std::size_t n
     while (end + 8 <= n) {
         std::uint64_t x;
         std::memcpy(&x, data + end, 8);
-        // A byte below 32 (its high bit clear) turns on its high bit here.
-        if (((x - 32 * kOnes) & ~x & kHighs) != 0) break;
-        end += 8;
+        const std::uint64_t below32 = (x - 32 * kOnes) & ~x & kHighs;
+        if (below32 == 0) {
+            end += 8;
+            continue;
+        }
+        static_assert(std::endian::native == std::endian::little, "the byte order the flags are read in");
+        const std::size_t at = end + static_cast<std::size_t>(std::countr_zero(below32) >> 3);
+        if (!shownAsGlyph(data[at])) return at;
+        end = at + 1;
     }
     while (end < n && shownAsGlyph(data[end])) ++end;
     return end;
@@ -49,9 +58,36 @@ inline std::size_t glyphRunEnd(const char* data, std::size_t from, std::size_t n
 // paths take only sequences within it.
 inline constexpr std::size_t kMaxSequenceParameters = 64;
 
+// Where the digits and semicolons from `from` on end, `n` at the most; eight bytes at a
+// time, each byte tested on its own (no borrow runs from one into the next).
+inline std::size_t numbersEnd(const char* data, std::size_t from, std::size_t n)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080, kLows = ~kHighs;
+    while (from + 8 <= n) {
+        std::uint64_t x;
+        std::memcpy(&x, data + from, 8);
+        // '0'-'9' become 0-9 and ';' 11; every byte outside '0'-'?' becomes 16 or more.
+        const std::uint64_t y = x ^ (0x30 * kOnes);
+        const std::uint64_t atLeast10 = (((y & kLows) + (0x80 - 10) * kOnes) | y) & kHighs;
+        const std::uint64_t z = y ^ (11 * kOnes);
+        const std::uint64_t semicolon = ~(((z & kLows) + kLows) | z) & kHighs;
+        const std::uint64_t other = atLeast10 & ~semicolon;
+        if (other != 0) return from + static_cast<std::size_t>(std::countr_zero(other) >> 3);
+        from += 8;
+    }
+    while (from < n && ((data[from] >= '0' && data[from] <= '9') || data[from] == ';')) ++from;
+    return from;
+}
+
 // Where the colour sequence (ESC [ digits and semicolons m) at `at` ends, just past
 // its 'm'; 0 when the bytes there are not a whole one within the bound.
-std::size_t colourSequenceEnd(std::string_view bytes, std::size_t at);
+inline std::size_t colourSequenceEnd(std::string_view bytes, std::size_t at)
+{
+    if (at + 1 >= bytes.size() || bytes[at] != 27 || bytes[at + 1] != '[') return 0;
+    const std::size_t first = at + 2, last = std::min(bytes.size(), first + kMaxSequenceParameters + 1);
+    const std::size_t end = numbersEnd(bytes.data(), first, last);
+    return end < last && bytes[end] == 'm' ? end + 1 : 0;
+}
 
 struct TextWindow {
     int top = 1, bottom = 25;
