@@ -23,6 +23,15 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kOldFiles = {"USERS.DAT", "MSGS.DAT", "MSGS.IDX"};
 
+// A text number of the old mail files, five characters: with the blank for its sign while
+// that fits, without it past 9999 (the old readers take both), so that all 33,000
+// messages and 66,000 lines are counted, not the first digits of their numbers.
+std::string mailNumber(int n)
+{
+    const std::string signed_ = " " + std::to_string(n);
+    return signed_.size() <= 5 ? signed_ : std::to_string(n);
+}
+
 std::string doorName(int n) { return "DOOR" + std::to_string(n) + "-" + std::to_string(n); }
 
 void put(const std::string& path, const std::string& bytes)
@@ -52,12 +61,12 @@ void writeOldClub(const std::string& dir, int members, int messages)
         users += m.bytes();
     }
     constexpr int kLinesEach = 2;
-    std::string idx = oldMailHeader(" " + std::to_string(messages + 2));
-    std::string dat = oldMailHeader(" " + std::to_string(messages * kLinesEach + 2));
+    std::string idx = oldMailHeader(mailNumber(messages + 2));
+    std::string dat = oldMailHeader(mailNumber(messages * kLinesEach + 2));
     for (int k = 0; k < messages; ++k) {
         const int from = 2 + (k * 7) % members, to = 2 + (k * 13 + 5) % members;
         OldMessage msg;
-        msg.firstLine = " " + std::to_string(2 + k * kLinesEach);
+        msg.firstLine = mailNumber(2 + k * kLinesEach);
         msg.from = doorName(from);
         msg.to = doorName(to);
         msg.date = "12-01-2026";
@@ -78,11 +87,15 @@ void freshCopy(const std::string& club, const std::string& dir)
     fs::copy(club, dir);
 }
 
-double convert(const std::string& club, const std::string& dir)
+double convert(const std::string& club, const std::string& dir, int messages)
 {
     freshCopy(club, dir);
     const double t = timedRun({HW_HWCVT_BINARY, "--headless"}, dir);
     if (!fs::exists(dir + "/USERS.IDX")) throw BenchFailure("HWCVT wrote no USERS.IDX");
+    // Every message converted, the header's record and 136 bytes each.
+    const auto converted = static_cast<int>(fs::file_size(dir + "/MSGS.IDX") / 136) - 1;
+    if (converted != messages)
+        throw BenchFailure("HWCVT converted " + std::to_string(converted) + " messages of " + std::to_string(messages));
     return t;
 }
 
@@ -114,7 +127,7 @@ int main(int argc, char** argv)
         const std::string club = rig.dir() + "/club", dir = rig.dir() + "/run";
         fs::create_directory(club);
         writeOldClub(club, members, messages);
-        const auto m = alternate(opt.runs, {[&] { return convert(club, dir); }, [&] { return copy(club, dir, false); },
+        const auto m = alternate(opt.runs, {[&] { return convert(club, dir, messages); }, [&] { return copy(club, dir, false); },
                                             [&] { return copy(club, dir, true); }});
         std::printf("HWCVT over an old club of %d members and %d messages of two lines (%d runs alternating, "
                     "medians):\n\n",

@@ -17,6 +17,8 @@ struct Place {
     std::size_t width;
 };
 constexpr Place kName{5, 17, 32}, kDoorName{7, 17, 18}, kLastDate{9, 17, 10}, kLastTime{9, 47, 5};
+constexpr std::string_view kBlanks = "                                ";  // the widest place
+static_assert(kBlanks.size() == kName.width);
 
 }  // namespace
 
@@ -60,7 +62,7 @@ void ConvertScreen::member(const OldMemberRecord& m)
         {kName, &m.name}, {kDoorName, &m.doorName}, {kLastDate, &m.lastDate}, {kLastTime, &m.lastTime}};
     for (const auto& [place, text] : fields) {
         screen_.locate(place.row, place.col);
-        screen_.print(std::string(place.width, ' '));
+        screen_.print(kBlanks.substr(0, place.width));
         screen_.locate(place.row, place.col);
         screen_.printLine(*text);
     }

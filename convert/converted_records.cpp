@@ -52,10 +52,15 @@ std::string convertedMatchHeader(long lastMember)
 
 std::string convertedMatchRecord(const OldMemberRecord& old)
 {
-    MatchRecord r;
-    r.name = old.name;
-    r.answers.fill(kUnansweredMatch);
-    return r.encode();
+    // Every converted member's record is this one with the member's name on it.
+    static const std::string unanswered = [] {
+        MatchRecord r;
+        r.answers.fill(kUnansweredMatch);
+        return r.encode();
+    }();
+    std::string record = unanswered;
+    setRawField(record, &MatchRecord::name, old.name);
+    return record;
 }
 
 std::string convertedLinesHeader(long nextFree)

@@ -32,11 +32,13 @@ std::string shown(std::string_view text)
 
 std::string quoted(std::string_view text) { return "\"" + shown(text) + "\""; }
 
-std::string recordOf(const OldFileImage& f, int length, long n)
+// The record's bytes, short or empty past the end of the image: the decoders read what is
+// missing as zeros.
+std::string_view recordOf(const OldFileImage& f, int length, long n)
 {
     const auto at = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length);
-    return fixedRecord(at < f.bytes.size() ? std::string_view(f.bytes).substr(at) : std::string_view{},
-                       static_cast<std::size_t>(length));
+    return at < f.bytes.size() ? std::string_view(f.bytes).substr(at, static_cast<std::size_t>(length))
+                               : std::string_view{};
 }
 
 std::string inRecord(std::string_view file, long n) { return std::string(file) + " record " + std::to_string(n); }
@@ -132,11 +134,11 @@ long checkUsersDat(const OldFileImage& f, std::string& header)
     const bool current = holdsRecords(f, kUsersDatLength, last);
     if (old && current) {
         // A size both record lengths divide: the records tell.
-        const bool readsOld = readsAsMembers(f, kOldUsersDatLength, last, [](const std::string& r) {
+        const bool readsOld = readsAsMembers(f, kOldUsersDatLength, last, [](std::string_view r) {
             const OldMemberRecord m = OldMemberRecord::decode(r);
             return std::pair{m.lastDate, m.lastTime};
         });
-        const bool readsCurrent = readsAsMembers(f, kUsersDatLength, last, [](const std::string& r) {
+        const bool readsCurrent = readsAsMembers(f, kUsersDatLength, last, [](std::string_view r) {
             const MemberRecord m = MemberRecord::decode(r);
             return std::pair{m.lastDate, m.lastTime};
         });
@@ -186,6 +188,7 @@ long checkMailFile(const OldFileImage& f, std::string_view file, int currentLeng
 std::vector<OldLine> readLines(const OldFileImage& f, long nextFree)
 {
     std::vector<OldLine> lines;
+    lines.reserve(static_cast<std::size_t>(std::max(nextFree - kFirstRecord, 0L)));
     for (long n = kFirstRecord; n < nextFree; ++n) {
         const OldLineRecord r = OldLineRecord::decode(recordOf(f, kOldMailLength, n));
         const auto continuation = oldTextNumber(r.continuation);
@@ -217,6 +220,7 @@ std::string resolve(const OldClub& club, std::string_view reference, long k, con
 std::vector<OldMessage> readMessages(const OldFileImage& f, const OldClub& club)
 {
     std::vector<OldMessage> messages;
+    messages.reserve(static_cast<std::size_t>(std::max(club.messageNextFree - kFirstRecord, 0L)));
     const long lastLine = club.lineNextFree - 1;
     for (long k = kFirstRecord; k < club.messageNextFree; ++k) {
         OldMessage m;
@@ -250,6 +254,7 @@ OldClub readOldClub(const OldFiles& files)
 {
     OldClub club;
     const long lastMember = checkUsersDat(files.usersDat, club.usersHeader);
+    club.members.reserve(static_cast<std::size_t>(lastMember - 1));
     for (long n = kFirstRecord; n <= lastMember; ++n)
         club.members.push_back(OldMemberRecord::decode(recordOf(files.usersDat, kOldUsersDatLength, n)));
 

@@ -33,10 +33,15 @@ int heldLength(std::size_t i)
 }
 
 // A new file's records, each padded or cut to the file's record length, made in memory
-// and written whole at the end, as the utility's packs write theirs.
+// and written whole at the end, as the utility's packs write theirs. Room for all of them
+// is taken at once: a file grown by doubling copies itself over and over and touches
+// twice the memory.
 class NewRecords {
 public:
-    explicit NewRecords(int length) : length_(static_cast<std::size_t>(length)) {}
+    NewRecords(int length, std::size_t records) : length_(static_cast<std::size_t>(length))
+    {
+        bytes_.reserve(length_ * records);
+    }
     void add(std::string_view record)
     {
         const std::size_t at = bytes_.size();
@@ -62,7 +67,7 @@ private:
     }
     void holdOldFiles();
     OldFileImage image(std::size_t i, std::int64_t limit) const;
-    void writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& records);
+    void writeWorkFile(std::size_t i, std::size_t records, const std::function<void(NewRecords&)>& fill);
     void writeNewFiles(const OldClub& club);
     void replaceOldFiles();
     std::string doneMessage(const OldClub& club) const;
@@ -111,10 +116,10 @@ OldFileImage Conversion::image(std::size_t i, std::int64_t limit) const
     return img;
 }
 
-void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& records)
+void Conversion::writeWorkFile(std::size_t i, std::size_t records, const std::function<void(NewRecords&)>& fill)
 {
-    NewRecords file(kConvertedFiles[i].workLength);
-    records(file);
+    NewRecords file(kConvertedFiles[i].workLength, records);
+    fill(file);
     // Written whole over whatever an earlier run left under the name; the replacement
     // flushes it with the others.
     hw::writeWorkFile(c_.files, path(kConvertedFiles[i].work), file.bytes());
@@ -123,8 +128,9 @@ void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecord
 void Conversion::writeNewFiles(const OldClub& club)
 {
     const long last = club.lastMember();
+    const auto memberFile = static_cast<std::size_t>(last);  // the header and the members
     screen_.memberFrame();
-    writeWorkFile(kUsers, [&](NewRecords& f) {
+    writeWorkFile(kUsers, memberFile, [&](NewRecords& f) {
         f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
             const OldMemberRecord& m = club.members[static_cast<std::size_t>(n - 2)];
@@ -133,22 +139,22 @@ void Conversion::writeNewFiles(const OldClub& club)
         }
     });
     screen_.step("Creating USERS.IDX File...");
-    writeWorkFile(kIndex, [&](NewRecords& f) {
+    writeWorkFile(kIndex, memberFile, [&](NewRecords& f) {
         f.add(convertedIndexHeader(last));
         for (long n = 2; n <= last; ++n) f.add(convertedIndexRecord(club.members[static_cast<std::size_t>(n - 2)], n));
     });
     screen_.step("Creating MATCH.DAT File...");
-    writeWorkFile(kMatch, [&](NewRecords& f) {
+    writeWorkFile(kMatch, memberFile, [&](NewRecords& f) {
         f.add(convertedMatchHeader(last));
         for (long n = 2; n <= last; ++n) f.add(convertedMatchRecord(club.members[static_cast<std::size_t>(n - 2)]));
     });
     screen_.step("Converting MSGS.DAT File...");
-    writeWorkFile(kLines, [&](NewRecords& f) {
+    writeWorkFile(kLines, club.lines.size() + 1, [&](NewRecords& f) {
         f.add(convertedLinesHeader(club.lineNextFree));
         for (const OldLine& line : club.lines) f.add(convertedLine(line, club.lineNextFree));
     });
     screen_.step("Converting MSGS.IDX File...");
-    writeWorkFile(kMessages, [&](NewRecords& f) {
+    writeWorkFile(kMessages, club.messages.size() + 1, [&](NewRecords& f) {
         f.add(convertedMessagesHeader(club.messageNextFree));
         long k = 2;
         for (const OldMessage& m : club.messages) {
