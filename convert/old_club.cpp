@@ -190,17 +190,21 @@ std::vector<OldLine> readLines(const OldFileImage& f, long nextFree)
     std::vector<OldLine> lines;
     lines.reserve(static_cast<std::size_t>(std::max(nextFree - kFirstRecord, 0L)));
     for (long n = kFirstRecord; n < nextFree; ++n) {
-        const OldLineRecord r = OldLineRecord::decode(recordOf(f, kOldMailLength, n));
-        const auto continuation = oldTextNumber(r.continuation);
+        const std::string_view record = recordOf(f, kOldMailLength, n);
+        const std::string_view code = oldLineContinuation(record);
+        const auto continuation = oldTextNumber(code);
         if (!continuation)
-            refuseConversion(inRecord(kMsgsDatName, n) + " is damaged: its continuation code " +
-                             quoted(r.continuation) + " is not a number.");
-        lines.push_back({*continuation, r.text});
+            refuseConversion(inRecord(kMsgsDatName, n) + " is damaged: its continuation code " + quoted(code) +
+                             " is not a number.");
+        lines.push_back({*continuation, oldLineText(record)});
     }
     return lines;
 }
 
-std::string resolve(const OldClub& club, std::string_view reference, long k, const char* role)
+constexpr std::string_view kStars = "********************************";  // a name field of asterisks
+static_assert(kStars.size() == kNameWidth);
+
+std::string_view resolve(const OldClub& club, std::string_view reference, long k, const char* role)
 {
     const auto n = referencedRecord(reference);
     if (!n)
@@ -214,7 +218,7 @@ std::string resolve(const OldClub& club, std::string_view reference, long k, con
                                               : "the members are records 2 to " + std::to_string(last)) +
                          ").");
     const std::string& name = club.members[static_cast<std::size_t>(*n - kFirstRecord)].name;
-    return isDeletedName(name) ? std::string(kNameWidth, '*') : name;
+    return isDeletedName(name) ? kStars : std::string_view(name);
 }
 
 std::vector<OldMessage> readMessages(const OldFileImage& f, const OldClub& club)
@@ -238,7 +242,7 @@ std::vector<OldMessage> readMessages(const OldFileImage& f, const OldClub& club)
         m.firstLine = *first;
         m.from = resolve(club, m.record.from, k, "sender");
         if (withoutRecipient(m.record.to)) {
-            m.to = std::string(kNameWidth, '*');
+            m.to = kStars;
             m.killed = true;
         } else {
             m.to = resolve(club, m.record.to, k, "recipient");

@@ -27,17 +27,19 @@ struct OldFiles {
     OldFileImage usersDat, msgsDat, msgsIdx;
 };
 
+// The texts of lines and the names of messages are not copied: they stand in the old
+// files' images and in the club's member records, which the club must not outlive.
 struct OldLine {
     long continuation = 0;
-    std::string text;  // 96 characters
+    std::string_view text;  // 96 characters of the old MSGS.DAT image
 };
 
 // A message with its sender and recipient resolved to member names.
 struct OldMessage {
     OldMessageRecord record;  // as the old MSGS.IDX holds it
     long firstLine = 0;
-    std::string from, to;  // 32-character name fields
-    bool killed = false;   // without a recipient: nobody's mail any more
+    std::string_view from, to;  // 32-character name fields
+    bool killed = false;        // without a recipient: nobody's mail any more
 };
 
 struct OldClub {
@@ -51,7 +53,7 @@ struct OldClub {
     long lastMember() const { return static_cast<long>(members.size()) + 1; }
 };
 
-// Checks the files and reads them; anything that cannot be converted stops the conversion
+// Checks the files and reads them (the club refers to `files`, which must outlive it); anything that cannot be converted stops the conversion
 // (refuseConversion) with a message naming the file and the record.
 //
 // USERS.DAT must be there (without it this is not the door's directory) and in the old

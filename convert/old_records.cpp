@@ -81,8 +81,13 @@ std::optional<long> blankedDigits(std::string_view text)
 }  // namespace
 
 OldMemberRecord OldMemberRecord::decode(std::string_view record) { return decodeOld(kMember, record); }
-OldLineRecord OldLineRecord::decode(std::string_view record) { return decodeOld(kLine, record); }
 OldMessageRecord OldMessageRecord::decode(std::string_view record) { return decodeOld(kMessage, record); }
+
+std::string_view oldLineContinuation(std::string_view record)
+{
+    return fieldBytes(record, fieldOf(kLine, &OldLineRecord::continuation));
+}
+std::string_view oldLineText(std::string_view record) { return fieldBytes(record, fieldOf(kLine, &OldLineRecord::text)); }
 
 std::string oldMailNextFree(std::string_view header) { return decodeOld(kMailHeader, header).nextFree; }
 

@@ -34,8 +34,6 @@ struct OldMemberRecord : MemberRecord {
 struct OldLineRecord {
     std::string continuation;  // a text number: 99999 (more lines follow) or 0 (the last)
     std::string text;
-
-    static OldLineRecord decode(std::string_view record);
 };
 
 // MSGS.IDX records 2 and up.
@@ -46,6 +44,10 @@ struct OldMessageRecord {
 
     static OldMessageRecord decode(std::string_view record);
 };
+
+// The fields of a whole MSGS.DAT line record as it stands, undecoded.
+std::string_view oldLineContinuation(std::string_view record);
+std::string_view oldLineText(std::string_view record);
 
 // The next-free field of record 1 of either old mail file.
 std::string oldMailNextFree(std::string_view header);

@@ -33,14 +33,17 @@ int heldLength(std::size_t i)
 }
 
 // A new file's records, each padded or cut to the file's record length, made in memory
-// and written whole at the end, as the utility's packs write theirs. Room for all of them
-// is taken at once: a file grown by doubling copies itself over and over and touches
-// twice the memory.
+// and written whole at the end, as the utility's packs write theirs. One buffer serves
+// the five files in turn, with room for the largest taken at once: a file grown by
+// doubling copies itself over and over, and memory given back and taken again is
+// faulted in by the kernel page by page once more.
 class NewRecords {
 public:
-    NewRecords(int length, std::size_t records) : length_(static_cast<std::size_t>(length))
+    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+    void start(int length)
     {
-        bytes_.reserve(length_ * records);
+        length_ = static_cast<std::size_t>(length);
+        bytes_.clear();
     }
     void add(std::string_view record)
     {
@@ -51,7 +54,7 @@ public:
     const std::string& bytes() const { return bytes_; }
 
 private:
-    std::size_t length_;
+    std::size_t length_ = 0;
     std::string bytes_;
 };
 
@@ -67,7 +70,7 @@ private:
     }
     void holdOldFiles();
     OldFileImage image(std::size_t i, std::int64_t limit) const;
-    void writeWorkFile(std::size_t i, std::size_t records, const std::function<void(NewRecords&)>& fill);
+    void writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill);
     void writeNewFiles(const OldClub& club);
     void replaceOldFiles();
     std::string doneMessage(const OldClub& club) const;
@@ -75,6 +78,7 @@ private:
     ConvertContext& c_;
     ConvertScreen screen_;
     std::array<std::optional<RecordFile>, kFileCount> held_;
+    NewRecords newRecords_;
     // The work files, from before the first is written; they go unless the set went in or
     // was recorded.
     std::optional<Replacement> work_;
@@ -116,9 +120,10 @@ OldFileImage Conversion::image(std::size_t i, std::int64_t limit) const
     return img;
 }
 
-void Conversion::writeWorkFile(std::size_t i, std::size_t records, const std::function<void(NewRecords&)>& fill)
+void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill)
 {
-    NewRecords file(kConvertedFiles[i].workLength, records);
+    NewRecords& file = newRecords_;
+    file.start(kConvertedFiles[i].workLength);
     fill(file);
     // Written whole over whatever an earlier run left under the name; the replacement
     // flushes it with the others.
@@ -128,9 +133,14 @@ void Conversion::writeWorkFile(std::size_t i, std::size_t records, const std::fu
 void Conversion::writeNewFiles(const OldClub& club)
 {
     const long last = club.lastMember();
-    const auto memberFile = static_cast<std::size_t>(last);  // the header and the members
+    const auto members = static_cast<std::size_t>(last);  // the header and the members
+    const auto bytesOf = [](std::size_t i, std::size_t records) {
+        return records * static_cast<std::size_t>(kConvertedFiles[i].workLength);
+    };
+    newRecords_.reserve(std::max({bytesOf(kUsers, members), bytesOf(kLines, club.lines.size() + 1),
+                                  bytesOf(kMessages, club.messages.size() + 1)}));
     screen_.memberFrame();
-    writeWorkFile(kUsers, memberFile, [&](NewRecords& f) {
+    writeWorkFile(kUsers, [&](NewRecords& f) {
         f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
             const OldMemberRecord& m = club.members[static_cast<std::size_t>(n - 2)];
@@ -139,22 +149,22 @@ void Conversion::writeNewFiles(const OldClub& club)
         }
     });
     screen_.step("Creating USERS.IDX File...");
-    writeWorkFile(kIndex, memberFile, [&](NewRecords& f) {
+    writeWorkFile(kIndex, [&](NewRecords& f) {
         f.add(convertedIndexHeader(last));
         for (long n = 2; n <= last; ++n) f.add(convertedIndexRecord(club.members[static_cast<std::size_t>(n - 2)], n));
     });
     screen_.step("Creating MATCH.DAT File...");
-    writeWorkFile(kMatch, memberFile, [&](NewRecords& f) {
+    writeWorkFile(kMatch, [&](NewRecords& f) {
         f.add(convertedMatchHeader(last));
         for (long n = 2; n <= last; ++n) f.add(convertedMatchRecord(club.members[static_cast<std::size_t>(n - 2)]));
     });
     screen_.step("Converting MSGS.DAT File...");
-    writeWorkFile(kLines, club.lines.size() + 1, [&](NewRecords& f) {
+    writeWorkFile(kLines, [&](NewRecords& f) {
         f.add(convertedLinesHeader(club.lineNextFree));
         for (const OldLine& line : club.lines) f.add(convertedLine(line, club.lineNextFree));
     });
     screen_.step("Converting MSGS.IDX File...");
-    writeWorkFile(kMessages, club.messages.size() + 1, [&](NewRecords& f) {
+    writeWorkFile(kMessages, [&](NewRecords& f) {
         f.add(convertedMessagesHeader(club.messageNextFree));
         long k = 2;
         for (const OldMessage& m : club.messages) {
