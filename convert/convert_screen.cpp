@@ -88,7 +88,11 @@ void ConvertScreen::message(long n, const OldMessageRecord& m)
     screen_.print("Original Message #: " + std::string(n >= 0 ? " " : "") + std::to_string(n));
     screen_.foreground(pc::brightCyan);
     screen_.locate(19, 1);
-    screen_.printLine("Message from: " + m.from + std::string(5, ' ') + "Message To: " + m.to + std::string(5, ' '));
+    // In pieces rather than joined: the line is drawn for every message.
+    for (std::string_view piece : {std::string_view("Message from: "), std::string_view(m.from), kBlanks.substr(0, 5),
+                                   std::string_view("Message To: "), std::string_view(m.to), kBlanks.substr(0, 5)})
+        screen_.print(piece);
+    screen_.newLine();
     show();
 }
 

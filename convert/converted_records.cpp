@@ -18,12 +18,14 @@ std::string convertedUsersHeader(const OldClub& club)
     return fixedRecord(club.usersHeader, kUsersDatLength);
 }
 
-std::string convertedMember(const OldMemberRecord& old)
+std::string convertedMember(const OldMemberRecord& old) { return MemberConversion()(old); }
+
+std::string MemberConversion::operator()(const OldMemberRecord& old)
 {
     // The old record is today's with a door name beside it, which stays behind.
-    MemberRecord m(old);
-    m.bio.fill(kUnwrittenBio);
-    return m.encode();
+    record_ = old;
+    record_.bio.fill(kUnwrittenBio);
+    return record_.encode();
 }
 
 std::string convertedIndexHeader(long lastMember)

@@ -12,6 +12,15 @@ namespace hw {
 // with a biography of periods, which the door takes as one not yet written.
 std::string convertedUsersHeader(const OldClub& club);
 std::string convertedMember(const OldMemberRecord& old);
+// The same for member after member, in one record whose fields keep their room: the
+// conversion of a whole club would otherwise allocate and free every field of every member.
+class MemberConversion {
+public:
+    std::string operator()(const OldMemberRecord& old);
+
+private:
+    MemberRecord record_;
+};
 
 // USERS.IDX and MATCH.DAT, which the previous generation did not have: every member
 // record named, and a match questionnaire counted as done with no question answered.

@@ -204,7 +204,10 @@ std::vector<OldLine> readLines(const OldFileImage& f, long nextFree)
 constexpr std::string_view kStars = "********************************";  // a name field of asterisks
 static_assert(kStars.size() == kNameWidth);
 
-std::string_view resolve(const OldClub& club, std::string_view reference, long k, const char* role)
+// The name is taken from the old USERS.DAT's image rather than the member records: the
+// messages name members in any order, and the image is the smaller place to look them up.
+std::string_view resolve(const OldClub& club, const OldFileImage& usersDat, std::string_view reference, long k,
+                         const char* role)
 {
     const auto n = referencedRecord(reference);
     if (!n)
@@ -217,11 +220,11 @@ std::string_view resolve(const OldClub& club, std::string_view reference, long k
                          (last < kFirstRecord ? std::string("USERS.DAT holds none")
                                               : "the members are records 2 to " + std::to_string(last)) +
                          ").");
-    const std::string& name = club.members[static_cast<std::size_t>(*n - kFirstRecord)].name;
-    return isDeletedName(name) ? kStars : std::string_view(name);
+    const std::string_view name = oldMemberName(recordOf(usersDat, kOldUsersDatLength, *n));
+    return isDeletedName(name) ? kStars : name;
 }
 
-std::vector<OldMessage> readMessages(const OldFileImage& f, const OldClub& club)
+std::vector<OldMessage> readMessages(const OldFileImage& f, const OldFileImage& usersDat, const OldClub& club)
 {
     std::vector<OldMessage> messages;
     messages.reserve(static_cast<std::size_t>(std::max(club.messageNextFree - kFirstRecord, 0L)));
@@ -240,12 +243,12 @@ std::vector<OldMessage> readMessages(const OldFileImage& f, const OldClub& club)
                                                       : "the lines are records 2 to " + std::to_string(lastLine)) +
                              ").");
         m.firstLine = *first;
-        m.from = resolve(club, m.record.from, k, "sender");
+        m.from = resolve(club, usersDat, m.record.from, k, "sender");
         if (withoutRecipient(m.record.to)) {
             m.to = kStars;
             m.killed = true;
         } else {
-            m.to = resolve(club, m.record.to, k, "recipient");
+            m.to = resolve(club, usersDat, m.record.to, k, "recipient");
         }
         messages.push_back(std::move(m));
     }
@@ -265,7 +268,7 @@ OldClub readOldClub(const OldFiles& files)
     club.lineNextFree = checkMailFile(files.msgsDat, kMsgsDatName, kMsgsDatLength, "line");
     club.messageNextFree = checkMailFile(files.msgsIdx, kMsgsIdxName, kMsgsIdxLength, "message");
     club.lines = readLines(files.msgsDat, club.lineNextFree);
-    club.messages = readMessages(files.msgsIdx, club);
+    club.messages = readMessages(files.msgsIdx, files.usersDat, club);
     return club;
 }
 

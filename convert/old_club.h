@@ -28,7 +28,7 @@ struct OldFiles {
 };
 
 // The texts of lines and the names of messages are not copied: they stand in the old
-// files' images and in the club's member records, which the club must not outlive.
+// files' images, which the club must not outlive.
 struct OldLine {
     long continuation = 0;
     std::string_view text;  // 96 characters of the old MSGS.DAT image
@@ -38,7 +38,7 @@ struct OldLine {
 struct OldMessage {
     OldMessageRecord record;  // as the old MSGS.IDX holds it
     long firstLine = 0;
-    std::string_view from, to;  // 32-character name fields
+    std::string_view from, to;  // 32-character name fields, in the old USERS.DAT image
     bool killed = false;        // without a recipient: nobody's mail any more
 };
 
@@ -53,8 +53,9 @@ struct OldClub {
     long lastMember() const { return static_cast<long>(members.size()) + 1; }
 };
 
-// Checks the files and reads them (the club refers to `files`, which must outlive it); anything that cannot be converted stops the conversion
-// (refuseConversion) with a message naming the file and the record.
+// Checks the files and reads them (the club refers to `files`, which must outlive it);
+// anything that cannot be converted stops the conversion (refuseConversion) with a
+// message naming the file and the record.
 //
 // USERS.DAT must be there (without it this is not the door's directory) and in the old
 // layout. A mail file that is missing or empty holds no message; both mail files must be

@@ -83,6 +83,11 @@ std::optional<long> blankedDigits(std::string_view text)
 OldMemberRecord OldMemberRecord::decode(std::string_view record) { return decodeOld(kMember, record); }
 OldMessageRecord OldMessageRecord::decode(std::string_view record) { return decodeOld(kMessage, record); }
 
+std::string_view oldMemberName(std::string_view record)
+{
+    return fieldBytes(record, fieldOf(kMember, &OldMemberRecord::name));
+}
+
 std::string_view oldLineContinuation(std::string_view record)
 {
     return fieldBytes(record, fieldOf(kLine, &OldLineRecord::continuation));

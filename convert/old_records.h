@@ -45,6 +45,9 @@ struct OldMessageRecord {
     static OldMessageRecord decode(std::string_view record);
 };
 
+// The name field of an old USERS.DAT member record as it stands, undecoded.
+std::string_view oldMemberName(std::string_view record);
+
 // The fields of a whole MSGS.DAT line record as it stands, undecoded.
 std::string_view oldLineContinuation(std::string_view record);
 std::string_view oldLineText(std::string_view record);

@@ -32,17 +32,18 @@ int heldLength(std::size_t i)
     return kConvertedFiles[i].workLength;
 }
 
-// A new file's records, each padded or cut to the file's record length, made in memory
-// and written whole at the end, as the utility's packs write theirs. One buffer serves
-// the five files in turn, with room for the largest taken at once: a file grown by
-// doubling copies itself over and over, and memory given back and taken again is
-// faulted in by the kernel page by page once more.
+// A new file's records, each padded or cut to the file's record length, written to its
+// work file a megabyte at a time as they are made: a buffer of the whole file (24 MB for
+// the largest club's members) would be faulted in by the kernel page by page, and a
+// megabyte is the piece the file layer writes at a time anyway. One buffer serves the five
+// files in turn.
 class NewRecords {
 public:
-    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
-    void start(int length)
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+    NewRecords(FileLayer& files, const std::string& path, int length, std::string& buffer)
+        : file_(files, path), length_(static_cast<std::size_t>(length)), bytes_(buffer)
     {
-        length_ = static_cast<std::size_t>(length);
         bytes_.clear();
     }
     void add(std::string_view record)
@@ -50,12 +51,20 @@ public:
         const std::size_t at = bytes_.size();
         bytes_.append(record.substr(0, length_));
         bytes_.resize(at + length_, '\0');
+        if (bytes_.size() >= kPiece) flush();
     }
-    const std::string& bytes() const { return bytes_; }
+    void finish() { flush(); }
 
 private:
-    std::size_t length_ = 0;
-    std::string bytes_;
+    void flush()
+    {
+        if (!bytes_.empty()) file_.write(bytes_);
+        bytes_.clear();
+    }
+
+    WorkFileWriter file_;
+    std::size_t length_;
+    std::string& bytes_;
 };
 
 class Conversion {
@@ -78,7 +87,7 @@ private:
     ConvertContext& c_;
     ConvertScreen screen_;
     std::array<std::optional<RecordFile>, kFileCount> held_;
-    NewRecords newRecords_;
+    std::string piece_;  // the new files' records not written yet
     // The work files, from before the first is written; they go unless the set went in or
     // was recorded.
     std::optional<Replacement> work_;
@@ -122,30 +131,25 @@ OldFileImage Conversion::image(std::size_t i, std::int64_t limit) const
 
 void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill)
 {
-    NewRecords& file = newRecords_;
-    file.start(kConvertedFiles[i].workLength);
+    // Written over whatever an earlier run left under the name; the replacement flushes
+    // it with the others.
+    NewRecords file(c_.files, path(kConvertedFiles[i].work), kConvertedFiles[i].workLength, piece_);
     fill(file);
-    // Written whole over whatever an earlier run left under the name; the replacement
-    // flushes it with the others.
-    hw::writeWorkFile(c_.files, path(kConvertedFiles[i].work), file.bytes());
+    file.finish();
 }
 
 void Conversion::writeNewFiles(const OldClub& club)
 {
     const long last = club.lastMember();
-    const auto members = static_cast<std::size_t>(last);  // the header and the members
-    const auto bytesOf = [](std::size_t i, std::size_t records) {
-        return records * static_cast<std::size_t>(kConvertedFiles[i].workLength);
-    };
-    newRecords_.reserve(std::max({bytesOf(kUsers, members), bytesOf(kLines, club.lines.size() + 1),
-                                  bytesOf(kMessages, club.messages.size() + 1)}));
+    piece_.reserve(NewRecords::kPiece + kUsersDatLength);
     screen_.memberFrame();
     writeWorkFile(kUsers, [&](NewRecords& f) {
+        MemberConversion converted;
         f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
             const OldMemberRecord& m = club.members[static_cast<std::size_t>(n - 2)];
             screen_.member(m);
-            f.add(convertedMember(m));
+            f.add(converted(m));
         }
     });
     screen_.step("Creating USERS.IDX File...");
