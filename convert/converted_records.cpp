@@ -36,10 +36,10 @@ std::string convertedIndexHeader(long lastMember)
     return r.encode();
 }
 
-std::string convertedIndexRecord(const OldMemberRecord& old, long n)
+std::string convertedIndexRecord(std::string_view name, long n)
 {
     NameIndexRecord r;
-    r.name = old.name;
+    r.name = name;
     r.recNo = static_cast<int>(n);
     return r.encode();
 }
@@ -52,7 +52,7 @@ std::string convertedMatchHeader(long lastMember)
     return r.encode();
 }
 
-std::string convertedMatchRecord(const OldMemberRecord& old)
+std::string convertedMatchRecord(std::string_view name)
 {
     // Every converted member's record is this one with the member's name on it.
     static const std::string unanswered = [] {
@@ -61,7 +61,7 @@ std::string convertedMatchRecord(const OldMemberRecord& old)
         return r.encode();
     }();
     std::string record = unanswered;
-    setRawField(record, &MatchRecord::name, old.name);
+    setRawField(record, &MatchRecord::name, name);
     return record;
 }
 

@@ -25,9 +25,10 @@ private:
 // USERS.IDX and MATCH.DAT, which the previous generation did not have: every member
 // record named, and a match questionnaire counted as done with no question answered.
 std::string convertedIndexHeader(long lastMember);
-std::string convertedIndexRecord(const OldMemberRecord& old, long n);
+// From the old record's name field as it stands (oldMemberName).
+std::string convertedIndexRecord(std::string_view name, long n);
 std::string convertedMatchHeader(long lastMember);
-std::string convertedMatchRecord(const OldMemberRecord& old);
+std::string convertedMatchRecord(std::string_view name);
 
 // MSGS.DAT and MSGS.IDX with binary numbers and member names. The old files kept no read
 // mark: a message still addressed to a member is in their mailbox, read (saved) mail.

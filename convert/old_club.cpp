@@ -261,9 +261,9 @@ OldClub readOldClub(const OldFiles& files)
 {
     OldClub club;
     const long lastMember = checkUsersDat(files.usersDat, club.usersHeader);
-    club.members.reserve(static_cast<std::size_t>(lastMember - 1));
-    for (long n = kFirstRecord; n <= lastMember; ++n)
-        club.members.push_back(OldMemberRecord::decode(recordOf(files.usersDat, kOldUsersDatLength, n)));
+    // checkUsersDat saw every one of them in the file.
+    club.memberRecords = std::string_view(files.usersDat.bytes)
+                             .substr(kOldUsersDatLength, static_cast<std::size_t>(lastMember - 1) * kOldUsersDatLength);
 
     club.lineNextFree = checkMailFile(files.msgsDat, kMsgsDatName, kMsgsDatLength, "line");
     club.messageNextFree = checkMailFile(files.msgsIdx, kMsgsIdxName, kMsgsIdxLength, "message");

@@ -44,13 +44,21 @@ struct OldMessage {
 
 struct OldClub {
     std::string usersHeader;  // the header bytes of USERS.DAT record 1
-    std::vector<OldMemberRecord> members;  // records 2 and up
+    // USERS.DAT records 2 to the last member, whole, in the image: read one at a time
+    // (OldMemberRecord::read) as they are converted.
+    std::string_view memberRecords;
     long lineNextFree = 2;
     std::vector<OldLine> lines;  // MSGS.DAT records 2 and up
     long messageNextFree = 2;
     std::vector<OldMessage> messages;  // MSGS.IDX records 2 and up
 
-    long lastMember() const { return static_cast<long>(members.size()) + 1; }
+    std::size_t memberCount() const { return memberRecords.size() / kOldUsersDatLength; }
+    long lastMember() const { return static_cast<long>(memberCount()) + 1; }
+    // Member record n, 2 to lastMember().
+    std::string_view memberRecord(long n) const
+    {
+        return memberRecords.substr(static_cast<std::size_t>(n - 2) * kOldUsersDatLength, kOldUsersDatLength);
+    }
 };
 
 // Checks the files and reads them (the club refers to `files`, which must outlive it);

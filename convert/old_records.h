@@ -28,6 +28,9 @@ struct OldMemberRecord : MemberRecord {
     std::string doorName;
 
     static OldMemberRecord decode(std::string_view record);
+    // The same into this record, over what it held: its fields keep their room, so that
+    // member after member is read without allocating.
+    void read(std::string_view record);
 };
 
 // MSGS.DAT records 2 and up.

@@ -145,9 +145,10 @@ void Conversion::writeNewFiles(const OldClub& club)
     screen_.memberFrame();
     writeWorkFile(kUsers, [&](NewRecords& f) {
         MemberConversion converted;
+        OldMemberRecord m;
         f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
-            const OldMemberRecord& m = club.members[static_cast<std::size_t>(n - 2)];
+            m.read(club.memberRecord(n));
             screen_.member(m);
             f.add(converted(m));
         }
@@ -155,12 +156,12 @@ void Conversion::writeNewFiles(const OldClub& club)
     screen_.step("Creating USERS.IDX File...");
     writeWorkFile(kIndex, [&](NewRecords& f) {
         f.add(convertedIndexHeader(last));
-        for (long n = 2; n <= last; ++n) f.add(convertedIndexRecord(club.members[static_cast<std::size_t>(n - 2)], n));
+        for (long n = 2; n <= last; ++n) f.add(convertedIndexRecord(oldMemberName(club.memberRecord(n)), n));
     });
     screen_.step("Creating MATCH.DAT File...");
     writeWorkFile(kMatch, [&](NewRecords& f) {
         f.add(convertedMatchHeader(last));
-        for (long n = 2; n <= last; ++n) f.add(convertedMatchRecord(club.members[static_cast<std::size_t>(n - 2)]));
+        for (long n = 2; n <= last; ++n) f.add(convertedMatchRecord(oldMemberName(club.memberRecord(n))));
     });
     screen_.step("Converting MSGS.DAT File...");
     writeWorkFile(kLines, [&](NewRecords& f) {
@@ -205,7 +206,7 @@ std::string Conversion::doneMessage(const OldClub& club) const
     const auto counted = [](std::size_t n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
     };
-    return "DONE! " + counted(club.members.size(), "member record") + " and " +
+    return "DONE! " + counted(club.memberCount(), "member record") + " and " +
            counted(club.messages.size(), "message") + " converted. The files they replaced are kept as " + kept +
            ".";
 }
