@@ -55,7 +55,23 @@ void ConvertScreen::memberFrame()
     show(true);
 }
 
+// Records go by far faster than pictures are shown, and each one covers the places of the
+// one before it: a record is drawn only when a picture is due, or before anything else is
+// drawn, and the records between two pictures, which nobody would see, not at all.
 void ConvertScreen::member(const OldMemberRecord& m)
+{
+    const std::int64_t t = clock_.millis();
+    if (!due(t)) {
+        pendingMember_ = m;
+        pending_ = Pending::Member;
+        return;
+    }
+    drawMember(m);
+    pending_ = Pending::None;
+    shown(t);
+}
+
+void ConvertScreen::drawMember(const OldMemberRecord& m)
 {
     screen_.foreground(pc::red);
     const std::pair<Place, const std::string*> fields[] = {
@@ -66,11 +82,11 @@ void ConvertScreen::member(const OldMemberRecord& m)
         screen_.locate(place.row, place.col);
         screen_.printLine(*text);
     }
-    show();
 }
 
 void ConvertScreen::step(std::string_view text)
 {
+    drawPending();
     if (firstStep_) {
         screen_.locate(11, 1);
         screen_.color(pc::white, pc::blue);
@@ -83,21 +99,41 @@ void ConvertScreen::step(std::string_view text)
 
 void ConvertScreen::message(long n, const OldMessageRecord& m)
 {
+    const std::int64_t t = clock_.millis();
+    if (!due(t)) {
+        pendingMessage_ = m;
+        pendingNumber_ = n;
+        pending_ = Pending::Message;
+        return;
+    }
+    drawMessage(n, m);
+    pending_ = Pending::None;
+    shown(t);
+}
+
+void ConvertScreen::drawMessage(long n, const OldMessageRecord& m)
+{
     screen_.foreground(pc::brightBlue);
     screen_.locate(21, 1);
     screen_.print("Original Message #: " + std::string(n >= 0 ? " " : "") + std::to_string(n));
     screen_.foreground(pc::brightCyan);
     screen_.locate(19, 1);
-    // In pieces rather than joined: the line is drawn for every message.
-    for (std::string_view piece : {std::string_view("Message from: "), std::string_view(m.from), kBlanks.substr(0, 5),
-                                   std::string_view("Message To: "), std::string_view(m.to), kBlanks.substr(0, 5)})
-        screen_.print(piece);
-    screen_.newLine();
-    show();
+    screen_.printLine("Message from: " + m.from + std::string(5, ' ') + "Message To: " + m.to + std::string(5, ' '));
+}
+
+void ConvertScreen::drawPending()
+{
+    switch (pending_) {
+    case Pending::None: break;
+    case Pending::Member: drawMember(pendingMember_); break;
+    case Pending::Message: drawMessage(pendingNumber_, pendingMessage_); break;
+    }
+    pending_ = Pending::None;
 }
 
 void ConvertScreen::done()
 {
+    drawPending();
     cls();
     screen_.foreground(pc::white);
     screen_.printLine("DONE!");
@@ -109,7 +145,14 @@ void ConvertScreen::done()
 void ConvertScreen::show(bool now)
 {
     const std::int64_t t = clock_.millis();
-    if (!now && shownAt_ >= 0 && t - shownAt_ < kRefreshMs) return;
+    drawPending();
+    if (now || due(t)) shown(t);
+}
+
+bool ConvertScreen::due(std::int64_t t) const { return shownAt_ < 0 || t - shownAt_ >= kRefreshMs; }
+
+void ConvertScreen::shown(std::int64_t t)
+{
     console_.refresh();
     shownAt_ = t;
 }
