@@ -91,15 +91,15 @@ std::string convertedMessagesHeader(long nextFree)
     return r.encode();
 }
 
-std::string convertedMessage(const OldMessage& message)
+std::string convertedMessage(const OldMessage& message, const OldMessageRecord& record)
 {
     MessageIndexRecord r;
     r.firstLine = static_cast<float>(message.firstLine);
     r.from = message.from;
     r.to = message.to;
-    r.date = message.record.date;
-    r.time = message.record.time;
-    r.subject = message.record.subject;
+    r.date = record.date;
+    r.time = record.time;
+    r.subject = record.subject;
     r.state = message.killed ? kStateKilled : kStateRead;
     return r.encode();
 }

@@ -35,6 +35,7 @@ std::string convertedMatchRecord(std::string_view name);
 std::string convertedLinesHeader(long nextFree);
 std::string convertedLine(const OldLine& line, long nextFree);
 std::string convertedMessagesHeader(long nextFree);
-std::string convertedMessage(const OldMessage& message);
+// `record` is the message's old record as read (OldMessageRecord::read).
+std::string convertedMessage(const OldMessage& message, const OldMessageRecord& record);
 
 }  // namespace hw

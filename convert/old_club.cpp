@@ -229,13 +229,15 @@ std::vector<OldMessage> readMessages(const OldFileImage& f, const OldFileImage& 
     std::vector<OldMessage> messages;
     messages.reserve(static_cast<std::size_t>(std::max(club.messageNextFree - kFirstRecord, 0L)));
     const long lastLine = club.lineNextFree - 1;
+    OldMessageRecord r;  // each record read into it in turn
     for (long k = kFirstRecord; k < club.messageNextFree; ++k) {
         OldMessage m;
-        m.record = OldMessageRecord::decode(recordOf(f, kOldMailLength, k));
-        const auto first = oldTextNumber(m.record.firstLine);
+        m.record = recordOf(f, kOldMailLength, k);
+        r.read(m.record);
+        const auto first = oldTextNumber(r.firstLine);
         if (!first)
-            refuseConversion(inRecord(kMsgsIdxName, k) + " is damaged: its first line " +
-                             quoted(m.record.firstLine) + " is not a number.");
+            refuseConversion(inRecord(kMsgsIdxName, k) + " is damaged: its first line " + quoted(r.firstLine) +
+                             " is not a number.");
         if (*first < kFirstRecord || *first > lastLine)
             refuseConversion(inRecord(kMsgsIdxName, k) + ": its text starts at " + inRecord(kMsgsDatName, *first) +
                              ", which is no line record (" +
@@ -243,14 +245,14 @@ std::vector<OldMessage> readMessages(const OldFileImage& f, const OldFileImage& 
                                                       : "the lines are records 2 to " + std::to_string(lastLine)) +
                              ").");
         m.firstLine = *first;
-        m.from = resolve(club, usersDat, m.record.from, k, "sender");
-        if (withoutRecipient(m.record.to)) {
+        m.from = resolve(club, usersDat, r.from, k, "sender");
+        if (withoutRecipient(r.to)) {
             m.to = kStars;
             m.killed = true;
         } else {
-            m.to = resolve(club, usersDat, m.record.to, k, "recipient");
+            m.to = resolve(club, usersDat, r.to, k, "recipient");
         }
-        messages.push_back(std::move(m));
+        messages.push_back(m);
     }
     return messages;
 }

@@ -36,7 +36,7 @@ struct OldLine {
 
 // A message with its sender and recipient resolved to member names.
 struct OldMessage {
-    OldMessageRecord record;  // as the old MSGS.IDX holds it
+    std::string_view record;  // the old MSGS.IDX record, whole, in the image (OldMessageRecord::read)
     long firstLine = 0;
     std::string_view from, to;  // 32-character name fields, in the old USERS.DAT image
     bool killed = false;        // without a recipient: nobody's mail any more

@@ -90,6 +90,7 @@ std::optional<long> blankedDigits(std::string_view text)
 OldMemberRecord OldMemberRecord::decode(std::string_view record) { return decodeOld(kMember, record); }
 void OldMemberRecord::read(std::string_view record) { decodeOldInto(kMember, record, *this); }
 OldMessageRecord OldMessageRecord::decode(std::string_view record) { return decodeOld(kMessage, record); }
+void OldMessageRecord::read(std::string_view record) { decodeOldInto(kMessage, record, *this); }
 
 std::string_view oldMemberName(std::string_view record)
 {

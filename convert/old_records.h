@@ -46,6 +46,8 @@ struct OldMessageRecord {
     std::string date, time, subject;
 
     static OldMessageRecord decode(std::string_view record);
+    // The same into this record, over what it held (see OldMemberRecord::read).
+    void read(std::string_view record);
 };
 
 // The name field of an old USERS.DAT member record as it stands, undecoded.

@@ -172,9 +172,11 @@ void Conversion::writeNewFiles(const OldClub& club)
     writeWorkFile(kMessages, [&](NewRecords& f) {
         f.add(convertedMessagesHeader(club.messageNextFree));
         long k = 2;
+        OldMessageRecord r;
         for (const OldMessage& m : club.messages) {
-            screen_.message(k++, m.record);
-            f.add(convertedMessage(m));
+            r.read(m.record);
+            screen_.message(k++, r);
+            f.add(convertedMessage(m, r));
         }
     });
 }

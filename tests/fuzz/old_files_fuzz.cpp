@@ -56,7 +56,7 @@ void checkClub(const hw::OldClub& club)
     require(club.messages.size() == static_cast<std::size_t>(club.messageNextFree - 2));
     for (const hw::OldMessage& m : club.messages) {
         require(m.firstLine >= 2 && m.firstLine < club.lineNextFree);
-        const std::string record = hw::convertedMessage(m);
+        const std::string record = hw::convertedMessage(m, hw::OldMessageRecord::decode(m.record));
         require(record.size() == hw::kMsgsIdxLength);
         const hw::MessageIndexRecord back = hw::MessageIndexRecord::decode(record, 2);
         require(hw::mailNumber(back.firstLine) == m.firstLine);
