@@ -48,10 +48,11 @@ public:
     }
     void add(std::string_view record)
     {
+        // At most a piece at a time, which the file layer writes in one call.
+        if (bytes_.size() + length_ > kPiece) flush();
         const std::size_t at = bytes_.size();
         bytes_.append(record.substr(0, length_));
         bytes_.resize(at + length_, '\0');
-        if (bytes_.size() >= kPiece) flush();
     }
     void finish() { flush(); }
 
@@ -141,7 +142,7 @@ void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecord
 void Conversion::writeNewFiles(const OldClub& club)
 {
     const long last = club.lastMember();
-    piece_.reserve(NewRecords::kPiece + kUsersDatLength);
+    piece_.reserve(NewRecords::kPiece);
     screen_.memberFrame();
     writeWorkFile(kUsers, [&](NewRecords& f) {
         MemberConversion converted;
