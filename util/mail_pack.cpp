@@ -25,7 +25,7 @@ std::string_view recordAt(const std::string& records, long n, int length)
 
 }  // namespace
 
-IndexNames::IndexNames(const std::string& idxRecords, long highest) : records_(idxRecords), highest_(highest)
+IndexNames::IndexNames(std::string idxRecords, long highest) : records_(std::move(idxRecords)), highest_(highest)
 {
     first_.reserve(static_cast<std::size_t>(std::max(highest, 1L)));
     for (long n = 2; n <= highest; ++n) {
