@@ -18,14 +18,14 @@ std::string convertedUsersHeader(const OldClub& club)
     return fixedRecord(club.usersHeader, kUsersDatLength);
 }
 
-std::string convertedMember(const OldMemberRecord& old) { return MemberConversion()(old); }
+std::string convertedMember(const OldMemberRecord& old) { return Conversions().member(old); }
 
-std::string MemberConversion::operator()(const OldMemberRecord& old)
+std::string Conversions::member(const OldMemberRecord& old)
 {
     // The old record is today's with a door name beside it, which stays behind.
-    record_ = old;
-    record_.bio.fill(kUnwrittenBio);
-    return record_.encode();
+    member_ = old;
+    member_.bio.fill(kUnwrittenBio);
+    return member_.encode();
 }
 
 std::string convertedIndexHeader(long lastMember)
@@ -73,10 +73,12 @@ std::string convertedLinesHeader(long nextFree)
     return r.encode();
 }
 
-std::string convertedLine(const OldLine& line, long nextFree)
+std::string convertedLine(const OldLine& line, long nextFree) { return Conversions().line(line, nextFree); }
+
+std::string Conversions::line(const OldLine& line, long nextFree)
 {
     // Offset 0 of a line record holds the file's next free, as the door writes it.
-    MessageLineRecord r;
+    MessageLineRecord& r = line_;
     r.nextFree = static_cast<float>(nextFree);
     r.continuation = static_cast<float>(line.continuation);
     r.text = line.text;
@@ -93,7 +95,12 @@ std::string convertedMessagesHeader(long nextFree)
 
 std::string convertedMessage(const OldMessage& message, const OldMessageRecord& record)
 {
-    MessageIndexRecord r;
+    return Conversions().message(message, record);
+}
+
+std::string Conversions::message(const OldMessage& message, const OldMessageRecord& record)
+{
+    MessageIndexRecord& r = message_;
     r.firstLine = static_cast<float>(message.firstLine);
     r.from = message.from;
     r.to = message.to;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/old_club.h"
+#include "datafiles/mail_records.h"
 
 namespace hw {
 
@@ -12,15 +13,6 @@ namespace hw {
 // with a biography of periods, which the door takes as one not yet written.
 std::string convertedUsersHeader(const OldClub& club);
 std::string convertedMember(const OldMemberRecord& old);
-// The same for member after member, in one record whose fields keep their room: the
-// conversion of a whole club would otherwise allocate and free every field of every member.
-class MemberConversion {
-public:
-    std::string operator()(const OldMemberRecord& old);
-
-private:
-    MemberRecord record_;
-};
 
 // USERS.IDX and MATCH.DAT, which the previous generation did not have: every member
 // record named, and a match questionnaire counted as done with no question answered.
@@ -37,5 +29,20 @@ std::string convertedLine(const OldLine& line, long nextFree);
 std::string convertedMessagesHeader(long nextFree);
 // `record` is the message's old record as read (OldMessageRecord::read).
 std::string convertedMessage(const OldMessage& message, const OldMessageRecord& record);
+
+// The same conversions record after record, each made in one record of its kind whose
+// fields keep their room: the conversion of a whole club would otherwise allocate and free
+// every field of every member, line and message.
+class Conversions {
+public:
+    std::string member(const OldMemberRecord& old);
+    std::string line(const OldLine& line, long nextFree);
+    std::string message(const OldMessage& message, const OldMessageRecord& record);
+
+private:
+    MemberRecord member_;
+    MessageLineRecord line_;
+    MessageIndexRecord message_;
+};
 
 }  // namespace hw

@@ -89,6 +89,7 @@ private:
     ConvertScreen screen_;
     std::array<std::optional<RecordFile>, kFileCount> held_;
     std::string piece_;  // the new files' records not written yet
+    Conversions conversions_;
     // The work files, from before the first is written; they go unless the set went in or
     // was recorded.
     std::optional<Replacement> work_;
@@ -145,13 +146,12 @@ void Conversion::writeNewFiles(const OldClub& club)
     piece_.reserve(NewRecords::kPiece);
     screen_.memberFrame();
     writeWorkFile(kUsers, [&](NewRecords& f) {
-        MemberConversion converted;
         OldMemberRecord m;
         f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
             m.read(club.memberRecord(n));
             screen_.member(m);
-            f.add(converted(m));
+            f.add(conversions_.member(m));
         }
     });
     screen_.step("Creating USERS.IDX File...");
@@ -167,7 +167,7 @@ void Conversion::writeNewFiles(const OldClub& club)
     screen_.step("Converting MSGS.DAT File...");
     writeWorkFile(kLines, [&](NewRecords& f) {
         f.add(convertedLinesHeader(club.lineNextFree));
-        for (const OldLine& line : club.lines) f.add(convertedLine(line, club.lineNextFree));
+        for (const OldLine& line : club.lines) f.add(conversions_.line(line, club.lineNextFree));
     });
     screen_.step("Converting MSGS.IDX File...");
     writeWorkFile(kMessages, [&](NewRecords& f) {
@@ -177,7 +177,7 @@ void Conversion::writeNewFiles(const OldClub& club)
         for (const OldMessage& m : club.messages) {
             r.read(m.record);
             screen_.message(k++, r);
-            f.add(convertedMessage(m, r));
+            f.add(conversions_.message(m, r));
         }
     });
 }
