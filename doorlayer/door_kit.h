@@ -27,7 +27,8 @@ struct DoorKit {
     DoorSession session;
     SerialDriver serial;
     SysopConsoleState sysop;
-    // The caller's line named by the program's options, if any (for the sysop's notes).
+    // The caller's line named by the program's options, or a socket on standard input,
+    // if any: a local call leaves it unused, and the sysop is told.
     std::string chosenLine;
     // The drop file named on the command line, in place of DOOR.SYS in the directory of
     // configuration line 1; and the node number that stands for %N in that line.

@@ -79,13 +79,12 @@ void prepareMemoryForWholeFiles()
 
 int main(int argc, char** argv)
 {
-    const auto parsed = hw::parseCommandLine(kProgram, {argv + 1, static_cast<std::size_t>(argc - 1)}, std::getenv);
-    std::fputs(parsed.out.c_str(), stdout);
-    std::fputs(parsed.err.c_str(), stderr);
-    if (!parsed.line) return parsed.exitCode;
+    int exitCode = 0;
+    const auto commandLine = hw::takeCommandLine(kProgram, argc, argv, exitCode);
+    if (!commandLine) return exitCode;
     // The operands name the configuration file, as a DOS command tail would.
-    const std::string config = parsed.line->operandText();
-    const bool singleNode = parsed.line->has("single-node") || hw::singleNodeFromEnvironment();
+    const std::string config = commandLine->operandText();
+    const bool singleNode = commandLine->has("single-node") || hw::singleNodeFromEnvironment();
 
     // The files are safe at any moment (every replacement is journalled); the terminal is
     // put back as it was.

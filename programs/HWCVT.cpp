@@ -55,12 +55,11 @@ void restoreAndDie(int sig)
 
 int main(int argc, char** argv)
 {
-    const auto parsed = hw::parseCommandLine(kProgram, {argv + 1, static_cast<std::size_t>(argc - 1)}, std::getenv);
-    std::fputs(parsed.out.c_str(), stdout);
-    std::fputs(parsed.err.c_str(), stderr);
-    if (!parsed.line) return parsed.exitCode;
-    const bool headless = parsed.line->has("headless");
-    const bool singleNode = parsed.line->has("single-node") || hw::singleNodeFromEnvironment();
+    int exitCode = 0;
+    const auto commandLine = hw::takeCommandLine(kProgram, argc, argv, exitCode);
+    if (!commandLine) return exitCode;
+    const bool headless = commandLine->has("headless");
+    const bool singleNode = commandLine->has("single-node") || hw::singleNodeFromEnvironment();
 
     // A kill leaves the files whole (the replacement survives it); the terminal is given
     // back all the same.

@@ -1,5 +1,8 @@
 #include "programs/command_line.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace hw {
 
 namespace {
@@ -212,6 +215,15 @@ ParsedCommandLine parseCommandLine(const ProgramSpec& p, std::span<const char* c
     ParsedCommandLine r;
     r.line = std::move(line);
     return r;
+}
+
+std::optional<CommandLine> takeCommandLine(const ProgramSpec& program, int argc, char** argv, int& exitCode)
+{
+    const auto parsed = parseCommandLine(program, {argv + 1, static_cast<std::size_t>(argc - 1)}, std::getenv);
+    std::fputs(parsed.out.c_str(), stdout);
+    std::fputs(parsed.err.c_str(), stderr);
+    exitCode = parsed.exitCode;
+    return parsed.line;
 }
 
 }  // namespace hw

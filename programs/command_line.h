@@ -67,6 +67,11 @@ using Environment = std::function<const char*(const char*)>;
 ParsedCommandLine parseCommandLine(const ProgramSpec& program, std::span<const char* const> args,
                                    const Environment& environment);
 
+// A program's main: parses its arguments and its environment, and writes what the parse
+// has to say (the help, the version, a usage error) to standard output and error.
+// Nothing when the program is to stop there, with `exitCode`.
+std::optional<CommandLine> takeCommandLine(const ProgramSpec& program, int argc, char** argv, int& exitCode);
+
 // "PROGRAM: what" and "Try 'PROGRAM --help'", as a usage error is told.
 std::string usageMessage(std::string_view program, std::string_view what);
 

@@ -353,6 +353,7 @@ int runCall(const DoorOptions& o, hw::FileLayer& files)
     {
         hw::DoorContext door(platform);
         if (o.line) door.kit.chosenLine = o.lineText;
+        else if (hw::lookAtStandardInput().socket) door.kit.chosenLine = "stdio (a socket on standard input)";
         door.kit.dropFile = o.dropFile;
         door.kit.nodeOption = o.node;
         door.kit.sysop.pageCommand = o.pageCommand;
@@ -373,11 +374,10 @@ int runCall(const DoorOptions& o, hw::FileLayer& files)
 
 int main(int argc, char** argv)
 {
-    const auto parsed = hw::parseCommandLine(kProgram, {argv + 1, static_cast<std::size_t>(argc - 1)}, std::getenv);
-    std::fputs(parsed.out.c_str(), stdout);
-    std::fputs(parsed.err.c_str(), stderr);
-    if (!parsed.line) return parsed.exitCode;
-    const DoorOptions options = doorOptions(*parsed.line);
+    int exitCode = 0;
+    const auto commandLine = hw::takeCommandLine(kProgram, argc, argv, exitCode);
+    if (!commandLine) return exitCode;
+    const DoorOptions options = doorOptions(*commandLine);
 
     installSignalHandlers();
     if (options.watch) return runWatch(options);

@@ -131,6 +131,21 @@ TEST_F(FoundLine, Door32HandleThatIsNotOpenStopsTheCall)
                             "type 2), exit 1\n");
 }
 
+// A local drop file with a caller waiting on a socket on standard input (a door directory
+// tried under socat with its local DOOR.SYS): the caller would see nothing, so the sysop
+// is told which line the call leaves unused.
+TEST_F(FoundLine, ALocalCallSaysItLeavesTheSocketOnStandardInputUnused)
+{
+    SocketPair sp;
+    writeDoor32("0", 0, "1");
+    rig.writeFile("HEARTWYN.CFG", ConfigFile().text(6));  // stops at once, after the notes
+    Pipe errors;
+    auto s = start(errors, kPatientWait, sp.fd[1]);
+    EXPECT_EQ(s->waitForExit(), exitedWith(3));
+    EXPECT_EQ(told(errors), "heartwynder: DOOR32.SYS line 1 is comm type 0, which makes the call local: the line "
+                            "stdio (a socket on standard input) is not used\n");
+}
+
 // DOOR.SYS says COM1 and standard input is a socket: the caller is there, and speaks
 // telnet when its first bytes are telnet commands.
 TEST_F(FoundLine, SocketOnStandardInputThatSpeaksTelnetFirst)
