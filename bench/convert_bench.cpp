@@ -22,6 +22,16 @@ using namespace hw::test;
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kOldFiles = {"USERS.DAT", "MSGS.DAT", "MSGS.IDX"};
+const std::vector<std::string> kNewFiles = {"USERS.DAT", "USERS.IDX", "MATCH.DAT", "MSGS.DAT", "MSGS.IDX"};
+
+// A text number of the old mail files, five characters: with the blank for its sign while
+// that fits, without it past 9999 (the old readers take both), so that all 33,000
+// messages and 66,000 lines are counted, not the first digits of their numbers.
+std::string mailNumber(int n)
+{
+    const std::string signed_ = " " + std::to_string(n);
+    return signed_.size() <= 5 ? signed_ : std::to_string(n);
+}
 
 std::string doorName(int n) { return "DOOR" + std::to_string(n) + "-" + std::to_string(n); }
 
@@ -52,12 +62,12 @@ void writeOldClub(const std::string& dir, int members, int messages)
         users += m.bytes();
     }
     constexpr int kLinesEach = 2;
-    std::string idx = oldMailHeader(" " + std::to_string(messages + 2));
-    std::string dat = oldMailHeader(" " + std::to_string(messages * kLinesEach + 2));
+    std::string idx = oldMailHeader(mailNumber(messages + 2));
+    std::string dat = oldMailHeader(mailNumber(messages * kLinesEach + 2));
     for (int k = 0; k < messages; ++k) {
         const int from = 2 + (k * 7) % members, to = 2 + (k * 13 + 5) % members;
         OldMessage msg;
-        msg.firstLine = " " + std::to_string(2 + k * kLinesEach);
+        msg.firstLine = mailNumber(2 + k * kLinesEach);
         msg.from = doorName(from);
         msg.to = doorName(to);
         msg.date = "12-01-2026";
@@ -78,21 +88,27 @@ void freshCopy(const std::string& club, const std::string& dir)
     fs::copy(club, dir);
 }
 
-double convert(const std::string& club, const std::string& dir)
+double convert(const std::string& club, const std::string& dir, int messages)
 {
     freshCopy(club, dir);
     const double t = timedRun({HW_HWCVT_BINARY, "--headless"}, dir);
     if (!fs::exists(dir + "/USERS.IDX")) throw BenchFailure("HWCVT wrote no USERS.IDX");
+    // Every message converted, the header's record and 136 bytes each.
+    const auto converted = static_cast<int>(fs::file_size(dir + "/MSGS.IDX") / 136) - 1;
+    if (converted != messages)
+        throw BenchFailure("HWCVT converted " + std::to_string(converted) + " messages of " + std::to_string(messages));
     return t;
 }
 
-double copy(const std::string& club, const std::string& dir, bool sync)
+// cp of `files` from a fresh copy of `club` into an empty directory, and sync of the copies.
+double copy(const std::string& club, const std::string& dir, bool sync,
+            const std::vector<std::string>& files = kOldFiles)
 {
     freshCopy(club, dir);
     const std::string scratch = dir + "/scratch";
     fs::create_directory(scratch);
     std::vector<std::string> cp = {"/bin/cp"}, flush = {"/bin/sync"};
-    for (const auto& f : kOldFiles) {
+    for (const auto& f : files) {
         cp.push_back(dir + "/" + f);
         flush.push_back(scratch + "/" + f);
     }
@@ -114,14 +130,24 @@ int main(int argc, char** argv)
         const std::string club = rig.dir() + "/club", dir = rig.dir() + "/run";
         fs::create_directory(club);
         writeOldClub(club, members, messages);
-        const auto m = alternate(opt.runs, {[&] { return convert(club, dir); }, [&] { return copy(club, dir, false); },
-                                            [&] { return copy(club, dir, true); }});
+        // The files HWCVT writes, for a second yardstick: the bytes it must write and flush
+        // are nearly three times those it reads.
+        const std::string converted = rig.dir() + "/converted";
+        convert(club, converted, messages);
+        std::uintmax_t newBytes = 0;
+        for (const auto& f : kNewFiles) newBytes += fs::file_size(converted + "/" + f);
+        const auto m = alternate(opt.runs, {[&] { return convert(club, dir, messages); },
+                                            [&] { return copy(club, dir, false); }, [&] { return copy(club, dir, true); },
+                                            [&] { return copy(converted, dir, true, kNewFiles); }});
         std::printf("HWCVT over an old club of %d members and %d messages of two lines (%d runs alternating, "
                     "medians):\n\n",
                     members, messages, opt.runs);
         printHead();
         printRow("HWCVT, start to exit", m[0], m[2], "cp + sync", 3.0);
-        std::printf("\nBeside it: cp alone %.1f ms, HWCVT %.1fx that.\n", m[1], m[1] > 0 ? m[0] / m[1] : 0);
+        std::printf("\nBeside it: cp alone %.1f ms, HWCVT %.1fx that; cp + sync of the five files it writes "
+                    "(%.1f MB) %.1f ms, HWCVT %.1fx that.\n",
+                    m[1], m[1] > 0 ? m[0] / m[1] : 0, static_cast<double>(newBytes) / 1e6, m[3],
+                    m[3] > 0 ? m[0] / m[3] : 0);
         printLeftOut("a cold disk (the old files are in the page cache for every program); HWCVT's console, run "
                      "headless here as a BBS would, where a sysop at a terminal also sees it drawn.");
         fs::remove_all(dir);

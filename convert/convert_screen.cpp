@@ -17,6 +17,8 @@ struct Place {
     std::size_t width;
 };
 constexpr Place kName{5, 17, 32}, kDoorName{7, 17, 18}, kLastDate{9, 17, 10}, kLastTime{9, 47, 5};
+constexpr std::string_view kBlanks = "                                ";  // the widest place
+static_assert(kBlanks.size() == kName.width);
 
 }  // namespace
 
@@ -53,22 +55,38 @@ void ConvertScreen::memberFrame()
     show(true);
 }
 
+// Records go by far faster than pictures are shown, and each one covers the places of the
+// one before it: a record is drawn only when a picture is due, or before anything else is
+// drawn, and the records between two pictures, which nobody would see, not at all.
 void ConvertScreen::member(const OldMemberRecord& m)
+{
+    const std::int64_t t = clock_.millis();
+    if (!due(t)) {
+        pendingMember_ = m;
+        pending_ = Pending::Member;
+        return;
+    }
+    drawMember(m);
+    pending_ = Pending::None;
+    shown(t);
+}
+
+void ConvertScreen::drawMember(const OldMemberRecord& m)
 {
     screen_.foreground(pc::red);
     const std::pair<Place, const std::string*> fields[] = {
         {kName, &m.name}, {kDoorName, &m.doorName}, {kLastDate, &m.lastDate}, {kLastTime, &m.lastTime}};
     for (const auto& [place, text] : fields) {
         screen_.locate(place.row, place.col);
-        screen_.print(std::string(place.width, ' '));
+        screen_.print(kBlanks.substr(0, place.width));
         screen_.locate(place.row, place.col);
         screen_.printLine(*text);
     }
-    show();
 }
 
 void ConvertScreen::step(std::string_view text)
 {
+    drawPending();
     if (firstStep_) {
         screen_.locate(11, 1);
         screen_.color(pc::white, pc::blue);
@@ -81,17 +99,41 @@ void ConvertScreen::step(std::string_view text)
 
 void ConvertScreen::message(long n, const OldMessageRecord& m)
 {
+    const std::int64_t t = clock_.millis();
+    if (!due(t)) {
+        pendingMessage_ = m;
+        pendingNumber_ = n;
+        pending_ = Pending::Message;
+        return;
+    }
+    drawMessage(n, m);
+    pending_ = Pending::None;
+    shown(t);
+}
+
+void ConvertScreen::drawMessage(long n, const OldMessageRecord& m)
+{
     screen_.foreground(pc::brightBlue);
     screen_.locate(21, 1);
     screen_.print("Original Message #: " + std::string(n >= 0 ? " " : "") + std::to_string(n));
     screen_.foreground(pc::brightCyan);
     screen_.locate(19, 1);
     screen_.printLine("Message from: " + m.from + std::string(5, ' ') + "Message To: " + m.to + std::string(5, ' '));
-    show();
+}
+
+void ConvertScreen::drawPending()
+{
+    switch (pending_) {
+    case Pending::None: break;
+    case Pending::Member: drawMember(pendingMember_); break;
+    case Pending::Message: drawMessage(pendingNumber_, pendingMessage_); break;
+    }
+    pending_ = Pending::None;
 }
 
 void ConvertScreen::done()
 {
+    drawPending();
     cls();
     screen_.foreground(pc::white);
     screen_.printLine("DONE!");
@@ -103,7 +145,14 @@ void ConvertScreen::done()
 void ConvertScreen::show(bool now)
 {
     const std::int64_t t = clock_.millis();
-    if (!now && shownAt_ >= 0 && t - shownAt_ < kRefreshMs) return;
+    drawPending();
+    if (now || due(t)) shown(t);
+}
+
+bool ConvertScreen::due(std::int64_t t) const { return shownAt_ < 0 || t - shownAt_ >= kRefreshMs; }
+
+void ConvertScreen::shown(std::int64_t t)
+{
     console_.refresh();
     shownAt_ = t;
 }

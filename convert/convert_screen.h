@@ -34,12 +34,22 @@ public:
 
 private:
     void cls();
+    void drawMember(const OldMemberRecord& m);
+    void drawMessage(long n, const OldMessageRecord& m);
+    void drawPending();
+    bool due(std::int64_t t) const;
+    void shown(std::int64_t t);
 
     Console& console_;
     Clock& clock_;
     PrintScreen screen_;
     bool firstStep_ = true;
     std::int64_t shownAt_ = -1;
+    // The last record given, not drawn yet because no picture was due.
+    enum class Pending { None, Member, Message } pending_ = Pending::None;
+    OldMemberRecord pendingMember_;
+    OldMessageRecord pendingMessage_;
+    long pendingNumber_ = 0;
 };
 
 }  // namespace hw

@@ -18,12 +18,14 @@ std::string convertedUsersHeader(const OldClub& club)
     return fixedRecord(club.usersHeader, kUsersDatLength);
 }
 
-std::string convertedMember(const OldMemberRecord& old)
+std::string convertedMember(const OldMemberRecord& old) { return Conversions().member(old); }
+
+std::string Conversions::member(const OldMemberRecord& old)
 {
     // The old record is today's with a door name beside it, which stays behind.
-    MemberRecord m(old);
-    m.bio.fill(kUnwrittenBio);
-    return m.encode();
+    member_ = old;
+    member_.bio.fill(kUnwrittenBio);
+    return member_.encode();
 }
 
 std::string convertedIndexHeader(long lastMember)
@@ -34,10 +36,10 @@ std::string convertedIndexHeader(long lastMember)
     return r.encode();
 }
 
-std::string convertedIndexRecord(const OldMemberRecord& old, long n)
+std::string convertedIndexRecord(std::string_view name, long n)
 {
     NameIndexRecord r;
-    r.name = old.name;
+    r.name = name;
     r.recNo = static_cast<int>(n);
     return r.encode();
 }
@@ -50,12 +52,17 @@ std::string convertedMatchHeader(long lastMember)
     return r.encode();
 }
 
-std::string convertedMatchRecord(const OldMemberRecord& old)
+std::string convertedMatchRecord(std::string_view name)
 {
-    MatchRecord r;
-    r.name = old.name;
-    r.answers.fill(kUnansweredMatch);
-    return r.encode();
+    // Every converted member's record is this one with the member's name on it.
+    static const std::string unanswered = [] {
+        MatchRecord r;
+        r.answers.fill(kUnansweredMatch);
+        return r.encode();
+    }();
+    std::string record = unanswered;
+    setRawField(record, &MatchRecord::name, name);
+    return record;
 }
 
 std::string convertedLinesHeader(long nextFree)
@@ -66,10 +73,12 @@ std::string convertedLinesHeader(long nextFree)
     return r.encode();
 }
 
-std::string convertedLine(const OldLine& line, long nextFree)
+std::string convertedLine(const OldLine& line, long nextFree) { return Conversions().line(line, nextFree); }
+
+std::string Conversions::line(const OldLine& line, long nextFree)
 {
     // Offset 0 of a line record holds the file's next free, as the door writes it.
-    MessageLineRecord r;
+    MessageLineRecord& r = line_;
     r.nextFree = static_cast<float>(nextFree);
     r.continuation = static_cast<float>(line.continuation);
     r.text = line.text;
@@ -84,15 +93,20 @@ std::string convertedMessagesHeader(long nextFree)
     return r.encode();
 }
 
-std::string convertedMessage(const OldMessage& message)
+std::string convertedMessage(const OldMessage& message, const OldMessageRecord& record)
 {
-    MessageIndexRecord r;
+    return Conversions().message(message, record);
+}
+
+std::string Conversions::message(const OldMessage& message, const OldMessageRecord& record)
+{
+    MessageIndexRecord& r = message_;
     r.firstLine = static_cast<float>(message.firstLine);
     r.from = message.from;
     r.to = message.to;
-    r.date = message.record.date;
-    r.time = message.record.time;
-    r.subject = message.record.subject;
+    r.date = record.date;
+    r.time = record.time;
+    r.subject = record.subject;
     r.state = message.killed ? kStateKilled : kStateRead;
     return r.encode();
 }

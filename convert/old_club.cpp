@@ -32,11 +32,13 @@ std::string shown(std::string_view text)
 
 std::string quoted(std::string_view text) { return "\"" + shown(text) + "\""; }
 
-std::string recordOf(const OldFileImage& f, int length, long n)
+// The record's bytes, short or empty past the end of the image: the decoders read what is
+// missing as zeros.
+std::string_view recordOf(const OldFileImage& f, int length, long n)
 {
     const auto at = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length);
-    return fixedRecord(at < f.bytes.size() ? std::string_view(f.bytes).substr(at) : std::string_view{},
-                       static_cast<std::size_t>(length));
+    return at < f.bytes.size() ? std::string_view(f.bytes).substr(at, static_cast<std::size_t>(length))
+                               : std::string_view{};
 }
 
 std::string inRecord(std::string_view file, long n) { return std::string(file) + " record " + std::to_string(n); }
@@ -132,11 +134,11 @@ long checkUsersDat(const OldFileImage& f, std::string& header)
     const bool current = holdsRecords(f, kUsersDatLength, last);
     if (old && current) {
         // A size both record lengths divide: the records tell.
-        const bool readsOld = readsAsMembers(f, kOldUsersDatLength, last, [](const std::string& r) {
+        const bool readsOld = readsAsMembers(f, kOldUsersDatLength, last, [](std::string_view r) {
             const OldMemberRecord m = OldMemberRecord::decode(r);
             return std::pair{m.lastDate, m.lastTime};
         });
-        const bool readsCurrent = readsAsMembers(f, kUsersDatLength, last, [](const std::string& r) {
+        const bool readsCurrent = readsAsMembers(f, kUsersDatLength, last, [](std::string_view r) {
             const MemberRecord m = MemberRecord::decode(r);
             return std::pair{m.lastDate, m.lastTime};
         });
@@ -186,18 +188,26 @@ long checkMailFile(const OldFileImage& f, std::string_view file, int currentLeng
 std::vector<OldLine> readLines(const OldFileImage& f, long nextFree)
 {
     std::vector<OldLine> lines;
+    lines.reserve(static_cast<std::size_t>(std::max(nextFree - kFirstRecord, 0L)));
     for (long n = kFirstRecord; n < nextFree; ++n) {
-        const OldLineRecord r = OldLineRecord::decode(recordOf(f, kOldMailLength, n));
-        const auto continuation = oldTextNumber(r.continuation);
+        const std::string_view record = recordOf(f, kOldMailLength, n);
+        const std::string_view code = oldLineContinuation(record);
+        const auto continuation = oldTextNumber(code);
         if (!continuation)
-            refuseConversion(inRecord(kMsgsDatName, n) + " is damaged: its continuation code " +
-                             quoted(r.continuation) + " is not a number.");
-        lines.push_back({*continuation, r.text});
+            refuseConversion(inRecord(kMsgsDatName, n) + " is damaged: its continuation code " + quoted(code) +
+                             " is not a number.");
+        lines.push_back({*continuation, oldLineText(record)});
     }
     return lines;
 }
 
-std::string resolve(const OldClub& club, std::string_view reference, long k, const char* role)
+constexpr std::string_view kStars = "********************************";  // a name field of asterisks
+static_assert(kStars.size() == kNameWidth);
+
+// The name is taken from the old USERS.DAT's image rather than the member records: the
+// messages name members in any order, and the image is the smaller place to look them up.
+std::string_view resolve(const OldClub& club, const OldFileImage& usersDat, std::string_view reference, long k,
+                         const char* role)
 {
     const auto n = referencedRecord(reference);
     if (!n)
@@ -210,21 +220,24 @@ std::string resolve(const OldClub& club, std::string_view reference, long k, con
                          (last < kFirstRecord ? std::string("USERS.DAT holds none")
                                               : "the members are records 2 to " + std::to_string(last)) +
                          ").");
-    const std::string& name = club.members[static_cast<std::size_t>(*n - kFirstRecord)].name;
-    return isDeletedName(name) ? std::string(kNameWidth, '*') : name;
+    const std::string_view name = oldMemberName(recordOf(usersDat, kOldUsersDatLength, *n));
+    return isDeletedName(name) ? kStars : name;
 }
 
-std::vector<OldMessage> readMessages(const OldFileImage& f, const OldClub& club)
+std::vector<OldMessage> readMessages(const OldFileImage& f, const OldFileImage& usersDat, const OldClub& club)
 {
     std::vector<OldMessage> messages;
+    messages.reserve(static_cast<std::size_t>(std::max(club.messageNextFree - kFirstRecord, 0L)));
     const long lastLine = club.lineNextFree - 1;
+    OldMessageRecord r;  // each record read into it in turn
     for (long k = kFirstRecord; k < club.messageNextFree; ++k) {
         OldMessage m;
-        m.record = OldMessageRecord::decode(recordOf(f, kOldMailLength, k));
-        const auto first = oldTextNumber(m.record.firstLine);
+        m.record = recordOf(f, kOldMailLength, k);
+        r.read(m.record);
+        const auto first = oldTextNumber(r.firstLine);
         if (!first)
-            refuseConversion(inRecord(kMsgsIdxName, k) + " is damaged: its first line " +
-                             quoted(m.record.firstLine) + " is not a number.");
+            refuseConversion(inRecord(kMsgsIdxName, k) + " is damaged: its first line " + quoted(r.firstLine) +
+                             " is not a number.");
         if (*first < kFirstRecord || *first > lastLine)
             refuseConversion(inRecord(kMsgsIdxName, k) + ": its text starts at " + inRecord(kMsgsDatName, *first) +
                              ", which is no line record (" +
@@ -232,14 +245,14 @@ std::vector<OldMessage> readMessages(const OldFileImage& f, const OldClub& club)
                                                       : "the lines are records 2 to " + std::to_string(lastLine)) +
                              ").");
         m.firstLine = *first;
-        m.from = resolve(club, m.record.from, k, "sender");
-        if (withoutRecipient(m.record.to)) {
-            m.to = std::string(kNameWidth, '*');
+        m.from = resolve(club, usersDat, r.from, k, "sender");
+        if (withoutRecipient(r.to)) {
+            m.to = kStars;
             m.killed = true;
         } else {
-            m.to = resolve(club, m.record.to, k, "recipient");
+            m.to = resolve(club, usersDat, r.to, k, "recipient");
         }
-        messages.push_back(std::move(m));
+        messages.push_back(m);
     }
     return messages;
 }
@@ -250,13 +263,14 @@ OldClub readOldClub(const OldFiles& files)
 {
     OldClub club;
     const long lastMember = checkUsersDat(files.usersDat, club.usersHeader);
-    for (long n = kFirstRecord; n <= lastMember; ++n)
-        club.members.push_back(OldMemberRecord::decode(recordOf(files.usersDat, kOldUsersDatLength, n)));
+    // checkUsersDat saw every one of them in the file.
+    club.memberRecords = std::string_view(files.usersDat.bytes)
+                             .substr(kOldUsersDatLength, static_cast<std::size_t>(lastMember - 1) * kOldUsersDatLength);
 
     club.lineNextFree = checkMailFile(files.msgsDat, kMsgsDatName, kMsgsDatLength, "line");
     club.messageNextFree = checkMailFile(files.msgsIdx, kMsgsIdxName, kMsgsIdxLength, "message");
     club.lines = readLines(files.msgsDat, club.lineNextFree);
-    club.messages = readMessages(files.msgsIdx, club);
+    club.messages = readMessages(files.msgsIdx, files.usersDat, club);
     return club;
 }
 

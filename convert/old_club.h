@@ -27,32 +27,43 @@ struct OldFiles {
     OldFileImage usersDat, msgsDat, msgsIdx;
 };
 
+// The texts of lines and the names of messages are not copied: they stand in the old
+// files' images, which the club must not outlive.
 struct OldLine {
     long continuation = 0;
-    std::string text;  // 96 characters
+    std::string_view text;  // 96 characters of the old MSGS.DAT image
 };
 
 // A message with its sender and recipient resolved to member names.
 struct OldMessage {
-    OldMessageRecord record;  // as the old MSGS.IDX holds it
+    std::string_view record;  // the old MSGS.IDX record, whole, in the image (OldMessageRecord::read)
     long firstLine = 0;
-    std::string from, to;  // 32-character name fields
-    bool killed = false;   // without a recipient: nobody's mail any more
+    std::string_view from, to;  // 32-character name fields, in the old USERS.DAT image
+    bool killed = false;        // without a recipient: nobody's mail any more
 };
 
 struct OldClub {
     std::string usersHeader;  // the header bytes of USERS.DAT record 1
-    std::vector<OldMemberRecord> members;  // records 2 and up
+    // USERS.DAT records 2 to the last member, whole, in the image: read one at a time
+    // (OldMemberRecord::read) as they are converted.
+    std::string_view memberRecords;
     long lineNextFree = 2;
     std::vector<OldLine> lines;  // MSGS.DAT records 2 and up
     long messageNextFree = 2;
     std::vector<OldMessage> messages;  // MSGS.IDX records 2 and up
 
-    long lastMember() const { return static_cast<long>(members.size()) + 1; }
+    std::size_t memberCount() const { return memberRecords.size() / kOldUsersDatLength; }
+    long lastMember() const { return static_cast<long>(memberCount()) + 1; }
+    // Member record n, 2 to lastMember().
+    std::string_view memberRecord(long n) const
+    {
+        return memberRecords.substr(static_cast<std::size_t>(n - 2) * kOldUsersDatLength, kOldUsersDatLength);
+    }
 };
 
-// Checks the files and reads them; anything that cannot be converted stops the conversion
-// (refuseConversion) with a message naming the file and the record.
+// Checks the files and reads them (the club refers to `files`, which must outlive it);
+// anything that cannot be converted stops the conversion (refuseConversion) with a
+// message naming the file and the record.
 //
 // USERS.DAT must be there (without it this is not the door's directory) and in the old
 // layout. A mail file that is missing or empty holds no message; both mail files must be

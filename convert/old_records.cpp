@@ -53,10 +53,17 @@ static_assert(layoutIsSound(kMember) && layoutIsSound(kMailHeader) && layoutIsSo
 
 // Past the end of a short buffer the fields read as zeros.
 template <class R>
+void decodeOldInto(const Layout<R>& layout, std::string_view record, R& r)
+{
+    if (record.size() >= layout.length) decodeFields(layout, record.substr(0, layout.length), r);
+    else decodeFields(layout, fixedRecord(record, layout.length), r);
+}
+
+template <class R>
 R decodeOld(const Layout<R>& layout, std::string_view record)
 {
     R r;
-    decodeFields(layout, fixedRecord(record, layout.length), r);
+    decodeOldInto(layout, record, r);
     return r;
 }
 
@@ -81,8 +88,20 @@ std::optional<long> blankedDigits(std::string_view text)
 }  // namespace
 
 OldMemberRecord OldMemberRecord::decode(std::string_view record) { return decodeOld(kMember, record); }
-OldLineRecord OldLineRecord::decode(std::string_view record) { return decodeOld(kLine, record); }
+void OldMemberRecord::read(std::string_view record) { decodeOldInto(kMember, record, *this); }
 OldMessageRecord OldMessageRecord::decode(std::string_view record) { return decodeOld(kMessage, record); }
+void OldMessageRecord::read(std::string_view record) { decodeOldInto(kMessage, record, *this); }
+
+std::string_view oldMemberName(std::string_view record)
+{
+    return fieldBytes(record, fieldOf(kMember, &OldMemberRecord::name));
+}
+
+std::string_view oldLineContinuation(std::string_view record)
+{
+    return fieldBytes(record, fieldOf(kLine, &OldLineRecord::continuation));
+}
+std::string_view oldLineText(std::string_view record) { return fieldBytes(record, fieldOf(kLine, &OldLineRecord::text)); }
 
 std::string oldMailNextFree(std::string_view header) { return decodeOld(kMailHeader, header).nextFree; }
 

@@ -28,14 +28,15 @@ struct OldMemberRecord : MemberRecord {
     std::string doorName;
 
     static OldMemberRecord decode(std::string_view record);
+    // The same into this record, over what it held: its fields keep their room, so that
+    // member after member is read without allocating.
+    void read(std::string_view record);
 };
 
 // MSGS.DAT records 2 and up.
 struct OldLineRecord {
     std::string continuation;  // a text number: 99999 (more lines follow) or 0 (the last)
     std::string text;
-
-    static OldLineRecord decode(std::string_view record);
 };
 
 // MSGS.IDX records 2 and up.
@@ -45,7 +46,16 @@ struct OldMessageRecord {
     std::string date, time, subject;
 
     static OldMessageRecord decode(std::string_view record);
+    // The same into this record, over what it held (see OldMemberRecord::read).
+    void read(std::string_view record);
 };
+
+// The name field of an old USERS.DAT member record as it stands, undecoded.
+std::string_view oldMemberName(std::string_view record);
+
+// The fields of a whole MSGS.DAT line record as it stands, undecoded.
+std::string_view oldLineContinuation(std::string_view record);
+std::string_view oldLineText(std::string_view record);
 
 // The next-free field of record 1 of either old mail file.
 std::string oldMailNextFree(std::string_view header);

@@ -32,22 +32,40 @@ int heldLength(std::size_t i)
     return kConvertedFiles[i].workLength;
 }
 
-// A new file's records, each padded or cut to the file's record length, made in memory
-// and written whole at the end, as the utility's packs write theirs.
+// A new file's records, each padded or cut to the file's record length, written to its
+// work file a megabyte at a time as they are made: a buffer of the whole file (24 MB for
+// the largest club's members) would be faulted in by the kernel page by page, and a
+// megabyte is the piece the file layer writes at a time anyway. One buffer serves the five
+// files in turn.
 class NewRecords {
 public:
-    explicit NewRecords(int length) : length_(static_cast<std::size_t>(length)) {}
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+    NewRecords(FileLayer& files, const std::string& path, int length, std::string& buffer)
+        : file_(files, path), length_(static_cast<std::size_t>(length)), bytes_(buffer)
+    {
+        bytes_.clear();
+    }
     void add(std::string_view record)
     {
+        // At most a piece at a time, which the file layer writes in one call.
+        if (bytes_.size() + length_ > kPiece) flush();
         const std::size_t at = bytes_.size();
         bytes_.append(record.substr(0, length_));
         bytes_.resize(at + length_, '\0');
     }
-    const std::string& bytes() const { return bytes_; }
+    void finish() { flush(); }
 
 private:
+    void flush()
+    {
+        if (!bytes_.empty()) file_.write(bytes_);
+        bytes_.clear();
+    }
+
+    WorkFileWriter file_;
     std::size_t length_;
-    std::string bytes_;
+    std::string& bytes_;
 };
 
 class Conversion {
@@ -62,7 +80,7 @@ private:
     }
     void holdOldFiles();
     OldFileImage image(std::size_t i, std::int64_t limit) const;
-    void writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& records);
+    void writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill);
     void writeNewFiles(const OldClub& club);
     void replaceOldFiles();
     std::string doneMessage(const OldClub& club) const;
@@ -70,6 +88,8 @@ private:
     ConvertContext& c_;
     ConvertScreen screen_;
     std::array<std::optional<RecordFile>, kFileCount> held_;
+    std::string piece_;  // the new files' records not written yet
+    Conversions conversions_;
     // The work files, from before the first is written; they go unless the set went in or
     // was recorded.
     std::optional<Replacement> work_;
@@ -111,49 +131,53 @@ OldFileImage Conversion::image(std::size_t i, std::int64_t limit) const
     return img;
 }
 
-void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& records)
+void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill)
 {
-    NewRecords file(kConvertedFiles[i].workLength);
-    records(file);
-    // Written whole over whatever an earlier run left under the name; the replacement
-    // flushes it with the others.
-    hw::writeWorkFile(c_.files, path(kConvertedFiles[i].work), file.bytes());
+    // Written over whatever an earlier run left under the name; the replacement flushes
+    // it with the others.
+    NewRecords file(c_.files, path(kConvertedFiles[i].work), kConvertedFiles[i].workLength, piece_);
+    fill(file);
+    file.finish();
 }
 
 void Conversion::writeNewFiles(const OldClub& club)
 {
     const long last = club.lastMember();
+    piece_.reserve(NewRecords::kPiece);
     screen_.memberFrame();
     writeWorkFile(kUsers, [&](NewRecords& f) {
+        OldMemberRecord m;
         f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
-            const OldMemberRecord& m = club.members[static_cast<std::size_t>(n - 2)];
+            m.read(club.memberRecord(n));
             screen_.member(m);
-            f.add(convertedMember(m));
+            f.add(conversions_.member(m));
         }
     });
     screen_.step("Creating USERS.IDX File...");
     writeWorkFile(kIndex, [&](NewRecords& f) {
         f.add(convertedIndexHeader(last));
-        for (long n = 2; n <= last; ++n) f.add(convertedIndexRecord(club.members[static_cast<std::size_t>(n - 2)], n));
+        for (long n = 2; n <= last; ++n) f.add(convertedIndexRecord(oldMemberName(club.memberRecord(n)), n));
     });
     screen_.step("Creating MATCH.DAT File...");
     writeWorkFile(kMatch, [&](NewRecords& f) {
         f.add(convertedMatchHeader(last));
-        for (long n = 2; n <= last; ++n) f.add(convertedMatchRecord(club.members[static_cast<std::size_t>(n - 2)]));
+        for (long n = 2; n <= last; ++n) f.add(convertedMatchRecord(oldMemberName(club.memberRecord(n))));
     });
     screen_.step("Converting MSGS.DAT File...");
     writeWorkFile(kLines, [&](NewRecords& f) {
         f.add(convertedLinesHeader(club.lineNextFree));
-        for (const OldLine& line : club.lines) f.add(convertedLine(line, club.lineNextFree));
+        for (const OldLine& line : club.lines) f.add(conversions_.line(line, club.lineNextFree));
     });
     screen_.step("Converting MSGS.IDX File...");
     writeWorkFile(kMessages, [&](NewRecords& f) {
         f.add(convertedMessagesHeader(club.messageNextFree));
         long k = 2;
+        OldMessageRecord r;
         for (const OldMessage& m : club.messages) {
-            screen_.message(k++, m.record);
-            f.add(convertedMessage(m));
+            r.read(m.record);
+            screen_.message(k++, r);
+            f.add(conversions_.message(m, r));
         }
     });
 }
@@ -185,7 +209,7 @@ std::string Conversion::doneMessage(const OldClub& club) const
     const auto counted = [](std::size_t n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
     };
-    return "DONE! " + counted(club.members.size(), "member record") + " and " +
+    return "DONE! " + counted(club.memberCount(), "member record") + " and " +
            counted(club.messages.size(), "message") + " converted. The files they replaced are kept as " + kept +
            ".";
 }

@@ -1,5 +1,6 @@
 #include "datafiles/fields.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -41,8 +42,10 @@ void setText(std::string& record, std::size_t offset, std::size_t width, std::st
 {
     requireRoom(record, offset, width);
     value = value.substr(0, width);
-    record.replace(offset, value.size(), value);
-    record.replace(offset + value.size(), width - value.size(), width - value.size(), ' ');
+    // Straight onto the bytes: every field of every record written goes through here.
+    char* at = record.data() + offset;
+    std::char_traits<char>::move(at, value.data(), value.size());  // the value may lie in the record
+    std::fill(at + value.size(), at + width, ' ');
 }
 
 int getInt16(std::string_view record, std::size_t offset)

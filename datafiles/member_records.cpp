@@ -142,6 +142,11 @@ std::string_view rawField(std::string_view userLogRecord, std::string CallerLogR
     return rawFieldOf(kLog, userLogRecord, member);
 }
 
+void setRawField(std::string& matchDatRecord, std::string MatchRecord::*member, std::string_view value)
+{
+    if (const Field<MatchRecord>* f = findField(kMatch, member)) setText(matchDatRecord, f->offset, f->width, value);
+}
+
 NameIndexRecord NameIndexRecord::decode(std::string_view record, long number)
 {
     return decodeNumberedRecord(kIndexHeader, kIndexEntry, record, number);

@@ -129,5 +129,8 @@ struct CallerLogRecord {
 // records; empty past the end of a short buffer.
 std::string_view rawField(std::string_view usersDatRecord, std::string MemberRecord::*member);
 std::string_view rawField(std::string_view userLogRecord, std::string CallerLogRecord::*member);
+// A text field of a match record (2 and up) written onto its bytes as encode writes it,
+// for a writer of many records that differ in that field alone.
+void setRawField(std::string& matchDatRecord, std::string MatchRecord::*member, std::string_view value);
 
 }  // namespace hw

@@ -119,10 +119,14 @@ constexpr bool kindFits(const Field<R>& f)
     return false;
 }
 
-inline std::string textOfKind(FieldKind kind, std::string_view record, std::size_t offset, std::size_t width)
+// Assigned rather than made anew, so that a record decoded into again and again keeps its
+// fields' room instead of allocating each of them once more.
+inline void assignTextOfKind(FieldKind kind, std::string_view record, std::size_t offset, std::size_t width,
+                             std::string& into)
 {
-    if (kind == FieldKind::Characters) return std::string(record.substr(offset, width));
-    return getText(record, offset, width);
+    if (kind == FieldKind::Characters) into.assign(record.substr(offset, width));
+    else if (offset >= record.size()) into.clear();
+    else into.assign(trimTrailingBlanks(record.substr(offset, width)));
 }
 
 }  // namespace layout_detail
@@ -168,7 +172,8 @@ std::string_view fieldBytes(std::string_view record, const Field<R>& f)
     return record.substr(f.offset, f.size());
 }
 
-// The fields of `record` (a buffer of the layout's length) into the members of `r`.
+// The fields of `record` (a buffer of the layout's length) into the members of `r`, over
+// whatever they held.
 template <class R>
 void decodeFields(const Layout<R>& layout, std::string_view record, R& r)
 {
@@ -177,7 +182,7 @@ void decodeFields(const Layout<R>& layout, std::string_view record, R& r)
             [&](auto member) {
                 using M = decltype(member);
                 if constexpr (std::is_same_v<M, std::string R::*>) {
-                    r.*member = layout_detail::textOfKind(f.kind, record, f.offset, f.width);
+                    layout_detail::assignTextOfKind(f.kind, record, f.offset, f.width, r.*member);
                 } else if constexpr (std::is_same_v<M, long R::*>) {
                     r.*member = readTextNumber(fieldBytes(record, f));
                 } else if constexpr (std::is_same_v<M, int R::*>) {
@@ -186,7 +191,8 @@ void decodeFields(const Layout<R>& layout, std::string_view record, R& r)
                     r.*member = getSingle(record, f.offset);
                 } else if constexpr (std::is_same_v<M, Group<R>>) {
                     for (std::size_t i = 0; i < member.count; ++i)
-                        member.slot(r, i) = layout_detail::textOfKind(f.kind, record, f.offset + i * f.width, f.width);
+                        layout_detail::assignTextOfKind(f.kind, record, f.offset + i * f.width, f.width,
+                                                        member.slot(r, i));
                 }
             },
             f.member);

@@ -218,13 +218,20 @@ void syncDirectoryOf(FileLayer& files, std::string_view dosName)
 
 namespace {
 
-FileHandle writeWhole(FileLayer& files, std::string_view dosName, std::string_view data)
+// Created, or emptied when it is there.
+FileHandle createEmpty(FileLayer& files, std::string_view dosName)
 {
     const std::string path = resolveDosPath(dosName), name(dosName);
     if (const int err = files.faults.point(FileChange::Create)) failCreating(err, path, name);
     FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, files.newFileMode()));
     if (!fd) failCreating(errno, path, name);
-    writeAll(files, fd.get(), data.data(), data.size(), 0, "writing", name);
+    return fd;
+}
+
+FileHandle writeWhole(FileLayer& files, std::string_view dosName, std::string_view data)
+{
+    FileHandle fd = createEmpty(files, dosName);
+    writeAll(files, fd.get(), data.data(), data.size(), 0, "writing", std::string(dosName));
     return fd;
 }
 
@@ -241,6 +248,17 @@ void writeNewFile(FileLayer& files, std::string_view dosName, std::string_view d
 void writeWorkFile(FileLayer& files, std::string_view dosName, std::string_view data)
 {
     writeWhole(files, dosName, data);
+}
+
+WorkFileWriter::WorkFileWriter(FileLayer& files, std::string_view dosName)
+    : files_(files), name_(dosName), fd_(createEmpty(files, dosName))
+{
+}
+
+void WorkFileWriter::write(std::string_view piece)
+{
+    writeAll(files_, fd_.get(), piece.data(), piece.size(), at_, "writing", name_);
+    at_ += static_cast<std::int64_t>(piece.size());
 }
 
 int RecordFile::openFile(const std::string& path)

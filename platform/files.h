@@ -58,6 +58,20 @@ void writeNewFile(FileLayer& files, std::string_view dosName, std::string_view d
 // The same without the flush: a work file that a Replacement's commit flushes once with
 // the rest of its set, or a scratch file that nobody needs after a crash.
 void writeWorkFile(FileLayer& files, std::string_view dosName, std::string_view data);
+// The same work file written piece by piece as it is made: created (or emptied) at once,
+// each piece written after the last. A writer that makes a large file this way needs no
+// buffer of the whole file, which the kernel would fault in page by page.
+class WorkFileWriter {
+public:
+    WorkFileWriter(FileLayer& files, std::string_view dosName);
+    void write(std::string_view piece);
+
+private:
+    FileLayer& files_;
+    std::string name_;
+    FileHandle fd_;
+    std::int64_t at_ = 0;
+};
 
 // An octal mode as a sysop writes it ("0664", "640"), or nothing when it is not one.
 std::optional<unsigned> parseFileMode(std::string_view text);

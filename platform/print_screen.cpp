@@ -12,16 +12,23 @@ void PrintScreen::locate(int row, int col)
 void PrintScreen::print(std::string_view text)
 {
     if (tap_) tap_(video_.cursorRow(), video_.cursorCol(), text);
-    for (char c : text) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte == 7 && !bellGlyph_) {
+    // A run of glyphs goes into its row at once, up to the row's end or a BEL that rings:
+    // the listings of a long operation print hundreds of thousands of characters.
+    while (!text.empty()) {
+        if (text.front() == '\a' && !bellGlyph_) {
             if (bell_) bell_();
+            text.remove_prefix(1);
             continue;
         }
         const int r = video_.cursorRow(), col = video_.cursorCol();
-        video_.setCell(r, col, Cell{byte, attr_});
-        if (col < kScreenCols) video_.setCursor(r, col + 1);
-        else newLine();
+        const std::size_t room = static_cast<std::size_t>(kScreenCols - col + 1);
+        std::size_t n = std::min(text.size(), room);
+        if (!bellGlyph_) n = std::min(n, text.substr(0, n).find('\a'));
+        video_.writeRun(r, col, text.substr(0, n), attr_);
+        text.remove_prefix(n);
+        // A character written in column 80 takes the cursor to the next line.
+        if (n == room) newLine();
+        else video_.setCursor(r, col + static_cast<int>(n));
     }
 }
 

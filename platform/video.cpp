@@ -30,11 +30,13 @@ VideoMemory::VideoMemory()
 
 Cell VideoMemory::cell(int row, int col) const
 {
+    catchUp();
     return onScreen(row, col) ? cells_[idx(row, col)] : Cell{};
 }
 
 void VideoMemory::setCell(int row, int col, Cell c)
 {
+    catchUp();
     if (!onScreen(row, col)) return;
     Cell& target = cells_[idx(row, col)];
     if (target != c) {
@@ -45,6 +47,7 @@ void VideoMemory::setCell(int row, int col, Cell c)
 
 void VideoMemory::fill(int top, int left, int bottom, int right, Cell c)
 {
+    catchUp();
     for (int r = std::max(top, 1); r <= std::min(bottom, kScreenRows); ++r)
         for (int col = std::max(left, 1); col <= std::min(right, kScreenCols); ++col)
             cells_[idx(r, col)] = c;
@@ -53,6 +56,7 @@ void VideoMemory::fill(int top, int left, int bottom, int right, Cell c)
 
 void VideoMemory::writeRun(int row, int col, std::string_view chars, std::uint8_t attr)
 {
+    catchUp();
     if (!onScreen(row, col)) return;
     const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(kScreenCols - col + 1));
     Cell* at = &cells_[idx(row, col)];
@@ -74,6 +78,7 @@ void VideoMemory::writeRun(int row, int col, std::string_view chars, std::uint8_
 
 void VideoMemory::scrollUp(int top, int bottom, Cell blank)
 {
+    catchUp();
     top = std::max(top, 1);
     bottom = std::min(bottom, kScreenRows);
     if (top > bottom) return;
@@ -85,6 +90,7 @@ void VideoMemory::scrollUp(int top, int bottom, Cell blank)
 
 void VideoMemory::setCursor(int row, int col)
 {
+    catchUp();
     row = std::clamp(row, 1, kScreenRows);
     col = std::clamp(col, 1, kScreenCols);
     if (row != row_ || col != col_) {
@@ -101,14 +107,106 @@ std::string VideoMemory::rowText(int row) const
     return s;
 }
 
+Teletype::~Teletype()
+{
+    // Nobody can draw this text later.
+    video_.catchUp();
+}
+
+void Teletype::write(std::string_view bytes)
+{
+    if (tap_) tap_(bytes);
+    if (unseen_) return;
+    waiting_.append(bytes);
+    if (busy_) return;  // a bell rung while drawing wrote more: the drawing takes it in
+    video_.defer(this);
+    if (waiting_.size() > kMostWaiting || std::memchr(bytes.data(), 7, bytes.size()) != nullptr) video_.catchUp();
+}
+
+void Teletype::put(std::uint8_t byte)
+{
+    video_.catchUp();
+    if (!unseen_) step(byte);
+}
+
+void Teletype::setUnseen(bool on)
+{
+    if (on != unseen_) video_.catchUp();
+    unseen_ = on;
+}
+
+void Teletype::setHoldToWindow(bool on)
+{
+    video_.catchUp();
+    hold_ = on;
+}
+
+void Teletype::bringIn()
+{
+    if (busy_) return;
+    busy_ = true;
+    while (!waiting_.empty()) {
+        drawing_.swap(waiting_);
+        waiting_.clear();
+        drawSkipping(drawing_);
+        drawing_.clear();
+    }
+    // As every write ends, even an empty one.
+    holdToWindow();
+    busy_ = false;
+}
+
+// Stretch by stretch: what the cursor scan can follow, drawn from its last point that
+// can still show, then the first piece it could not follow, drawn in full.
+void Teletype::drawSkipping(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        // A sequence a write left open is finished first; the scan starts between them.
+        while (!bytes.empty() && esc_ != Esc::None) {
+            step(static_cast<std::uint8_t>(bytes.front()));
+            bytes.remove_prefix(1);
+        }
+        if (bytes.empty()) break;
+        holdToWindow();
+        const TextSkip skip = findTextSkip(bytes, video_.cursorRow(), video_.cursorCol(), TextWindow{top_, bottom_, hold_});
+        if (skip.from > 0) {
+            // Every ESC in the stretch begins a colour sequence.
+            for (std::size_t at = skip.coloursFrom; at < skip.from;) {
+                const void* esc = std::memchr(bytes.data() + at, 27, skip.from - at);
+                if (esc == nullptr) break;
+                at = static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data());
+                const std::size_t end = colourSequenceEnd(bytes, at);
+                colours(bytes.substr(at + 2, end - 1 - (at + 2)));
+                at = end;
+            }
+            video_.setCursor(skip.row, skip.col);
+        }
+        draw(bytes.substr(skip.from, skip.end - skip.from));
+        bytes.remove_prefix(skip.end);
+        if (bytes.empty()) break;
+        // The piece the scan stopped at: a whole sequence, a run of glyphs, or one byte.
+        std::size_t piece = 1;
+        if (shownAsGlyph(bytes.front())) piece = glyphRunEnd(bytes.data(), 1, bytes.size());
+        else if (bytes.front() == 27 && bytes.size() > 1 && bytes[1] == '[') {
+            piece = 2;
+            while (piece < bytes.size() && piece - 2 < kMaxParameterBytes && isParameterByte(static_cast<std::uint8_t>(bytes[piece]))) ++piece;
+            piece = std::min(piece + 1, bytes.size());
+        }
+        draw(bytes.substr(0, piece));
+        bytes.remove_prefix(piece);
+    }
+}
+
 void Teletype::setWindow(int top, int bottom)
 {
+    video_.catchUp();
     top_ = std::clamp(top, 1, kScreenRows);
     bottom_ = std::clamp(bottom, top_, kScreenRows);
 }
 
 void Teletype::setAttribute(std::uint8_t a)
 {
+    video_.catchUp();
     fg_ = kPcToAnsi[a & 7];
     bold_ = (a & 8) != 0;
     bg_ = kPcToAnsi[(a >> 4) & 7];
@@ -126,43 +224,12 @@ void Teletype::recomputeAttribute()
     attr_ = static_cast<std::uint8_t>((blink_ ? 0x80 : 0) | (back << 4) | fore | (bold_ ? 8 : 0));
 }
 
-namespace {
-// Bytes the console shows as their glyphs, with nothing else to do: all but the
-// controls it acts on. A table, since long screens are looked at byte by byte here.
-constexpr std::array<bool, 256> kShownAsGlyph = [] {
-    std::array<bool, 256> t{};
-    t.fill(true);
-    for (const int control : {7, 8, 9, 10, 13, 27}) t[static_cast<std::size_t>(control)] = false;
-    return t;
-}();
-constexpr bool shownAsGlyph(char c) { return kShownAsGlyph[static_cast<unsigned char>(c)]; }
-
-// Where the run of glyphs that starts at `from` ends. Every control the console acts on
-// is below 32, so eight bytes at a time are passed over while none of them is.
-std::size_t glyphRunEnd(const char* data, std::size_t from, std::size_t n)
-{
-    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-    std::size_t end = from;
-    while (end + 8 <= n) {
-        std::uint64_t x;
-        std::memcpy(&x, data + end, 8);
-        // A byte below 32 (its high bit clear) turns on its high bit here.
-        if (((x - 32 * kOnes) & ~x & kHighs) != 0) break;
-        end += 8;
-    }
-    while (end < n && shownAsGlyph(data[end])) ++end;
-    return end;
-}
-}  // namespace
-
 // Runs of glyphs go in a row's piece at a time, CR LF and a whole escape sequence in one
 // step each, colours without the general sequence's parsing; the rest, and a sequence
-// that the next write finishes, byte by byte through put(). The screen comes out
-// exactly as put() alone makes it.
-void Teletype::write(std::string_view bytes)
+// that the next write finishes, byte by byte through step(). The screen comes out
+// exactly as step() alone makes it.
+void Teletype::draw(std::string_view bytes)
 {
-    if (tap_) tap_(bytes);
-    if (unseen_) return;
     const char* const data = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
@@ -197,7 +264,7 @@ void Teletype::write(std::string_view bytes)
             i += 2;
             continue;
         }
-        put(static_cast<std::uint8_t>(c));
+        step(static_cast<std::uint8_t>(c));
         ++i;
     }
     holdToWindow();
@@ -247,7 +314,7 @@ void Teletype::scrollIntoWindow()
     video_.setCursor(bottom_, 1);
 }
 
-void Teletype::put(std::uint8_t byte)
+void Teletype::step(std::uint8_t byte)
 {
     holdToWindow();
     if (esc_ != Esc::None) {
@@ -307,7 +374,7 @@ void Teletype::escape(std::uint8_t byte)
         // A lone ESC is shown as its glyph, as the console does.
         esc_ = Esc::None;
         printable(27);
-        put(byte);
+        step(byte);
         return;
     }
     if (isParameterByte(byte)) {

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/video_skip.h"
 
 namespace hw {
 
@@ -20,9 +23,28 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// Text a teletype has taken but not yet drawn (see Teletype): the video memory brings it
+// in before anybody reads or changes a cell, the cursor or anything else of the picture.
+class DeferredText {
+public:
+    virtual void bringIn() = 0;
+
+protected:
+    ~DeferredText() = default;
+};
+
 class VideoMemory {
 public:
     VideoMemory();
+    // A copy is of the picture as it stands with all text drawn, and has nobody's text
+    // waiting for it (see DeferredLink).
+    VideoMemory(const VideoMemory&) = default;
+    VideoMemory& operator=(const VideoMemory&) = default;
+
+    // `text` is to be brought in before the next look at the picture.
+    void defer(DeferredText* text) const { link_.text = text; }
+    // Brings in what waits; the looks below do it themselves.
+    void catchUp() const { link_.catchUp(); }
 
     // Rows and columns are 1-based, as on the screen; cells outside are ignored.
     Cell cell(int row, int col) const;
@@ -34,26 +56,47 @@ public:
     // Rows top..bottom move up by one; the freed bottom row is filled with `blank`.
     void scrollUp(int top, int bottom, Cell blank);
 
-    int cursorRow() const { return row_; }
-    int cursorCol() const { return col_; }
+    int cursorRow() const { return catchUp(), row_; }
+    int cursorCol() const { return catchUp(), col_; }
     void setCursor(int row, int col);
-    bool cursorVisible() const { return cursorVisible_; }
-    void setCursorVisible(bool on) { cursorVisible_ = on; }
+    bool cursorVisible() const { return catchUp(), cursorVisible_; }
+    void setCursorVisible(bool on) { catchUp(), cursorVisible_ = on; }
     // Cursor scan lines, as the video BIOS sets them (6-7 is the underline of a colour adapter).
-    int cursorStart() const { return cursorStart_; }
-    int cursorEnd() const { return cursorEnd_; }
-    void setCursorShape(int start, int end) { cursorStart_ = start; cursorEnd_ = end; }
+    int cursorStart() const { return catchUp(), cursorStart_; }
+    int cursorEnd() const { return catchUp(), cursorEnd_; }
+    void setCursorShape(int start, int end) { catchUp(), cursorStart_ = start, cursorEnd_ = end; }
 
     // 3 for 80-column colour text, 7 for monochrome; other modes are not text.
-    int mode() const { return mode_; }
-    void setMode(int m) { mode_ = m; }
+    int mode() const { return catchUp(), mode_; }
+    void setMode(int m) { catchUp(), mode_ = m; }
 
     // The characters of a row as code page 437 bytes (for tests and the log).
     std::string rowText(int row) const;
     // Bumped on every change, so a renderer can tell whether it has anything to do.
-    std::uint64_t generation() const { return generation_; }
+    std::uint64_t generation() const { return catchUp(), generation_; }
 
 private:
+    // Declared first, so that a copy of the picture (member by member, in this order)
+    // brings in the text waiting for either side before any cell is copied; the copy
+    // itself links to nobody.
+    struct DeferredLink {
+        mutable DeferredText* text = nullptr;
+        DeferredLink() = default;
+        DeferredLink(const DeferredLink& from) { from.catchUp(); }
+        DeferredLink& operator=(const DeferredLink& from)
+        {
+            catchUp();
+            from.catchUp();
+            return *this;
+        }
+        // The link is cut before the text comes in, so that the teletype's own writes
+        // while it draws do not come back here.
+        void catchUp() const
+        {
+            if (text) std::exchange(text, nullptr)->bringIn();
+        }
+    };
+    DeferredLink link_;
     int idx(int row, int col) const { return rowAt_[static_cast<std::size_t>(row - 1)] * kScreenCols + (col - 1); }
     std::array<Cell, kScreenRows * kScreenCols> cells_;
     // Where each screen row's cells are kept, so that a scroll moves no cells.
@@ -70,26 +113,39 @@ private:
 // moves, SGR colours, erase, save and restore). Erase and cursor moves stay inside
 // the window rows; LF below the window's last row scrolls the window only when the
 // cursor is already on the screen's last row, as the BIOS teletype does.
-class Teletype {
+//
+// Text is drawn when somebody looks, not as it comes: write() keeps it, and the video
+// memory has it drawn before any read or change of the picture (a frame for a watcher
+// or the terminal, the status lines, a saved screen, the cursor asked for). A long
+// screen nobody looks at meanwhile is drawn only from where it can still show (see
+// video_skip.h). BEL rings as it is written, and what waits is drawn once it passes
+// kMostWaiting bytes, so the bell keeps its place and the memory held stays bounded.
+class Teletype final : private DeferredText {
 public:
+    static constexpr std::size_t kMostWaiting = 256 * 1024;
+
     explicit Teletype(VideoMemory& video) : video_(video) {}
+    ~Teletype();
+    Teletype(const Teletype&) = delete;
+    Teletype& operator=(const Teletype&) = delete;
 
     void write(std::string_view bytes);
+    // One byte, drawn at once.
     void put(std::uint8_t byte);
 
     // Nobody will ever see this screen (a console without a terminal): what is written
     // goes to the tap and no further, so a call nobody watches does not pay for drawing.
-    void setUnseen(bool on) { unseen_ = on; }
+    void setUnseen(bool on);
     bool unseen() const { return unseen_; }
     void setWindow(int top, int bottom);
     // With this set, a character about to be written while the cursor stands below the
     // window first scrolls the window up one line and puts the cursor at the start of
     // its last row; the door keeps its text off the sysop's status rows this way.
-    void setHoldToWindow(bool on) { hold_ = on; }
+    void setHoldToWindow(bool on);
     int windowTop() const { return top_; }
     int windowBottom() const { return bottom_; }
 
-    std::uint8_t attribute() const { return attr_; }
+    std::uint8_t attribute() const { return video_.catchUp(), attr_; }
     void setAttribute(std::uint8_t a);
 
     // Called with every byte written, for the test rig's transcript.
@@ -98,6 +154,12 @@ public:
     void setBell(std::function<void()> bell) { bell_ = std::move(bell); }
 
 private:
+    void bringIn() override;
+    // What write() did before text waited: interprets the bytes at once.
+    void draw(std::string_view bytes);
+    // A long stretch: passes over what cannot show, and draws the rest.
+    void drawSkipping(std::string_view bytes);
+    void step(std::uint8_t byte);
     void printable(std::uint8_t byte);
     void printableRun(std::string_view run);
     void lineFeed();
@@ -108,8 +170,7 @@ private:
     {
         return (b >= '0' && b <= '9') || b == ';' || b == '?' || b == '=';
     }
-    // A sequence's parameters beyond this many bytes are dropped.
-    static constexpr std::size_t kMaxParameterBytes = 64;
+    static constexpr std::size_t kMaxParameterBytes = kMaxSequenceParameters;
     void sgr(int code);
     void recomputeAttribute();
 
@@ -132,6 +193,9 @@ private:
     std::string params_;
     std::function<void(std::string_view)> tap_;
     std::function<void()> bell_;
+    // Written, not yet drawn; `drawing_` holds what is being drawn while more may come.
+    std::string waiting_, drawing_;
+    bool busy_ = false;
 };
 
 }  // namespace hw

@@ -25,7 +25,7 @@ std::string_view recordAt(const std::string& records, long n, int length)
 
 }  // namespace
 
-IndexNames::IndexNames(const std::string& idxRecords, long highest) : records_(idxRecords), highest_(highest)
+IndexNames::IndexNames(std::string idxRecords, long highest) : records_(std::move(idxRecords)), highest_(highest)
 {
     first_.reserve(static_cast<std::size_t>(std::max(highest, 1L)));
     for (long n = 2; n <= highest; ++n) {
@@ -56,9 +56,14 @@ PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::
     const std::size_t firstLineAt = offsetOf(&MessageIndexRecord::firstLine);
     const std::size_t continuationAt = offsetOf(&MessageLineRecord::continuation);
     PackedMail p;
-    std::string idx, dat;
-    idx.reserve(idxRecords.size());
-    dat.reserve(datRecords.size());
+    // Each file is made in one buffer, record 1 in front once the count is known: joined
+    // afterwards, both would be copied whole into a second buffer.
+    std::string& idx = p.msgsIdx;
+    std::string& dat = p.msgsDat;
+    idx.reserve(idxRecords.size() + kMsgsIdxLength);
+    dat.reserve(datRecords.size() + kMsgsDatLength);
+    idx.assign(kMsgsIdxLength, '\0');
+    dat.assign(kMsgsDatLength, '\0');
     long nextIdx = 2, nextLine = 2;
     for (long k = 2; k <= lastMessage; ++k) {
         if (static_cast<std::size_t>(k) < purge.size() && purge[static_cast<std::size_t>(k)]) {
@@ -66,12 +71,13 @@ PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::
             continue;
         }
         // The record goes over as it stands, but for its first line.
-        std::string m(recordAt(idxRecords, k, kMsgsIdxLength));
-        m.resize(kMsgsIdxLength, '\0');
+        const std::string_view m = recordAt(idxRecords, k, kMsgsIdxLength);
         const auto first = mailNumber(getSingle(m, firstLineAt));
         if (!first || *first < 2 || *first >= datNextFree) badText(k, "its first line is no line record");
-        setSingle(m, firstLineAt, static_cast<float>(nextLine));
+        const std::size_t at = idx.size();
         idx.append(m);
+        idx.resize(at + kMsgsIdxLength, '\0');
+        setSingle(idx, at + firstLineAt, static_cast<float>(nextLine));
         ++nextIdx;
         for (long r = *first;; ++r) {
             if (r >= datNextFree) badText(k, "its text never ends");
@@ -88,8 +94,8 @@ PackedMail packMail(const std::string& idxRecords, long lastMessage, const std::
     MessageIndexRecord idxTop;
     idxTop.header = true;
     idxTop.nextFree = static_cast<float>(nextIdx);
-    p.msgsDat = datTop.encode() + dat;
-    p.msgsIdx = idxTop.encode() + idx;
+    dat.replace(0, kMsgsDatLength, datTop.encode());
+    idx.replace(0, kMsgsIdxLength, idxTop.encode());
     return p;
 }
 

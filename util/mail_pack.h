@@ -16,7 +16,7 @@ namespace hw {
 // it. Names are compared as the files hold them: 32 characters, padding included.
 class IndexNames {
 public:
-    IndexNames(const std::string& idxRecords, long highest);  // records 1 to highest as read
+    IndexNames(std::string idxRecords, long highest);  // records 1 to highest as read
     IndexNames(const IndexNames&) = delete;
     IndexNames& operator=(const IndexNames&) = delete;
     // The first entry holding the name, 0 when none does.

@@ -11,7 +11,19 @@ namespace {
 
 constexpr int kPurgeNumberWidth = 10;
 
-long valueOf(std::string_view text) { return static_cast<long>(roundHalfEven(basicVal(text))); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+long valueOf(std::string_view text)
+{
+    // Digits alone, as every date a log-on writes holds them, come out the same without the
+    // run-time's general conversion, which the search would run three times a member.
+    if (!text.empty() && std::all_of(text.begin(), text.end(), isDigit)) {
+        long value = 0;
+        for (char c : text) value = value * 10 + (c - '0');
+        return value;
+    }
+    return static_cast<long>(roundHalfEven(basicVal(text)));
+}
 
 // The piece of a text at 1-based `from`, `length` long, or shorter at the end.
 std::string_view piece(std::string_view text, std::size_t from, std::size_t length)
@@ -53,21 +65,45 @@ std::vector<long> membersToPurge(const std::string& usersRecords, long last, con
     return purge;
 }
 
-PackedMembers packMembers(const std::string& usersRecords, long last, const UsersHeader& oldHeader,
-                          const std::string& matchRecords, long matchLast, const std::vector<long>& purge,
+std::string purgeList(const std::vector<long>& purge)
+{
+    std::string list;
+    for (long r : purge) list += textNumber(r, kPurgeNumberWidth);
+    return list;
+}
+
+namespace {
+
+// Records 2 to last of `records` (records 1 to last as read) without the purged ones, moved
+// down in place behind record 1, and the buffer cut after them: the records read are the
+// new file, without a second buffer of the same size to fault in and copy into. Returns
+// how many are kept.
+long keepRecords(std::string& records, long last, int length, const std::vector<long>& purge)
+{
+    const auto size = static_cast<std::size_t>(length);
+    std::size_t to = size;
+    long kept = 0;
+    for (long r = 2; r <= last; ++r) {
+        if (std::binary_search(purge.begin(), purge.end(), r)) continue;
+        const std::size_t from = static_cast<std::size_t>(r - 1) * size;
+        if (from != to) std::copy_n(records.begin() + static_cast<std::ptrdiff_t>(from), size,
+                                    records.begin() + static_cast<std::ptrdiff_t>(to));
+        to += size;
+        ++kept;
+    }
+    records.resize(to);
+    return kept;
+}
+
+}  // namespace
+
+PackedMembers packMembers(std::string usersRecords, long last, const UsersHeader& oldHeader,
+                          std::string matchRecords, long matchLast, const std::vector<long>& purge,
                           const std::string& today)
 {
     PackedMembers p;
-    auto purged = [&purge](long r) { return std::binary_search(purge.begin(), purge.end(), r); };
-
-    // The header goes in front once the count is known; the records are appended in place.
-    p.usersDat.reserve(usersRecords.size());
-    p.usersDat.assign(kUsersDatLength, '\0');
-    for (long r = 2; r <= last; ++r)
-        if (!purged(r)) {
-            p.usersDat.append(recordOf(usersRecords, r, kUsersDatLength));
-            ++p.kept;
-        }
+    p.usersDat = std::move(usersRecords);
+    p.kept = keepRecords(p.usersDat, last, kUsersDatLength, purge);
     UsersHeader h;  // a new file's header, its unused bytes zero
     h.nextFree = p.kept + 2;
     h.totalCalls = oldHeader.totalCalls;
@@ -78,17 +114,12 @@ PackedMembers packMembers(const std::string& usersRecords, long last, const User
     p.usersDat.replace(0, kUsersDatLength, h.encode());
     p.usersIdx = rebuiltIndexFile(p.usersDat, h.highestRec);
 
-    p.matchDat.reserve(matchRecords.size() + kMatchDatLength);
-    p.matchDat.assign(kMatchDatLength, '\0');
-    long written = 1;
-    for (long r = 2; r <= matchLast; ++r)
-        if (!purged(r)) {
-            p.matchDat.append(recordOf(matchRecords, r, kMatchDatLength));
-            ++written;
-        }
+    // Record 1 holds the count alone, the rest of it zero.
+    p.matchDat = std::move(matchRecords);
+    p.matchDat.resize(std::max(p.matchDat.size(), std::size_t{kMatchDatLength}), '\0');
+    const long written = 1 + keepRecords(p.matchDat, matchLast, kMatchDatLength, purge);
+    std::fill_n(p.matchDat.begin(), kMatchDatLength, '\0');
     p.matchDat.replace(0, kHeaderNumberWidth, textNumber(written, kHeaderNumberWidth));
-
-    for (long r : purge) p.purgeList += textNumber(r, kPurgeNumberWidth);
     return p;
 }
 

@@ -27,16 +27,19 @@ bool lastOnBefore(std::string_view lastDate, const CutOff& cutOff);
 // to last), in increasing order.
 std::vector<long> membersToPurge(const std::string& usersRecords, long last, const CutOff& cutOff);
 
+// PURGE.TMP: the removed record numbers as 10-character text numbers.
+std::string purgeList(const std::vector<long>& purge);
+
 struct PackedMembers {
     std::string usersDat, usersIdx, matchDat;
-    std::string purgeList;  // PURGE.TMP: the removed record numbers as 10-character text numbers
     long kept = 0;
 };
 // `oldHeader` gives the call count and the reserved field; the new header is dated
 // `today`. The match records 2 to matchLast (`matchRecords` holds records 1 to
-// matchLast) go the way of the member records with the same numbers.
-PackedMembers packMembers(const std::string& usersRecords, long last, const UsersHeader& oldHeader,
-                          const std::string& matchRecords, long matchLast, const std::vector<long>& purge,
+// matchLast) go the way of the member records with the same numbers. The records read
+// become the new files in place.
+PackedMembers packMembers(std::string usersRecords, long last, const UsersHeader& oldHeader,
+                          std::string matchRecords, long matchLast, const std::vector<long>& purge,
                           const std::string& today);
 
 }  // namespace hw

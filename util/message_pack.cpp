@@ -116,7 +116,7 @@ void packMessages(UtilContext& u)
             highest = countedLast(highest, readUsersHeader(RecordFile(u.os.files, kUsersDatName, kUsersDatLength)));
         indexRecords = readRecords(usersIdx, 1, highest);
     }
-    const IndexNames names(indexRecords, highest);
+    const IndexNames names(std::move(indexRecords), highest);
     const long last = checkedLastMessage(msgsIdx);
     const long datNextFree = checkedMailNextFree(msgsDat);
     const std::string messages = readRecords(msgsIdx, 1, last);

@@ -181,15 +181,13 @@ void PACKUSERS(UtilContext& u)
     const long last = checkedLastRecord(usersDat, lastToPack(header));
     // Not past the members counted: a sign-up stopped half way leaves one more.
     const long matchLast = countedLast(checkedMatchLast(matchDat), header);
-    const std::string users = readRecords(usersDat, 1, last);
+    std::string users = readRecords(usersDat, 1, last);
     u.failureNote = "Every old file is as it was.";
     WorkFiles work(u.os.files, {std::string(kUsersWork), std::string(kMatchWork), std::string(kIndexWork),
                     std::string(kPurgeList)});
 
     const std::vector<long> purge = showSearch(u, users, last, *cutOff);
-    const PackedMembers packed = packMembers(users, last, header, readRecords(matchDat, 1, std::max(matchLast, 1L)),
-                                             matchLast, purge, formatDate(u.os.clock.now()));
-    writeWorkFile(u.os.files, kPurgeList, packed.purgeList);
+    writeWorkFile(u.os.files, kPurgeList, purgeList(purge));
 
     if (!confirmPack(u, purge.size())) {
         held->release();
@@ -199,6 +197,10 @@ void PACKUSERS(UtilContext& u)
         return;
     }
     showDeleted(u, users, purge);
+    // The records read become the new files: nothing reads them as they were after this.
+    const PackedMembers packed = packMembers(std::move(users), last, header,
+                                             readRecords(matchDat, 1, std::max(matchLast, 1L)), matchLast, purge,
+                                             formatDate(u.os.clock.now()));
     writeAndSwap(u, packed, *held, work);
 
     u.screen.viewAll();

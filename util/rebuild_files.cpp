@@ -59,9 +59,9 @@ std::string rebuiltIndexFile(const std::string& usersRecords, long last)
     top.highest = static_cast<int>(last);
     std::string file = top.encode();
     file.reserve(static_cast<std::size_t>(last) * kUsersIdxLength);
+    NameIndexRecord entry;  // one for every member: its name keeps its room
     for (long n = 2; n <= last; ++n) {
-        NameIndexRecord entry;
-        entry.name = std::string(nameField(usersRecords, n));
+        entry.name.assign(nameField(usersRecords, n));
         entry.recNo = static_cast<int>(n);
         file.append(entry.encode());
     }

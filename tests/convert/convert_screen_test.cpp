@@ -2,6 +2,8 @@
 // frame with each record, the step lines, each message, the pause, and "DONE!".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/convert/old_club_fixture.h"
 
 namespace hw::test {
@@ -104,6 +106,27 @@ TEST_F(ConvertScreens, DoneEndsItWithTwoBells)
     expectAttribute(v, 1, 1, 5, 0x1F);
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(v.rowText(row), std::string(80, ' ')) << row;
     EXPECT_EQ(d.console.bells, 2);
+}
+
+// Records that go by faster than pictures are shown: the picture that comes next shows the
+// last of them, whole, as if each had been drawn.
+TEST(ConvertScreen, ThePictureAfterRecordsGoneByShowsTheLastOfThem)
+{
+    ConvertDir d;
+    d.clock.step = 1;
+    VideoMemory atPause;
+    d.clock.onPause = [&] { atPause = d.console.video(); };
+    d.putClub();
+    ASSERT_EQ(d.convert().code, ConvertExit::Done);
+    const auto firstStep = std::find_if(d.console.screens.begin(), d.console.screens.end(), [](const VideoMemory& v) {
+        return v.rowText(11).starts_with("Creating USERS.IDX File...");
+    });
+    ASSERT_NE(firstStep, d.console.screens.end());
+    EXPECT_EQ(textAt(*firstStep, 5, 17, 32), pad("MARY ANN JONES", 32));
+    EXPECT_EQ(textAt(*firstStep, 7, 17, 18), pad("MARY-ANN", 18));
+    EXPECT_EQ(atPause.rowText(21), pad("Original Message #:  4", 80));
+    EXPECT_EQ(textAt(atPause, 19, 1, 72),
+              "Message from: " + pad("MARY-ANN-4", 18) + "     Message To: " + pad("***", 18) + "     ");
 }
 
 // Bytes from the files go into the cells as they are: a control byte is shown, not obeyed.

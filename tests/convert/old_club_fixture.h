@@ -181,7 +181,7 @@ inline std::map<std::string, std::string> convertedClub(const OldClubFiles& old 
 class StepClock final : public Clock {
 public:
     LocalTime now() const override { return {2026, 12, 20, 21, 7, 0}; }
-    std::int64_t millis() const override { return ms_ += 1000; }
+    std::int64_t millis() const override { return ms_ += step; }
     void sleepFor(int ms) override
     {
         pauses.push_back(ms);
@@ -191,6 +191,7 @@ public:
 
     std::vector<int> pauses;
     std::function<void()> onPause;
+    std::int64_t step = 1000;  // milliseconds a read moves the clock on
 
 private:
     mutable std::int64_t ms_ = 0;

@@ -93,6 +93,44 @@ TEST(ConvertFaults, AKillAtAnyChangeLeavesTheOldSetOrTheNewAndARunAgainFinishes)
     }
 }
 
+// A club whose new USERS.DAT is written in more than one piece: a failure at a later piece,
+// as at any change, leaves the old set or the new one, and the new set is byte for byte the
+// one written out by hand.
+TEST(ConvertFaults, AFileWrittenInSeveralPiecesFailsAtEachOfThemAsAtAnyChange)
+{
+    OldClubFiles club;
+    club.members.resize(1500, club.members[0]);  // 1,501 records of 767 bytes: past a megabyte
+    for (std::size_t i = 3; i < club.members.size(); ++i) club.members[i].name = "MEMBER " + std::to_string(i + 2);
+    club.usersHeader = oldUsersHeader(" 1502", " 1501");
+    auto expected = convertedClub(club);  // its headers count the three members of the small club
+    expected["USERS.IDX"].replace(0, kUsersIdxLength, indexHeader(1501));
+    expected["MATCH.DAT"].replace(0, kMatchDatLength, matchHeader(" 1501"));
+    ASSERT_GT(expected.at("USERS.DAT").size(), std::size_t{1} << 20);
+    long steps = 0;
+    {
+        ConvertDir d;
+        d.putClub(club);
+        d.files.faults.clear();
+        ASSERT_EQ(d.convert().code, ConvertExit::Done);
+        for (const auto& [name, bytes] : expected) EXPECT_EQ(d.bytes(name), bytes) << name;
+        steps = d.files.faults.changesSeen();
+    }
+    for (long step = 1; step <= steps; ++step) {
+        ConvertDir d;
+        d.putClub(club);
+        d.files.faults.plan({step, FaultKind::Error, 28});
+        d.convert();
+        d.files.faults.clear();
+        finishInterruptedReplacement(d.files, d.path());
+        if (d.bytes("USERS.DAT") == club.usersDat()) {
+            EXPECT_EQ(d.bytes("MSGS.IDX"), club.msgsIdx()) << "step " << step;
+            for (const ConvertedFile& f : kConvertedFiles) EXPECT_FALSE(d.has(f.work)) << "step " << step;
+        } else {
+            for (const auto& [name, bytes] : expected) EXPECT_EQ(d.bytes(name), bytes) << name << ", step " << step;
+        }
+    }
+}
+
 // The work files are flushed before the replacement, which itself flushes them again:
 // a disk that fills up half way through a record is a failure like any other.
 TEST(ConvertFaults, AShortWriteIsAFailureWithNothingChanged)

@@ -43,21 +43,20 @@ void checkClub(const hw::OldClub& club)
     require(hw::convertedUsersHeader(club).size() == hw::kUsersDatLength);
     require(hw::convertedIndexHeader(last).size() == hw::kUsersIdxLength);
     require(hw::convertedMatchHeader(last).size() == hw::kMatchDatLength);
-    long n = 2;
-    for (const hw::OldMemberRecord& m : club.members) {
+    for (long n = 2; n <= last; ++n) {
+        const hw::OldMemberRecord m = hw::OldMemberRecord::decode(club.memberRecord(n));
         const std::string record = hw::convertedMember(m);
         require(record.size() == hw::kUsersDatLength);
         require(hw::MemberRecord::decode(record).encode() == record);
-        require(hw::convertedIndexRecord(m, n).size() == hw::kUsersIdxLength);
-        require(hw::convertedMatchRecord(m).size() == hw::kMatchDatLength);
-        ++n;
+        require(hw::convertedIndexRecord(m.name, n).size() == hw::kUsersIdxLength);
+        require(hw::convertedMatchRecord(m.name).size() == hw::kMatchDatLength);
     }
     require(club.lines.size() == static_cast<std::size_t>(club.lineNextFree - 2));
     for (const hw::OldLine& l : club.lines) require(hw::convertedLine(l, club.lineNextFree).size() == hw::kMsgsDatLength);
     require(club.messages.size() == static_cast<std::size_t>(club.messageNextFree - 2));
     for (const hw::OldMessage& m : club.messages) {
         require(m.firstLine >= 2 && m.firstLine < club.lineNextFree);
-        const std::string record = hw::convertedMessage(m);
+        const std::string record = hw::convertedMessage(m, hw::OldMessageRecord::decode(m.record));
         require(record.size() == hw::kMsgsIdxLength);
         const hw::MessageIndexRecord back = hw::MessageIndexRecord::decode(record, 2);
         require(hw::mailNumber(back.firstLine) == m.firstLine);
