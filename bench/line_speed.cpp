@@ -240,8 +240,8 @@ double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, boo
 
 double catRun(Kind kind, const std::string& file)
 {
-    const double t0 = nowMs();
     if (kind == Kind::TcpStdio || kind == Kind::TelnetListener) {
+        const double t0 = nowMs();
         TcpPair tp;
         Process p({"/bin/cat", file}, "", {{1, tp.fd[0]}});
         ::close(tp.fd[0]);
@@ -252,14 +252,7 @@ double catRun(Kind kind, const std::string& file)
         p.wait();
         return t;
     }
-    UnixPair sp;
-    Process p({"/bin/cat", file}, "", {{1, sp.fd[1]}});
-    sp.closeEnd(1);
-    CallerEnd c(sp.fd[0]);
-    c.readToEnd();
-    const double t = nowMs() - t0;
-    p.wait();
-    return t;
+    return catToUnixSocket(file);
 }
 
 const char* gOnly = nullptr;
