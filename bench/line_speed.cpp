@@ -100,6 +100,10 @@ enum class Watch { ToTheEnd, Abort };
 
 void step(CallerEnd& c, std::string_view text) { c.expect(text, "the screen's call"); }
 
+// The bytes of the screen each abort run's caller received after its key: what the
+// door had handed to the line before the key, which the caller still gets.
+std::vector<double> gAfterKey;
+
 // `atPassword` runs while the door waits for the password.
 double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPassword = {})
 {
@@ -108,11 +112,13 @@ double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPass
     c.send("SECRET\r");
     step(c, "since your last log-on.");
     double t0 = nowMs();
+    std::size_t atKey = 0;
     c.send(" ");
     if (watch == Watch::Abort) {
         // The screen's first byte, its marker, arrives as a NUL.
         step(c, std::string_view("\0\x1b[", 3));
         t0 = nowMs();
+        atKey = c.received();
         c.send("\x0b");
     } else {
         step(c, kTrailer);
@@ -124,6 +130,7 @@ double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPass
     if (watch == Watch::Abort && c.text().find(kTrailer) != std::string::npos)
         throw BenchFailure("Ctrl-K did not stop the screen: it ran to its end");
     const double t1 = nowMs();
+    if (watch == Watch::Abort) gAfterKey.push_back(static_cast<double>(c.received() - atKey));
     c.send("x");
     step(c, "Command? ");
     c.send("J\r");
@@ -292,10 +299,16 @@ void measureAbort(const std::string& what, Kind kind, std::size_t size, double g
 {
     if (gOnly && !std::strstr(what.c_str(), gOnly)) return;
     const DoorDir big(size);
+    gAfterKey.clear();
     auto times = alternateAll(runs, {[&] { return doorRun(kind, big, Watch::Abort); }})[0];
+    // The warm-up round's bytes are not among the runs'.
+    if (gAfterKey.size() > times.size()) gAfterKey.erase(gAfterKey.begin());
     const double slowest = *std::max_element(times.begin(), times.end());
+    const double mostAfter = *std::max_element(gAfterKey.begin(), gAfterKey.end());
     std::printf("| %-44s | %9.3f ms | slowest %9.3f ms    |    -    | <= %.0f ms every run %s |\n", what.c_str(),
                 median(times), slowest, goalMs, slowest <= goalMs ? "met" : "NOT met");
+    std::printf("|   received after the key: median %.0f KiB, most %.0f KiB |\n", median(gAfterKey) / 1024,
+                mostAfter / 1024);
     std::fflush(stdout);
 }
 

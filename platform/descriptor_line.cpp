@@ -42,16 +42,7 @@ std::int64_t nowUs()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The coarse clock is read in a few nanoseconds; its ticks of a few milliseconds are
-// fine enough to space out the looks for input.
 constexpr std::size_t kCompactAt = 65536;
-
-std::int64_t coarseMs()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
-}
 
 int socketDomain(int fd)
 {
@@ -210,12 +201,16 @@ std::size_t DescriptorLine::room()
 
 bool DescriptorLine::drained() { return gone_ || (pending() == 0 && hostQueued() == 0); }
 
-bool DescriptorLine::lookIsDue() const { return coarseMs() - lastLookMs_ >= kLookIntervalMs; }
+// The steady clock, not the coarse one: the coarse clock moves in the kernel's ticks (4 ms
+// here), which would space the looks twice as far apart as meant, and a caller's Ctrl-K
+// would wait up to a tick for its look. A read of the steady clock costs some 30 ns, far
+// less than the piece of a screen sent between two reads.
+bool DescriptorLine::lookIsDue() const { return nowUs() - lastLookUs_ >= kLookIntervalUs; }
 
 bool DescriptorLine::lookDue()
 {
     if (!lookIsDue()) return false;
-    lastLookMs_ = coarseMs();
+    lastLookUs_ = nowUs();
     return true;
 }
 

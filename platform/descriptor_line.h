@@ -50,8 +50,9 @@ public:
     bool gone() const { return gone_; }
     // How long the end of a call waits for a slow peer to take the last bytes.
     static constexpr int kLastFlushMs = 3000;
-    // Looks for input in the midst of work come at most this often.
-    static constexpr int kLookIntervalMs = 2;
+    // Looks for input in the midst of work come at most this often: a key typed while a
+    // screen goes out is taken in within this of its arrival.
+    static constexpr std::int64_t kLookIntervalUs = 1000;
     // TCP keep-alive: probes after this long without a word, this far apart, this many
     // unanswered before the connection counts as gone (about two minutes in all).
     static constexpr int kKeepAliveIdleSeconds = 60, kKeepAliveIntervalSeconds = 10, kKeepAliveProbes = 6;
@@ -81,7 +82,7 @@ private:
     std::size_t hostQueued_ = 0;   // as last looked at
     std::size_t writtenSinceEmpty_ = 0;  // written since the host's queue was seen empty
     bool wroteSinceLook_ = false;
-    std::int64_t lastLookMs_ = 0;  // the last look for input, on the coarse clock
+    std::int64_t lastLookUs_ = 0;  // the last look for input, on the steady clock
 };
 
 // A serial port of the host: raw 8N1 at the speed of the UART's divisor, CTS flow in
