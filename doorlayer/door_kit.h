@@ -49,13 +49,17 @@ struct DoorKit {
 
     // How the key polls wait: a poll that finds nothing right after another that found
     // nothing, with nothing shown or waited for in between, waits for the next whole
-    // second; the door's clock shows nothing finer, so no timer notices, and an idle call
-    // wakes once a second instead of ten times. Loops that do timed work between polls
-    // (the pager's rounds) keep the short wait.
+    // second at which the call's clock has something to show or end
+    // (doorlayer/quiet_wait.h); the door's clock shows nothing finer, so no timer
+    // notices, and an idle call wakes a few times a minute. Loops that do timed work
+    // between polls (the pager's rounds) keep the short wait.
     struct Polls {
         std::uint64_t activity = 0;  // local output and timed waits so far
         std::uint64_t activityAtLastPoll = 0;
         bool lastPollEmpty = false;
+        // The second at which the four minutes of the prompt waited at last run out,
+        // as its timer last said; 0 before any.
+        std::int32_t promptLimitAt = 0;
     } polls;
 };
 

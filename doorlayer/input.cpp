@@ -7,6 +7,7 @@
 #include "doorlayer/door_kit.h"
 #include "doorlayer/leave.h"
 #include "doorlayer/output.h"
+#include "doorlayer/quiet_wait.h"
 #include "doorlayer/sysop_console.h"
 #include "doorlayer/time_limit.h"
 #include "doorlayer/utilities.h"
@@ -16,8 +17,9 @@ namespace hw {
 namespace {
 
 // A poll that finds nothing blocks on the input sources this long (or, when the call
-// has gone quiet, until the next second): the loops keep their meaning and an idle call
-// costs next to nothing. A key or a caller's byte ends the wait at once.
+// has gone quiet, until the call's clock has something to do): the loops keep their
+// meaning and an idle call costs next to nothing. A key or a caller's byte ends the wait
+// at once.
 constexpr int kIdleMs = 100;
 
 void idleAfterEmptyPoll(DoorKit& k)
@@ -26,9 +28,8 @@ void idleAfterEmptyPoll(DoorKit& k)
     const bool quiet = p.lastPollEmpty && p.activity == p.activityAtLastPoll;
     p.lastPollEmpty = true;
     p.activityAtLastPoll = p.activity;
-    k.os.idle(quiet ? k.os.clock.msToNextSecond() : kIdleMs);
+    k.os.idle(quiet ? msToNextDue(k) : kIdleMs);
 }
-constexpr int kInactivitySeconds = 240;
 
 int foldCase(const DoorKit& k, int c)
 {
@@ -50,10 +51,14 @@ int GETKEY(DoorKit& k)
     CLOCKTICK(k);
     TIMELEFT(k);
     // A poll that finds nothing idles; what comes in meanwhile is looked for once more
-    // and returned now, not at the next poll.
-    for (bool idled = false;; idled = true) {
+    // and returned now, not at the next poll. A key that ends a wait is timed by the
+    // second it came in, as the screens' timers read lastClock: a wait may have begun
+    // many seconds before.
+    bool idled = false;
+    for (;; idled = true) {
         if (!k.session.localMode && !COMEMPTY(k)) {
             k.polls.lastPollEmpty = false;
+            if (idled) k.session.lastClock = GETTIME(k);
             const int b = COMREAD(k);
             return b <= 0 ? 0 : foldCase(k, b);
         }
@@ -62,6 +67,7 @@ int GETKEY(DoorKit& k)
         idleAfterEmptyPoll(k);
     }
     k.polls.lastPollEmpty = false;
+    if (idled) k.session.lastClock = GETTIME(k);
     const int code = k.os.console.readKey().code();
     switch (code) {
     case 27: return 27;

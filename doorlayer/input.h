@@ -9,6 +9,9 @@ namespace hw {
 
 struct DoorKit;
 
+// NORESPONSE ends the call at the first look more than this long after the last key.
+inline constexpr int kInactivitySeconds = 240;
+
 // GETKEY results besides characters 1-255 and 256 + scan code for local keys without one.
 inline constexpr int kNoKey = 0;
 inline constexpr int kStatusSwitched = -2;  // send the prompt colour again

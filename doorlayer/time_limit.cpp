@@ -31,12 +31,10 @@ std::int32_t secondsOf(const LocalTime& t)
 
 std::int32_t GETTIME(DoorKit& k) { return secondsOf(k.os.clock.now()); }
 
-namespace {
-int minutesLeftAt(const DoorSession& s, std::int32_t now)
+int minutesLeftAt(const DoorSession& s, std::int32_t at)
 {
-    return static_cast<int>(roundHalfEven((s.minutesRemaining + s.timeAdjust) - (now - s.sessionStart) / 60.0));
+    return static_cast<int>(roundHalfEven((s.minutesRemaining + s.timeAdjust) - (at - s.sessionStart) / 60.0));
 }
-}  // namespace
 
 int minutesLeftNow(DoorKit& k) { return minutesLeftAt(k.session, GETTIME(k)); }
 

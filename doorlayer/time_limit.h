@@ -6,6 +6,7 @@
 namespace hw {
 
 struct DoorKit;
+struct DoorSession;
 struct LocalTime;
 
 // Seconds since 1970 of the local date and time, counted the way the door always has
@@ -14,6 +15,8 @@ std::int32_t secondsOf(const LocalTime& t);
 std::int32_t GETTIME(DoorKit& k);
 // The minutes the caller has left now, reckoned as TIMELEFT does, without its effects.
 int minutesLeftNow(DoorKit& k);
+// The same at the door's clock second `at`.
+int minutesLeftAt(const DoorSession& s, std::int32_t at);
 // Updates minutesLeft and lastClock; warns once at five minutes (remote sessions) and
 // ends the call when the time is up.
 void TIMELEFT(DoorKit& k);

@@ -102,6 +102,8 @@ public:
 
     std::size_t receive(char* into, std::size_t size) override;
     ModemLines modemLines() override;
+    // DCD falls without a word on the descriptor.
+    bool needsTimedLooks() const override { return (modemLinesKnown_ && !ignoreDcd_) || DescriptorLine::needsTimedLooks(); }
     void refreshModemLines(int waitMs) override;
     void setModemControl(bool dtr, bool rts) override;
     void setSpeed(long bitsPerSecond) override;

@@ -1,8 +1,11 @@
 #include "platform/hangup.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace hw {
 
@@ -13,13 +16,31 @@ std::atomic<bool> gInstalled{false};
 std::atomic<bool> gInterrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void onHangup(int) { gHungUp.store(true, std::memory_order_relaxed); }
+// The self-pipe: written by the handler, read by the waits.
+std::atomic<int> gWakeRead{-1}, gWakeWrite{-1};
+
+void onHangup(int)
+{
+    gHungUp.store(true, std::memory_order_relaxed);
+    const int fd = gWakeWrite.load(std::memory_order_relaxed);
+    if (fd >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);  // a full pipe is awake already
+        errno = saved;
+    }
+}
 void onInterrupt(int) { gInterrupted.store(true, std::memory_order_relaxed); }
 }  // namespace
 
 void catchHangupSignals()
 {
     if (gInstalled.exchange(true)) return;
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+        gWakeRead.store(wake[0]);
+        gWakeWrite.store(wake[1]);
+    }
     struct sigaction sa {};
     sa.sa_handler = onHangup;
     sigemptyset(&sa.sa_mask);
@@ -31,6 +52,16 @@ void catchHangupSignals()
 }
 
 bool hangupSignalled() { return gHungUp.load(std::memory_order_relaxed); }
+
+int hangupWakeFd() { return gWakeRead.load(std::memory_order_relaxed); }
+
+void takeHangupWake()
+{
+    const int fd = hangupWakeFd();
+    char bytes[64];
+    while (fd >= 0 && ::read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
 
 InterruptWatch::InterruptWatch()
 {

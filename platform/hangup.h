@@ -12,6 +12,12 @@ namespace hw {
 // restart, waits in poll end early.
 void catchHangupSignals();
 bool hangupSignalled();
+// A descriptor that turns readable when one of the signals comes, for a wait to watch
+// beside its input: a signal that comes just before the wait begins, and so does not
+// interrupt it, still ends it. -1 until the handlers are installed. A wait that found it
+// readable takes what it holds (takeHangupWake), so that it wakes one wait only.
+int hangupWakeFd();
+void takeHangupWake();
 
 // Ctrl-C (SIGINT) during a wait the sysop may give up on, the listener's wait for its
 // caller: while a watch lives the signal is noted instead of ignored, as the door

@@ -63,6 +63,10 @@ public:
 
     // A descriptor that turns readable when bytes (or a hang-up) arrive, or -1.
     virtual int inputFd() const { return -1; }
+    // Whether the line can lose its carrier, or take bytes, without a descriptor turning
+    // readable (a serial device's DCD; a line with no descriptor), so that a program with
+    // nothing to do must still look at it every second.
+    virtual bool needsTimedLooks() const { return inputFd() < 0; }
 };
 
 }  // namespace hw

@@ -27,6 +27,7 @@ public:
     void setModemControl(bool dtr, bool rts) override { inner_->setModemControl(dtr, rts); }
     void setSpeed(long bps) override { inner_->setSpeed(bps); }
     int inputFd() const override { return inner_->inputFd(); }
+    bool needsTimedLooks() const override { return inner_->needsTimedLooks(); }
 
 protected:
     Line& inner() { return *inner_; }

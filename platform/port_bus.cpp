@@ -118,6 +118,13 @@ int PortBus::inputFd() const
     return -1;
 }
 
+bool PortBus::needsTimedLooks() const
+{
+    for (const auto& d : devices_)
+        if (d.device->needsTimedLooks()) return true;
+    return false;
+}
+
 void PortBus::fitSerialPort(const SerialRequest& request)
 {
     if (!wiring_) return;

@@ -51,6 +51,9 @@ public:
     virtual bool inputMayArrive() const { return true; }
     // A descriptor that becomes readable when the device has something new, or -1.
     virtual int inputFd() const { return -1; }
+    // Whether the device may have something new without that descriptor turning
+    // readable, so that a wait must end every second to look (see Line::needsTimedLooks).
+    virtual bool needsTimedLooks() const { return inputFd() < 0; }
     // Output the host has not taken yet (a line that runs ahead of its caller as far as
     // it may), and a wait of up to `maxMs` that hands it on as the host takes it. The
     // wait ends early when input comes.
@@ -177,6 +180,8 @@ public:
 
     // The first descriptor a device waits on, or -1 (for the platform's waiter).
     int inputFd() const;
+    // Whether a device must be looked at every second (see PortDevice::needsTimedLooks).
+    bool needsTimedLooks() const;
     // Whether a device holds output its host has not taken, and a wait that sends it on
     // (see PortDevice::sendHeld).
     bool holdsOutput() const;

@@ -57,6 +57,7 @@ public:
     bool interruptAsserted() const override;
     bool inputMayArrive() const override { return dataReady() || line_->lookIsDue(); }
     int inputFd() const override { return line_->inputFd(); }
+    bool needsTimedLooks() const override { return line_->needsTimedLooks(); }
     bool holdsOutput() const override
     {
         return (txCount_ != 0 || line_->pending() != 0) && line_->waitsForHost();

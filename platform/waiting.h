@@ -4,6 +4,8 @@
 // virtual one moves its clock on.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -32,20 +34,31 @@ private:
     std::vector<std::function<int()>> sources_;
 };
 
+// A wait on the virtual clock, as a real one would go: the clock moves on a second at a
+// time at most, the script acts after each step, and input the script gave ends the wait
+// (as a key ends a real one), so a long wait of the program's changes nothing of when the
+// script's keys arrive.
 class VirtualWaiter final : public Waiter {
 public:
+    static constexpr int kStepMs = 1000;
     explicit VirtualWaiter(VirtualClock& clock) : clock_(clock) {}
     // Runs after the clock has moved on: the test rig's script acts here.
     void setOnIdle(std::function<void()> f) { onIdle_ = std::move(f); }
+    // Whether input is waiting for the program (keys, a caller's bytes, a hang-up).
+    void setInputWaiting(std::function<bool()> f) { inputWaiting_ = std::move(f); }
     void waitForInput(int maxMs) override
     {
-        clock_.advance(maxMs > 0 ? maxMs : 1);
-        if (onIdle_) onIdle_();
+        const std::int64_t until = clock_.millis() + (maxMs > 0 ? maxMs : 1);
+        do {
+            clock_.advance(std::min<std::int64_t>(until - clock_.millis(), kStepMs));
+            if (onIdle_) onIdle_();
+        } while (clock_.millis() < until && !(inputWaiting_ && inputWaiting_()));
     }
 
 private:
     VirtualClock& clock_;
     std::function<void()> onIdle_;
+    std::function<bool()> inputWaiting_;
 };
 
 }  // namespace hw

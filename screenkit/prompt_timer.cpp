@@ -12,13 +12,19 @@ namespace {
 constexpr int kLimitSeconds = 240;
 }
 
-std::int32_t promptTimerStart(const DoorContext& d) { return d.kit.session.lastClock; }
+std::int32_t promptTimerStart(DoorContext& d)
+{
+    const std::int32_t start = d.kit.session.lastClock;
+    d.kit.polls.promptLimitAt = start + kLimitSeconds;
+    return start;
+}
 
 void promptTimer(DoorContext& d, std::int32_t& start)
 {
     DoorKit& k = d.kit;
     const std::int32_t now = k.session.lastClock;
     if (start > now) start = now;
+    k.polls.promptLimitAt = start + kLimitSeconds;
     if (now - start < kLimitSeconds) return;
     PUTANSI(k, colour::brightRed);
     PUTAT(k, 23, 1, "No response in 4 mins!");

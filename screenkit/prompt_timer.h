@@ -9,8 +9,9 @@ namespace hw {
 
 struct DoorContext;
 
-// The start time of a wait: the door's clock as the last key poll saw it.
-std::int32_t promptTimerStart(const DoorContext& d);
+// The start time of a wait: the door's clock as the last key poll saw it. The limit
+// it sets is told to the key polls, which wait for it as for any other thing due.
+std::int32_t promptTimerStart(DoorContext& d);
 // Run after every key poll of a wait loop; ends the call after 240 seconds without the
 // key the wait is for. A start later than the clock (the clock was set back) is pulled
 // back to it.

@@ -107,11 +107,13 @@ DoorRig::DoorRig() : ownsDir_(true), waiter_(clock_)
     if (!made) throw std::runtime_error("mkdtemp failed");
     dir_ = made;
     waiter_.setOnIdle([this] { pump(); });
+    waiter_.setInputWaiting([this] { return inputWaiting(); });
 }
 
 DoorRig::DoorRig(std::string existingDir) : dir_(std::move(existingDir)), ownsDir_(false), waiter_(clock_)
 {
     waiter_.setOnIdle([this] { pump(); });
+    waiter_.setInputWaiting([this] { return inputWaiting(); });
 }
 
 DoorRig::~DoorRig()

@@ -163,6 +163,8 @@ private:
         std::function<void()> action = {};
     };
     void pump();
+    // What a real wait would wake for: a key, the caller's bytes, the caller hanging up.
+    bool inputWaiting() const { return !keys_.empty() || !callerInput_.empty() || hungUp_; }
     void checkRow(const Step& s);
     bool screenShows(const std::string& text) const;
     void fail(const std::string& what);
