@@ -34,8 +34,8 @@ private:
     std::vector<std::function<int()>> sources_;
 };
 
-// A wait on the virtual clock, as a real one would go: the clock moves on a second at a
-// time at most, the script acts after each step, and input the script gave ends the wait
+// A wait on the virtual clock, as a real one would go: the clock moves on to the next
+// whole second at most, the script acts after each step, and input the script gave ends the wait
 // (as a key ends a real one), so a long wait of the program's changes nothing of when the
 // script's keys arrive.
 class VirtualWaiter final : public Waiter {
@@ -50,7 +50,10 @@ public:
     {
         const std::int64_t until = clock_.millis() + (maxMs > 0 ? maxMs : 1);
         do {
-            clock_.advance(std::min<std::int64_t>(until - clock_.millis(), kStepMs));
+            // Steps end on the clock's whole seconds, where a door that woke every
+            // second woke.
+            const std::int64_t now = clock_.millis();
+            clock_.advance(std::min<std::int64_t>(until - now, kStepMs - now % kStepMs));
             if (onIdle_) onIdle_();
         } while (clock_.millis() < until && !(inputWaiting_ && inputWaiting_()));
     }

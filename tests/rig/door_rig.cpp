@@ -95,6 +95,9 @@ public:
         m.dcd = !rig_.hungUp_;
         return m;
     }
+    // As a socket, whose hang-up and bytes wake a wait, unless the test asks for a line
+    // that must be looked at every second.
+    bool needsTimedLooks() const override { return rig_.lineLooksEverySecond_; }
 
 private:
     DoorRig& rig_;

@@ -142,6 +142,9 @@ public:
     // Runs at every bringing up to date of the terminal (what the sysop sees then is the
     // video memory): for screens that must be drawn, not only written.
     void onRefresh(std::function<void()> f) { onRefresh_ = std::move(f); }
+    // The caller's line as one that must be looked at every second (a serial device's
+    // DCD), so that a quiet door wakes every second; otherwise it wakes when it is due.
+    void lineLooksEverySecond(bool on) { lineLooksEverySecond_ = on; }
     // The lines the last call had for the sysop's standard error (without the newline).
     const std::vector<std::string>& sysopNotes() const { return sysopNotes_; }
     // The line that closed the last call in the log, which the program's main tells.
@@ -199,6 +202,7 @@ private:
     std::size_t callerCursor_ = 0;
     std::string callerInput_;  // sent by the caller, not yet taken by the UART
     bool hungUp_ = false;
+    bool lineLooksEverySecond_ = false;
     bool portFitted_ = true;
     SerialRequest fittedPort_;
     std::function<std::unique_ptr<Line>(std::unique_ptr<Line>)> lineFilter_;
