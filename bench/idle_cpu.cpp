@@ -224,7 +224,8 @@ int main(int argc, char** argv)
     std::printf("resolution: scheduler run time 1 ns (%.1e%% of a core over %d s); "
                 "utime+stime 1 tick = 1/%ld s (%.4f%% of a core over %d s)\n",
                 1e-9 / seconds * 100, seconds, hz, 100.0 / hz / seconds, seconds);
-    std::printf("%-16s %12s %10s %14s %12s %10s\n", "prompt", "run time", "of a core", "of the goal", "ticks", "wakeups/s");
+    std::printf("%-16s %12s %10s %14s %12s %10s %8s\n", "prompt", "run time", "of a core", "of the goal", "ticks",
+                "wakeups/s", "wakeups");
     bool ok = true;
     for (const Prompt& p : prompts) {
         const auto f = idleAt(p, seconds);
@@ -235,8 +236,11 @@ int main(int argc, char** argv)
         }
         const double share = f->used.runNs / 1e9 / f->seconds;
         const double tickShare = static_cast<double>(f->used.ticks) / hz / f->seconds;
-        std::printf("%-16s %9.3f ms %9.5f%% %13.3fx %5lld (%.4f%%) %10.1f\n", p.name, f->used.runNs / 1e6, share * 100,
-                    share / kGoal, f->used.ticks, tickShare * 100, f->used.wakeups / f->seconds);
+        // A door that wakes only when something is due wakes a few times a minute: the
+        // count says how many, where the rate rounds to 0.
+        std::printf("%-16s %9.3f ms %9.5f%% %13.3fx %5lld (%.4f%%) %10.2f %8lld\n", p.name, f->used.runNs / 1e6,
+                    share * 100, share / kGoal, f->used.ticks, tickShare * 100, f->used.wakeups / f->seconds,
+                    f->used.wakeups);
         std::fflush(stdout);
     }
     std::printf("Left out: the kernel's work not charged to the door (the timer interrupts that wake it, the "
