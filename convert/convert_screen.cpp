@@ -58,21 +58,23 @@ void ConvertScreen::memberFrame()
 // Records go by far faster than pictures are shown, and each one covers the places of the
 // one before it: a record is drawn only when a picture is due, or before anything else is
 // drawn, and the records between two pictures, which nobody would see, not at all.
-void ConvertScreen::member(const OldMemberRecord& m)
+void ConvertScreen::member(std::string_view record)
 {
     const std::int64_t t = clock_.millis();
     if (!due(t)) {
-        pendingMember_ = m;
+        pendingRecord_ = record;
         pending_ = Pending::Member;
         return;
     }
-    drawMember(m);
+    drawMember(record);
     pending_ = Pending::None;
     shown(t);
 }
 
-void ConvertScreen::drawMember(const OldMemberRecord& m)
+void ConvertScreen::drawMember(std::string_view record)
 {
+    member_.read(record);
+    const OldMemberRecord& m = member_;
     screen_.foreground(pc::red);
     const std::pair<Place, const std::string*> fields[] = {
         {kName, &m.name}, {kDoorName, &m.doorName}, {kLastDate, &m.lastDate}, {kLastTime, &m.lastTime}};
@@ -97,22 +99,24 @@ void ConvertScreen::step(std::string_view text)
     show(true);
 }
 
-void ConvertScreen::message(long n, const OldMessageRecord& m)
+void ConvertScreen::message(long n, std::string_view record)
 {
     const std::int64_t t = clock_.millis();
     if (!due(t)) {
-        pendingMessage_ = m;
+        pendingRecord_ = record;
         pendingNumber_ = n;
         pending_ = Pending::Message;
         return;
     }
-    drawMessage(n, m);
+    drawMessage(n, record);
     pending_ = Pending::None;
     shown(t);
 }
 
-void ConvertScreen::drawMessage(long n, const OldMessageRecord& m)
+void ConvertScreen::drawMessage(long n, std::string_view record)
 {
+    message_.read(record);
+    const OldMessageRecord& m = message_;
     screen_.foreground(pc::brightBlue);
     screen_.locate(21, 1);
     screen_.print("Original Message #: " + std::string(n >= 0 ? " " : "") + std::to_string(n));
@@ -125,8 +129,8 @@ void ConvertScreen::drawPending()
 {
     switch (pending_) {
     case Pending::None: break;
-    case Pending::Member: drawMember(pendingMember_); break;
-    case Pending::Message: drawMessage(pendingNumber_, pendingMessage_); break;
+    case Pending::Member: drawMember(pendingRecord_); break;
+    case Pending::Message: drawMessage(pendingNumber_, pendingRecord_); break;
     }
     pending_ = Pending::None;
 }

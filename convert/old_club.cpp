@@ -229,14 +229,17 @@ std::vector<OldMessage> readMessages(const OldFileImage& f, const OldFileImage& 
     std::vector<OldMessage> messages;
     messages.reserve(static_cast<std::size_t>(std::max(club.messageNextFree - kFirstRecord, 0L)));
     const long lastLine = club.lineNextFree - 1;
-    OldMessageRecord r;  // each record read into it in turn
+    // Only the three fields looked at here, straight from the record's bytes.
+    const FieldPlace firstLine = oldMessagePlace(&OldMessageRecord::firstLine),
+                     from = oldMessagePlace(&OldMessageRecord::from), to = oldMessagePlace(&OldMessageRecord::to);
     for (long k = kFirstRecord; k < club.messageNextFree; ++k) {
         OldMessage m;
         m.record = recordOf(f, kOldMailLength, k);
-        r.read(m.record);
-        const auto first = oldTextNumber(r.firstLine);
+        const std::string_view firstField = fieldAt(m.record, firstLine), fromField = fieldAt(m.record, from),
+                               toField = fieldAt(m.record, to);
+        const auto first = oldTextNumber(firstField);
         if (!first)
-            refuseConversion(inRecord(kMsgsIdxName, k) + " is damaged: its first line " + quoted(r.firstLine) +
+            refuseConversion(inRecord(kMsgsIdxName, k) + " is damaged: its first line " + quoted(firstField) +
                              " is not a number.");
         if (*first < kFirstRecord || *first > lastLine)
             refuseConversion(inRecord(kMsgsIdxName, k) + ": its text starts at " + inRecord(kMsgsDatName, *first) +
@@ -245,12 +248,12 @@ std::vector<OldMessage> readMessages(const OldFileImage& f, const OldFileImage& 
                                                       : "the lines are records 2 to " + std::to_string(lastLine)) +
                              ").");
         m.firstLine = *first;
-        m.from = resolve(club, usersDat, r.from, k, "sender");
-        if (withoutRecipient(r.to)) {
+        m.from = resolve(club, usersDat, fromField, k, "sender");
+        if (withoutRecipient(toField)) {
             m.to = kStars;
             m.killed = true;
         } else {
-            m.to = resolve(club, usersDat, r.to, k, "recipient");
+            m.to = resolve(club, usersDat, toField, k, "recipient");
         }
         messages.push_back(m);
     }

@@ -97,6 +97,24 @@ std::string_view oldMemberName(std::string_view record)
     return fieldBytes(record, fieldOf(kMember, &OldMemberRecord::name));
 }
 
+namespace {
+
+template <class R>
+FieldPlace placeIn(const Layout<R>& layout, std::string R::*member)
+{
+    const Field<R>* f = findField(layout, member);
+    return f ? FieldPlace{f->offset, f->size()} : FieldPlace{};
+}
+
+}  // namespace
+
+FieldPlace oldMemberPlace(std::string MemberRecord::*member)
+{
+    return placeIn(kMember, static_cast<std::string OldMemberRecord::*>(member));
+}
+
+FieldPlace oldMessagePlace(std::string OldMessageRecord::*member) { return placeIn(kMessage, member); }
+
 std::string_view oldLineContinuation(std::string_view record)
 {
     return fieldBytes(record, fieldOf(kLine, &OldLineRecord::continuation));

@@ -48,11 +48,16 @@ public:
     }
     void add(std::string_view record)
     {
-        // At most a piece at a time, which the file layer writes in one call.
-        if (bytes_.size() + length_ > kPiece) flush();
-        const std::size_t at = bytes_.size();
+        const std::size_t at = next().size();
         bytes_.append(record.substr(0, length_));
         bytes_.resize(at + length_, '\0');
+    }
+    // The records so far, to append the next one to (one record of the file's length).
+    std::string& next()
+    {
+        // At most a piece at a time, which the file layer writes in one call.
+        if (bytes_.size() + length_ > kPiece) flush();
+        return bytes_;
     }
     void finish() { flush(); }
 
@@ -146,38 +151,35 @@ void Conversion::writeNewFiles(const OldClub& club)
     piece_.reserve(NewRecords::kPiece);
     screen_.memberFrame();
     writeWorkFile(kUsers, [&](NewRecords& f) {
-        OldMemberRecord m;
         f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
-            m.read(club.memberRecord(n));
-            screen_.member(m);
-            f.add(conversions_.member(m));
+            const std::string_view old = club.memberRecord(n);
+            screen_.member(old);
+            conversions_.member(old, f.next());
         }
     });
     screen_.step("Creating USERS.IDX File...");
     writeWorkFile(kIndex, [&](NewRecords& f) {
         f.add(convertedIndexHeader(last));
-        for (long n = 2; n <= last; ++n) f.add(convertedIndexRecord(oldMemberName(club.memberRecord(n)), n));
+        for (long n = 2; n <= last; ++n) conversions_.indexRecord(oldMemberName(club.memberRecord(n)), n, f.next());
     });
     screen_.step("Creating MATCH.DAT File...");
     writeWorkFile(kMatch, [&](NewRecords& f) {
         f.add(convertedMatchHeader(last));
-        for (long n = 2; n <= last; ++n) f.add(convertedMatchRecord(oldMemberName(club.memberRecord(n))));
+        for (long n = 2; n <= last; ++n) conversions_.matchRecord(oldMemberName(club.memberRecord(n)), f.next());
     });
     screen_.step("Converting MSGS.DAT File...");
     writeWorkFile(kLines, [&](NewRecords& f) {
         f.add(convertedLinesHeader(club.lineNextFree));
-        for (const OldLine& line : club.lines) f.add(conversions_.line(line, club.lineNextFree));
+        for (const OldLine& line : club.lines) conversions_.line(line, club.lineNextFree, f.next());
     });
     screen_.step("Converting MSGS.IDX File...");
     writeWorkFile(kMessages, [&](NewRecords& f) {
         f.add(convertedMessagesHeader(club.messageNextFree));
         long k = 2;
-        OldMessageRecord r;
         for (const OldMessage& m : club.messages) {
-            r.read(m.record);
-            screen_.message(k++, r);
-            f.add(conversions_.message(m, r));
+            screen_.message(k++, m.record);
+            conversions_.message(m, f.next());
         }
     });
 }
