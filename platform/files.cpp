@@ -258,6 +258,9 @@ WorkFileWriter::WorkFileWriter(FileLayer& files, std::string_view dosName)
 void WorkFileWriter::write(std::string_view piece)
 {
     writeAll(files_, fd_.get(), piece.data(), piece.size(), at_, "writing", name_);
+    // The disk starts on the piece now, while the next is made, rather than all of the
+    // file at the flush that keeps it. Only a start: the flush still reports a failure.
+    ::sync_file_range(fd_.get(), at_, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
     at_ += static_cast<std::int64_t>(piece.size());
 }
 
