@@ -15,8 +15,8 @@ namespace hw {
 // A file's bytes as the converter found them.
 struct OldFileImage {
     bool present = false;
-    std::int64_t size = 0;  // the file's length
-    std::string bytes;      // its first bytes: all of it, or as much as any conversion reads
+    std::int64_t size = 0;   // the file's length
+    std::string_view bytes;  // its first bytes: all of it, or as much as any conversion reads
 };
 
 // As much of each file as a club the current files can hold could need.
@@ -70,7 +70,8 @@ struct OldClub {
     }
 };
 
-// Checks the files and reads them (the club refers to `files`, which must outlive it);
+// Checks the files and reads them (the club refers to the bytes of `files`, which must
+// outlive it);
 // anything that cannot be converted stops the conversion (refuseConversion) with a
 // message naming the file and the record.
 //

@@ -13,6 +13,7 @@
 #include "platform/failure.h"
 #include "platform/file_set.h"
 #include "platform/files.h"
+#include "platform/file_image.h"
 
 namespace hw {
 
@@ -84,7 +85,7 @@ private:
         return c_.directory.empty() ? std::string(name) : c_.directory + "/" + std::string(name);
     }
     void holdOldFiles();
-    OldFileImage image(std::size_t i, std::int64_t limit) const;
+    OldFileImage image(std::size_t i, std::int64_t limit);
     void writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill);
     void writeNewFiles(const OldClub& club);
     void replaceOldFiles();
@@ -93,6 +94,7 @@ private:
     ConvertContext& c_;
     ConvertScreen screen_;
     std::array<std::optional<RecordFile>, kFileCount> held_;
+    std::array<std::optional<FileImage>, kFileCount> images_;  // the old files' bytes, for the club
     std::string piece_;  // the new files' records not written yet
     Conversions conversions_;
     // The work files, from before the first is written; they go unless the set went in or
@@ -121,18 +123,15 @@ void Conversion::holdOldFiles()
     }
 }
 
-OldFileImage Conversion::image(std::size_t i, std::int64_t limit) const
+OldFileImage Conversion::image(std::size_t i, std::int64_t limit)
 {
     OldFileImage img;
     if (!held_[i]) return img;
     const RecordFile& f = *held_[i];
     img.present = true;
     img.size = f.size();
-    const std::int64_t wanted = std::min(img.size, limit);
     // The whole of it at once: a read per record would be a system call per record.
-    const std::int64_t length = f.recordLength();
-    img.bytes = f.readRecords(1, (wanted + length - 1) / length);
-    img.bytes.resize(static_cast<std::size_t>(wanted));
+    img.bytes = images_[i].emplace(f, std::min(img.size, limit)).bytes();
     return img;
 }
 

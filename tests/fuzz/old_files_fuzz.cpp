@@ -30,7 +30,7 @@ hw::OldFileImage take(std::string_view& rest, bool present, std::size_t length)
     hw::OldFileImage f;
     length = std::min(length, rest.size());
     f.present = present;
-    f.bytes = std::string(rest.substr(0, present ? length : 0));
+    f.bytes = rest.substr(0, present ? length : 0);
     f.size = static_cast<std::int64_t>(f.bytes.size());
     rest.remove_prefix(present ? length : 0);
     return f;
