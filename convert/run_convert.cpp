@@ -7,6 +7,7 @@
 
 #include "convert/convert_screen.h"
 #include "convert/converted_records.h"
+#include "convert/new_records.h"
 #include "convert/old_club.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -32,47 +33,6 @@ int heldLength(std::size_t i)
     if (i == kLines || i == kMessages) return kOldMailLength;
     return kConvertedFiles[i].workLength;
 }
-
-// A new file's records, each padded or cut to the file's record length, written to its
-// work file a megabyte at a time as they are made: a buffer of the whole file (24 MB for
-// the largest club's members) would be faulted in by the kernel page by page, and a
-// megabyte is the piece the file layer writes at a time anyway. One buffer serves the five
-// files in turn.
-class NewRecords {
-public:
-    static constexpr std::size_t kPiece = std::size_t{1} << 20;
-
-    NewRecords(FileLayer& files, const std::string& path, int length, std::string& buffer)
-        : file_(files, path), length_(static_cast<std::size_t>(length)), bytes_(buffer)
-    {
-        bytes_.clear();
-    }
-    void add(std::string_view record)
-    {
-        const std::size_t at = next().size();
-        bytes_.append(record.substr(0, length_));
-        bytes_.resize(at + length_, '\0');
-    }
-    // The records so far, to append the next one to (one record of the file's length).
-    std::string& next()
-    {
-        // At most a piece at a time, which the file layer writes in one call.
-        if (bytes_.size() + length_ > kPiece) flush();
-        return bytes_;
-    }
-    void finish() { flush(); }
-
-private:
-    void flush()
-    {
-        if (!bytes_.empty()) file_.write(bytes_);
-        bytes_.clear();
-    }
-
-    WorkFileWriter file_;
-    std::size_t length_;
-    std::string& bytes_;
-};
 
 class Conversion {
 public:
@@ -147,7 +107,6 @@ void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecord
 void Conversion::writeNewFiles(const OldClub& club)
 {
     const long last = club.lastMember();
-    piece_.reserve(NewRecords::kPiece);
     screen_.memberFrame();
     writeWorkFile(kUsers, [&](NewRecords& f) {
         f.add(convertedUsersHeader(club));
