@@ -39,6 +39,27 @@ void put(std::string& out, std::size_t at, FieldPlace p, std::string_view value)
     setText(out, at + p.offset, p.width, value);
 }
 
+// Copies of fields that lie end to end in both records, each whole, made one copy: the
+// member record keeps the old one's fields from the city to the read count in a row.
+std::vector<Conversions::Copy> joined(const std::vector<Conversions::Copy>& copies)
+{
+    std::vector<Conversions::Copy> out;
+    for (const auto& c : copies) {
+        if (!out.empty()) {
+            auto& last = out.back();
+            const bool whole = last.from.width == last.to.width && c.from.width == c.to.width;
+            if (whole && last.from.offset + last.from.width == c.from.offset &&
+                last.to.offset + last.to.width == c.to.offset) {
+                last.from.width += c.from.width;
+                last.to.width += c.to.width;
+                continue;
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
 // The next record of `out`: a copy of the template; its first byte.
 std::size_t appended(std::string& out, const std::string& templ)
 {
@@ -56,6 +77,7 @@ Conversions::Conversions()
     member_ = m.encode();
     for (const auto field : kKeptMemberFields)
         memberCopies_.push_back({oldMemberPlace(field), placeIn(member_, rawField(member_, field))});
+    memberCopies_ = joined(memberCopies_);
 
     index_ = NameIndexRecord{}.encode();
     indexName_ = placeIn(index_, indexNameField(index_));
@@ -79,6 +101,7 @@ Conversions::Conversions()
     messageTo_ = placeIn(message_, rawField(message_, &MessageIndexRecord::to));
     for (const auto& [from, to] : kKeptMessageFields)
         messageCopies_.push_back({oldMessagePlace(from), placeIn(message_, rawField(message_, to))});
+    messageCopies_ = joined(messageCopies_);
 }
 
 void Conversions::member(std::string_view oldRecord, std::string& out) const

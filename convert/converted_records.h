@@ -47,11 +47,12 @@ public:
     void line(const OldLine& line, long nextFree, std::string& out) const;
     void message(const OldMessage& message, std::string& out) const;
 
-private:
     // A field copied from the old record's bytes to the new one's.
     struct Copy {
         FieldPlace from, to;
     };
+
+private:
 
     std::string member_, index_, match_, line_, message_;  // the templates
     std::vector<Copy> memberCopies_, messageCopies_;
