@@ -2,8 +2,8 @@
 
 namespace hw {
 
-NewRecords::NewRecords(FileLayer& files, const std::string& path, int length, std::string& buffer)
-    : file_(files, path), length_(static_cast<std::size_t>(length)), bytes_(buffer)
+NewRecords::NewRecords(FileLayer& files, const std::string& path, int length, long records, std::string& buffer)
+    : file_(files, path, std::int64_t{length} * records), length_(static_cast<std::size_t>(length)), bytes_(buffer)
 {
     bytes_.clear();
     bytes_.reserve(kPiece);

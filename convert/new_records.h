@@ -17,7 +17,8 @@ class NewRecords {
 public:
     static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-    NewRecords(FileLayer& files, const std::string& path, int length, std::string& buffer);
+    // A file of `records` records of `length` bytes.
+    NewRecords(FileLayer& files, const std::string& path, int length, long records, std::string& buffer);
 
     void add(std::string_view record);
     // The records so far, to append the next one to (one record of the file's length).

@@ -46,7 +46,8 @@ private:
     }
     void holdOldFiles();
     OldFileImage image(std::size_t i, std::int64_t limit);
-    void writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill);
+    // A new file of `records` records, its header included, that `fill` adds.
+    void writeWorkFile(std::size_t i, long records, const std::function<void(NewRecords&)>& fill);
     void writeNewFiles(const OldClub& club);
     void replaceOldFiles();
     std::string doneMessage(const OldClub& club) const;
@@ -95,11 +96,11 @@ OldFileImage Conversion::image(std::size_t i, std::int64_t limit)
     return img;
 }
 
-void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill)
+void Conversion::writeWorkFile(std::size_t i, long records, const std::function<void(NewRecords&)>& fill)
 {
     // Written over whatever an earlier run left under the name; the replacement flushes
     // it with the others.
-    NewRecords file(c_.files, path(kConvertedFiles[i].work), kConvertedFiles[i].workLength, piece_);
+    NewRecords file(c_.files, path(kConvertedFiles[i].work), kConvertedFiles[i].workLength, records, piece_);
     fill(file);
     file.finish();
 }
@@ -108,7 +109,7 @@ void Conversion::writeNewFiles(const OldClub& club)
 {
     const long last = club.lastMember();
     screen_.memberFrame();
-    writeWorkFile(kUsers, [&](NewRecords& f) {
+    writeWorkFile(kUsers, last, [&](NewRecords& f) {
         f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
             const std::string_view old = club.memberRecord(n);
@@ -117,22 +118,22 @@ void Conversion::writeNewFiles(const OldClub& club)
         }
     });
     screen_.step("Creating USERS.IDX File...");
-    writeWorkFile(kIndex, [&](NewRecords& f) {
+    writeWorkFile(kIndex, last, [&](NewRecords& f) {
         f.add(convertedIndexHeader(last));
         for (long n = 2; n <= last; ++n) conversions_.indexRecord(oldMemberName(club.memberRecord(n)), n, f.next());
     });
     screen_.step("Creating MATCH.DAT File...");
-    writeWorkFile(kMatch, [&](NewRecords& f) {
+    writeWorkFile(kMatch, last, [&](NewRecords& f) {
         f.add(convertedMatchHeader(last));
         for (long n = 2; n <= last; ++n) conversions_.matchRecord(oldMemberName(club.memberRecord(n)), f.next());
     });
     screen_.step("Converting MSGS.DAT File...");
-    writeWorkFile(kLines, [&](NewRecords& f) {
+    writeWorkFile(kLines, club.lineNextFree - 1, [&](NewRecords& f) {
         f.add(convertedLinesHeader(club.lineNextFree));
         for (const OldLine& line : club.lines) conversions_.line(line, club.lineNextFree, f.next());
     });
     screen_.step("Converting MSGS.IDX File...");
-    writeWorkFile(kMessages, [&](NewRecords& f) {
+    writeWorkFile(kMessages, club.messageNextFree - 1, [&](NewRecords& f) {
         f.add(convertedMessagesHeader(club.messageNextFree));
         long k = 2;
         for (const OldMessage& m : club.messages) {

@@ -255,6 +255,12 @@ WorkFileWriter::WorkFileWriter(FileLayer& files, std::string_view dosName)
 {
 }
 
+WorkFileWriter::WorkFileWriter(FileLayer& files, std::string_view dosName, std::int64_t size)
+    : WorkFileWriter(files, dosName)
+{
+    if (size > 0) ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+}
+
 void WorkFileWriter::write(std::string_view piece)
 {
     writeAll(files_, fd_.get(), piece.data(), piece.size(), at_, "writing", name_);
