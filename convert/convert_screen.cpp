@@ -10,6 +10,8 @@ namespace hw {
 namespace {
 
 constexpr int kRefreshMs = 40;
+// At a few hundred nanoseconds a record, well under a millisecond.
+constexpr int kRecordsPerLook = 64;
 
 // Where the member frame shows a member's fields, and how wide each place is blanked first.
 struct Place {
@@ -58,16 +60,22 @@ void ConvertScreen::memberFrame()
 // Records go by far faster than pictures are shown, and each one covers the places of the
 // one before it: a record is drawn only when a picture is due, or before anything else is
 // drawn, and the records between two pictures, which nobody would see, not at all.
-void ConvertScreen::member(std::string_view record)
+void ConvertScreen::member(std::string_view record) { given(Pending::Member, record, 0); }
+void ConvertScreen::message(long n, std::string_view record) { given(Pending::Message, record, n); }
+
+void ConvertScreen::given(Pending kind, std::string_view record, long n)
 {
+    // Reading the clock costs more than a record: it is read for the first record after a
+    // picture, then only every so many records until the next picture is due.
+    const bool look = pending_ == Pending::None || ++unlooked_ >= kRecordsPerLook;
+    pending_ = kind;
+    pendingRecord_ = record;
+    pendingNumber_ = n;
+    if (!look) return;
+    unlooked_ = 0;
     const std::int64_t t = clock_.millis();
-    if (!due(t)) {
-        pendingRecord_ = record;
-        pending_ = Pending::Member;
-        return;
-    }
-    drawMember(record);
-    pending_ = Pending::None;
+    if (!due(t)) return;
+    drawPending();
     shown(t);
 }
 
@@ -97,20 +105,6 @@ void ConvertScreen::step(std::string_view text)
     screen_.printLine(text);
     screen_.newLine();
     show(true);
-}
-
-void ConvertScreen::message(long n, std::string_view record)
-{
-    const std::int64_t t = clock_.millis();
-    if (!due(t)) {
-        pendingRecord_ = record;
-        pendingNumber_ = n;
-        pending_ = Pending::Message;
-        return;
-    }
-    drawMessage(n, record);
-    pending_ = Pending::None;
-    shown(t);
 }
 
 void ConvertScreen::drawMessage(long n, std::string_view record)

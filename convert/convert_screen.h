@@ -35,6 +35,10 @@ public:
     void show(bool now = false);
 
 private:
+    // What the last record given is, when it is not drawn yet because no picture was due.
+    enum class Pending { None, Member, Message };
+
+    void given(Pending kind, std::string_view record, long n);
     void cls();
     void drawMember(std::string_view record);
     void drawMessage(long n, std::string_view record);
@@ -48,7 +52,8 @@ private:
     bool firstStep_ = true;
     std::int64_t shownAt_ = -1;
     // The last record given, not drawn yet because no picture was due.
-    enum class Pending { None, Member, Message } pending_ = Pending::None;
+    Pending pending_ = Pending::None;
+    int unlooked_ = 0;  // records given since the clock was last read
     std::string_view pendingRecord_;
     long pendingNumber_ = 0;
     // Records decoded for drawing, kept so that their fields keep their room.
