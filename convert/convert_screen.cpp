@@ -10,7 +10,7 @@ namespace hw {
 namespace {
 
 constexpr int kRefreshMs = 40;
-// At a few hundred nanoseconds a record, well under a millisecond.
+// 64 records go by in well under a millisecond.
 constexpr int kRecordsPerLook = 64;
 
 // Where the member frame shows a member's fields, and how wide each place is blanked first.

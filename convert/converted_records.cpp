@@ -39,11 +39,21 @@ void put(std::string& out, std::size_t at, FieldPlace p, std::string_view value)
     setText(out, at + p.offset, p.width, value);
 }
 
+// The next record of `out`: a copy of the template; its first byte.
+std::size_t appended(std::string& out, const std::string& templ)
+{
+    const std::size_t at = out.size();
+    out.append(templ);
+    return at;
+}
+
+}  // namespace
+
 // Copies of fields that lie end to end in both records, each whole, made one copy: the
 // member record keeps the old one's fields from the city to the read count in a row.
-std::vector<Conversions::Copy> joined(const std::vector<Conversions::Copy>& copies)
+std::vector<Conversions::Copy> Conversions::joined(const std::vector<Copy>& copies)
 {
-    std::vector<Conversions::Copy> out;
+    std::vector<Copy> out;
     for (const auto& c : copies) {
         if (!out.empty()) {
             auto& last = out.back();
@@ -59,16 +69,6 @@ std::vector<Conversions::Copy> joined(const std::vector<Conversions::Copy>& copi
     }
     return out;
 }
-
-// The next record of `out`: a copy of the template; its first byte.
-std::size_t appended(std::string& out, const std::string& templ)
-{
-    const std::size_t at = out.size();
-    out.append(templ);
-    return at;
-}
-
-}  // namespace
 
 Conversions::Conversions()
 {

@@ -47,17 +47,17 @@ public:
     void line(const OldLine& line, long nextFree, std::string& out) const;
     void message(const OldMessage& message, std::string& out) const;
 
+private:
     // A field copied from the old record's bytes to the new one's.
     struct Copy {
         FieldPlace from, to;
     };
-
-private:
+    static std::vector<Copy> joined(const std::vector<Copy>& copies);
 
     std::string member_, index_, match_, line_, message_;  // the templates
     std::vector<Copy> memberCopies_, messageCopies_;
     FieldPlace indexName_, matchName_, lineText_, messageFrom_, messageTo_;
-    std::size_t indexRecNo_, lineNextFree_, lineContinuation_, messageFirstLine_, messageState_;
+    std::size_t indexRecNo_ = 0, lineNextFree_ = 0, lineContinuation_ = 0, messageFirstLine_ = 0, messageState_ = 0;
 };
 
 }  // namespace hw

@@ -62,8 +62,8 @@ struct OldClub {
     {
         return memberRecords.substr(static_cast<std::size_t>(n - 2) * kOldUsersDatLength, kOldUsersDatLength);
     }
-    // The name member record n, 2 to lastMember(), is sent and received as: 32 asterisks
-    // for a deleted member.
+    // The name the messages give member record n, 2 to lastMember(): its name field as it
+    // stands, or 32 asterisks for a deleted member.
     std::string_view memberName(long n) const
     {
         return {names.data() + static_cast<std::size_t>(n - 2) * kNameWidth, kNameWidth};
@@ -71,9 +71,8 @@ struct OldClub {
 };
 
 // Checks the files and reads them (the club refers to the bytes of `files`, which must
-// outlive it);
-// anything that cannot be converted stops the conversion (refuseConversion) with a
-// message naming the file and the record.
+// outlive it); anything that cannot be converted stops the conversion (refuseConversion)
+// with a message naming the file and the record.
 //
 // USERS.DAT must be there (without it this is not the door's directory) and in the old
 // layout. A mail file that is missing or empty holds no message; both mail files must be

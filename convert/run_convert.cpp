@@ -12,9 +12,9 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/failure.h"
+#include "platform/file_image.h"
 #include "platform/file_set.h"
 #include "platform/files.h"
-#include "platform/file_image.h"
 
 namespace hw {
 
