@@ -133,6 +133,27 @@ void TerminalRenderer::drawNotice(std::string& out)
         put(out, rows_, static_cast<int>(i) + 1, Cell{static_cast<std::uint8_t>(text[i]), kNoticeAttr});
 }
 
+void TerminalRenderer::scrollTerminal(std::string& out, TerminalScroll scroll, std::array<bool, kScreenRows + 1>& redraw)
+{
+    // The rows scroll inside a scrolling region of the terminal's rows 1 to `bottom`,
+    // one line feed at its bottom row for each line. The lines that come in are blank
+    // in the terminal's own colours (as the parts of a larger terminal outside the
+    // picture are, which the region spans too) and drawn whole. Setting and resetting
+    // the region homes the cursor, so where it is is not known afterwards.
+    out += "\x1b[0m\x1b[1;";
+    appendNumber(out, scroll.bottom);
+    out += "r\x1b[";
+    appendNumber(out, scroll.bottom);
+    out += ";1H";
+    out.append(static_cast<std::size_t>(scroll.lines), '\n');
+    out += "\x1b[r";
+    termAttr_.reset();
+    termRow_ = termCol_ = 0;
+    const auto row = [this](int r) { return shadow_.begin() + (r - 1) * kScreenCols; };
+    std::copy(row(1 + scroll.lines), row(scroll.bottom + 1), row(1));
+    for (int r = scroll.bottom - scroll.lines + 1; r <= scroll.bottom; ++r) redraw[r] = true;
+}
+
 std::string TerminalRenderer::frame(const VideoMemory& video)
 {
     std::string out;
@@ -157,11 +178,17 @@ std::string TerminalRenderer::frame(const VideoMemory& video)
     // The notice is drawn with every full frame (a resize makes one) and never
     // overwritten: the rows of the picture drawn stop above it.
     if (full && small) drawNotice(out);
+    ScreenCells now;
+    for (int r = 1; r <= shownRows; ++r)
+        for (int c = 1; c <= shownCols; ++c) now[(r - 1) * kScreenCols + (c - 1)] = video.cell(r, c);
+    std::array<bool, kScreenRows + 1> redraw{};
+    if (!full && !small)
+        if (const auto scroll = findScroll(shadow_, now, shownRows)) scrollTerminal(out, *scroll, redraw);
     for (int r = 1; r <= shownRows; ++r) {
         for (int c = 1; c <= shownCols; ++c) {
-            const Cell cell = video.cell(r, c);
+            const Cell cell = now[(r - 1) * kScreenCols + (c - 1)];
             Cell& shown = shadow_[(r - 1) * kScreenCols + (c - 1)];
-            if (full || cell != shown) {
+            if (full || redraw[r] || cell != shown) {
                 put(out, r, c, cell);
                 shown = cell;
             }
