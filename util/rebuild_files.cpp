@@ -52,20 +52,27 @@ std::string rebuiltMatchFile(const std::string& usersRecords, long last)
     return file;
 }
 
-std::string rebuiltIndexFile(const std::string& usersRecords, long last)
+IndexFileBuilder::IndexFileBuilder(long highest)
 {
     NameIndexRecord top;
     top.header = true;
-    top.highest = static_cast<int>(last);
-    std::string file = top.encode();
-    file.reserve(static_cast<std::size_t>(last) * kUsersIdxLength);
-    NameIndexRecord entry;  // one for every member: its name keeps its room
-    for (long n = 2; n <= last; ++n) {
-        entry.name.assign(nameField(usersRecords, n));
-        entry.recNo = static_cast<int>(n);
-        file.append(entry.encode());
-    }
-    return file;
+    top.highest = static_cast<int>(highest);
+    file_ = top.encode();
+    file_.reserve(static_cast<std::size_t>(std::max(highest, 1L)) * kUsersIdxLength);
+}
+
+void IndexFileBuilder::add(std::string_view nameField, long recNo)
+{
+    entry_.name.assign(nameField);
+    entry_.recNo = static_cast<int>(recNo);
+    file_.append(entry_.encode());
+}
+
+std::string rebuiltIndexFile(const std::string& usersRecords, long last)
+{
+    IndexFileBuilder index(last);
+    for (long n = 2; n <= last; ++n) index.add(nameField(usersRecords, n), n);
+    return std::move(index.file());
 }
 
 void REBUILDMATCH(UtilContext& u)

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "datafiles/member_records.h"
 #include "util/util_context.h"
 
 namespace hw {
@@ -18,5 +20,17 @@ void REBUILDINDEX(UtilContext& u);
 // The files as the rebuilds write them, from the USERS.DAT records 1 to last as read.
 std::string rebuiltMatchFile(const std::string& usersRecords, long last);
 std::string rebuiltIndexFile(const std::string& usersRecords, long last);
+// USERS.IDX made one entry at a time: record 1 for entries 2 to `highest`, then the entry
+// of each member record with its 32-character name field as USERS.DAT holds it.
+class IndexFileBuilder {
+public:
+    explicit IndexFileBuilder(long highest);
+    void add(std::string_view nameField, long recNo);
+    std::string& file() { return file_; }
+
+private:
+    std::string file_;
+    NameIndexRecord entry_;  // one for every member: its name keeps its room
+};
 
 }  // namespace hw
