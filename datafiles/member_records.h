@@ -132,5 +132,7 @@ std::string_view rawField(std::string_view userLogRecord, std::string CallerLogR
 // A text field of a match record (2 and up) written onto its bytes as encode writes it,
 // for a writer of many records that differ in that field alone.
 void setRawField(std::string& matchDatRecord, std::string MatchRecord::*member, std::string_view value);
+// The same for a name index entry (2 and up): its name and its record number.
+void setIndexEntry(std::string& usersIdxRecord, std::string_view name, long recNo);
 
 }  // namespace hw

@@ -42,9 +42,28 @@ std::optional<CutOff> parseCutOff(std::string_view line)
     return c;
 }
 
+namespace {
+
+// The date of a last log-on as the log-on writes it, "MM-DD-YYYY", read straight from its
+// digits; nothing for any other form, which the general reading takes.
+std::optional<CutOff> writtenDate(std::string_view d)
+{
+    if (d.size() < 10) return std::nullopt;
+    for (std::size_t at : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!isDigit(d[at])) return std::nullopt;
+    auto digit = [&](std::size_t at) { return static_cast<long>(d[at] - '0'); };
+    return CutOff{digit(0) * 10 + digit(1), digit(3) * 10 + digit(4),
+                  ((digit(6) * 10 + digit(7)) * 10 + digit(8)) * 10 + digit(9)};
+}
+
+}  // namespace
+
 bool lastOnBefore(std::string_view lastDate, const CutOff& cutOff)
 {
-    const CutOff on{valueOf(piece(lastDate, 1, 2)), valueOf(piece(lastDate, 4, 2)), valueOf(piece(lastDate, 7, 4))};
+    const auto written = writtenDate(lastDate);
+    const CutOff on = written ? *written
+                              : CutOff{valueOf(piece(lastDate, 1, 2)), valueOf(piece(lastDate, 4, 2)),
+                                       valueOf(piece(lastDate, 7, 4))};
     if (on.year != cutOff.year) return on.year < cutOff.year;
     if (on.month != cutOff.month) return on.month < cutOff.month;
     return on.day < cutOff.day;
@@ -108,17 +127,19 @@ std::string writePackedUsers(FileLayer& files, std::string_view workName, Record
     h.highestRec = kept + 1;
     PieceWriter out(files, workName, pieces);
     out.append(h.encode());
-    IndexFileBuilder index(h.highestRec);
+    std::string index = indexTop(h.highestRec);
+    index.reserve(static_cast<std::size_t>(h.highestRec) * kUsersIdxLength);
+    IndexEntries entries;
     PurgedWalk walk(purge);
     long n = 1;
     for (long r = 2; r <= last; ++r) {
         if (walk.goes(r)) continue;
         const std::string_view record = users.record(r);
         out.append(record);
-        index.add(rawField(record, &MemberRecord::name), ++n);
+        index.append(entries.entry(rawField(record, &MemberRecord::name), ++n));
     }
     out.finish();
-    return std::move(index.file());
+    return index;
 }
 
 void writePackedMatch(FileLayer& files, std::string_view workName, RecordReader& match, long matchLast,
