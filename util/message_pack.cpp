@@ -1,5 +1,7 @@
 // The pack of the message base: its screen, around the work of mail_pack.h.
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <span>
 #include <string>
 
@@ -28,6 +30,17 @@ void blankRows(UtilContext& u)
 
 std::string first(std::string_view field, std::size_t n) { return std::string(field.substr(0, n)); }
 
+// A number with texts around it, written into `into`: the scan shows three for each of
+// tens of thousands of messages, and strings made for each would cost more than the rest.
+using NumberText = std::array<char, 32>;
+std::string_view numbered(NumberText& into, std::string_view before, long n, std::string_view after)
+{
+    char* at = std::copy(before.begin(), before.end(), into.data());
+    at = std::to_chars(at, into.data() + into.size() - after.size(), n).ptr;
+    at = std::copy(after.begin(), after.end(), at);
+    return std::string_view(into.data(), static_cast<std::size_t>(at - into.data()));
+}
+
 // The scan: each message checked against the members, the packable ones counted on the
 // way. Index m of the result is true for a message the pack removes. The scan's two rows
 // change with every message; they are drawn when a picture is due and once at the end.
@@ -44,6 +57,7 @@ std::vector<bool> scanForPackable(UtilContext& u, RecordReader& messages, const 
     std::array<std::string, kBatch> records;
     std::array<std::string_view, kBatch> views;
     std::array<MessageCheck, kBatch> checks;
+    NumberText message, member, found;
     for (long batch = 2; batch <= last; batch += static_cast<long>(kBatch)) {
         const auto n = static_cast<std::size_t>(std::min<long>(static_cast<long>(kBatch), last - batch + 1));
         for (std::size_t k = 0; k < n; ++k) views[k] = records[k].assign(messages.record(batch + static_cast<long>(k)));
@@ -52,13 +66,13 @@ std::vector<bool> scanForPackable(UtilContext& u, RecordReader& messages, const 
             const long m = batch + static_cast<long>(k);
             const MessageCheck& check = checks[k];
             scan.printAt(22, 29,
-                         {{pc::white, "  Msg. #"}, {pc::brightBlue, " " + std::to_string(m) + " "}, {pc::white, "  "},
-                          {pc::white, "User #"}, {pc::brightCyan, std::to_string(check.searchedTo) + "   "}});
+                         {{pc::white, "  Msg. #"}, {pc::brightBlue, numbered(message, " ", m, " ")}, {pc::white, "  "},
+                          {pc::white, "User #"}, {pc::brightCyan, numbered(member, "", check.searchedTo, "   ")}});
             purge[static_cast<std::size_t>(m)] = check.packable;
             if (check.packable) {
                 ++count;
                 scan.printAt(23, 5,
-                             {{pc::yellow, std::to_string(count)}, {pc::brightCyan, " Packable Messages Found"}});
+                             {{pc::yellow, numbered(found, "", count, "")}, {pc::brightCyan, " Packable Messages Found"}});
             }
             if (progressDue(u)) {
                 scan.draw();

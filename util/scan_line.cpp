@@ -26,16 +26,16 @@ void ScanLine::printAt(int row, int col, std::span<const Run> runs)
     }
     top_ = std::min(top_, row);
     bottom_ = std::max(bottom_, row);
-    for (const Run& r : runs) {
-        const std::uint8_t attr = pc::attribute(r.foreground, r.background);
-        for (char c : r.text) {
-            Kept& k = cells_[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];
-            k.cell = Cell{static_cast<std::uint8_t>(c), attr};
-            k.written = true;
-            ++col;
-        }
-        foreground_ = r.foreground;
-        background_ = r.background;
+    const auto r = static_cast<std::size_t>(row - 1);
+    for (const Run& run : runs) {
+        const auto at = static_cast<std::size_t>(col - 1);
+        std::copy(run.text.begin(), run.text.end(), chars_[r].begin() + static_cast<std::ptrdiff_t>(at));
+        std::fill_n(attrs_[r].begin() + static_cast<std::ptrdiff_t>(at), run.text.size(),
+                    pc::attribute(run.foreground, run.background));
+        std::fill_n(written_[r].begin() + static_cast<std::ptrdiff_t>(at), run.text.size(), true);
+        col += static_cast<int>(run.text.size());
+        foreground_ = run.foreground;
+        background_ = run.background;
         colored_ = true;
     }
     row_ = row;
@@ -46,22 +46,20 @@ void ScanLine::draw()
 {
     VideoMemory& v = screen_.video();
     for (int row = top_; row <= bottom_; ++row) {
-        Kept* line = &cells_[static_cast<std::size_t>((row - 1) * kScreenCols)];
-        for (int col = 1; col <= kScreenCols;) {
-            if (!line[col - 1].written) {
-                ++col;
+        const auto r = static_cast<std::size_t>(row - 1);
+        for (std::size_t c = 0; c < static_cast<std::size_t>(kScreenCols);) {
+            if (!written_[r][c]) {
+                ++c;
                 continue;
             }
             // A run of one colour goes in at once.
-            const std::uint8_t attr = line[col - 1].cell.attr;
-            std::array<char, kScreenCols> chars;
-            int end = col;
-            for (; end <= kScreenCols && line[end - 1].written && line[end - 1].cell.attr == attr; ++end) {
-                chars[static_cast<std::size_t>(end - col)] = static_cast<char>(line[end - 1].cell.ch);
-                line[end - 1].written = false;
+            std::size_t end = c;
+            while (end < static_cast<std::size_t>(kScreenCols) && written_[r][end] && attrs_[r][end] == attrs_[r][c]) {
+                written_[r][end] = false;
+                ++end;
             }
-            v.writeRun(row, col, std::string_view(chars.data(), static_cast<std::size_t>(end - col)), attr);
-            col = end;
+            v.writeRun(row, static_cast<int>(c) + 1, std::string_view(&chars_[r][c], end - c), attrs_[r][c]);
+            c = end;
         }
     }
     top_ = kScreenRows + 1;

@@ -25,13 +25,12 @@ public:
     void draw();
 
 private:
-    struct Kept {
-        Cell cell;
-        bool written = false;
-    };
     bool keepable(int col, std::span<const Run> runs) const;
     PrintScreen& screen_;
-    std::array<Kept, kScreenRows * kScreenCols> cells_{};
+    // The cells kept, row by row: a character, its attribute, and whether it was written.
+    std::array<std::array<char, kScreenCols>, kScreenRows> chars_{};
+    std::array<std::array<std::uint8_t, kScreenCols>, kScreenRows> attrs_{};
+    std::array<std::array<bool, kScreenCols>, kScreenRows> written_{};
     int top_ = kScreenRows + 1, bottom_ = 0;  // the rows written since the last draw
     int row_ = 0, col_ = 0;                   // the cursor after the last write kept; 0: none
     int foreground_ = 0, background_ = 0;     // the colour of the last run kept
