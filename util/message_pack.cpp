@@ -1,7 +1,6 @@
 // The pack of the message base: its screen, around the work of mail_pack.h.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <span>
 #include <string>
 
@@ -11,7 +10,7 @@
 #include "util/mail_pack.h"
 #include "util/message_base.h"
 #include "util/record_stream.h"
-#include "util/scan_line.h"
+#include "util/message_scan.h"
 #include "util/util_screen.h"
 
 namespace hw {
@@ -30,17 +29,6 @@ void blankRows(UtilContext& u)
 
 std::string first(std::string_view field, std::size_t n) { return std::string(field.substr(0, n)); }
 
-// A number with texts around it, written into `into`: the scan shows three for each of
-// tens of thousands of messages, and strings made for each would cost more than the rest.
-using NumberText = std::array<char, 32>;
-std::string_view numbered(NumberText& into, std::string_view before, long n, std::string_view after)
-{
-    char* at = std::copy(before.begin(), before.end(), into.data());
-    at = std::to_chars(at, into.data() + into.size() - after.size(), n).ptr;
-    at = std::copy(after.begin(), after.end(), at);
-    return std::string_view(into.data(), static_cast<std::size_t>(at - into.data()));
-}
-
 // The scan: each message checked against the members, the packable ones counted on the
 // way. Index m of the result is true for a message the pack removes. The scan's two rows
 // change with every message; they are drawn when a picture is due and once at the end.
@@ -50,14 +38,13 @@ std::vector<bool> scanForPackable(UtilContext& u, RecordReader& messages, const 
     count = 0;
     const long last = messages.last();
     std::vector<bool> purge(static_cast<std::size_t>(std::max(last, 1L)) + 1, false);
-    ScanLine scan(u.screen);
+    MessageScan scan(u.screen);
     // The messages are checked a batch at a time, their records copied out of the reader's
     // block, which the next read may replace.
     constexpr std::size_t kBatch = IndexNames::kBatch / 2;
     std::array<std::string, kBatch> records;
     std::array<std::string_view, kBatch> views;
     std::array<MessageCheck, kBatch> checks;
-    NumberText message, member, found;
     for (long batch = 2; batch <= last; batch += static_cast<long>(kBatch)) {
         const auto n = static_cast<std::size_t>(std::min<long>(static_cast<long>(kBatch), last - batch + 1));
         for (std::size_t k = 0; k < n; ++k) views[k] = records[k].assign(messages.record(batch + static_cast<long>(k)));
@@ -65,15 +52,9 @@ std::vector<bool> scanForPackable(UtilContext& u, RecordReader& messages, const 
         for (std::size_t k = 0; k < n; ++k) {
             const long m = batch + static_cast<long>(k);
             const MessageCheck& check = checks[k];
-            scan.printAt(22, 29,
-                         {{pc::white, "  Msg. #"}, {pc::brightBlue, numbered(message, " ", m, " ")}, {pc::white, "  "},
-                          {pc::white, "User #"}, {pc::brightCyan, numbered(member, "", check.searchedTo, "   ")}});
+            scan.message(m, check.searchedTo);
             purge[static_cast<std::size_t>(m)] = check.packable;
-            if (check.packable) {
-                ++count;
-                scan.printAt(23, 5,
-                             {{pc::yellow, numbered(found, "", count, "")}, {pc::brightCyan, " Packable Messages Found"}});
-            }
+            if (check.packable) scan.packable(++count);
             if (progressDue(u)) {
                 scan.draw();
                 showNow(u);

@@ -29,6 +29,10 @@ inline void printRunsAt(UtilContext& u, int row, int col, std::span<const Run> r
 {
     printRunsAt(u.screen, row, col, runs);
 }
+inline void printRunsAt(PrintScreen& screen, int row, int col, Runs runs)
+{
+    printRunsAt(screen, row, col, std::span(runs.begin(), runs.size()));
+}
 inline void printRuns(UtilContext& u, Runs runs) { printRuns(u, std::span(runs.begin(), runs.size())); }
 inline void printRunsAt(UtilContext& u, int row, int col, Runs runs)
 {

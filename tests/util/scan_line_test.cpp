@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/print_screen.h"
+#include "util/message_scan.h"
 #include "util/scan_line.h"
 
 namespace hw::test {
@@ -106,6 +107,63 @@ TEST(ScanLine, EveryPictureIsTheOnePrintingEveryWriteShows)
         {"a write of no runs only moves the cursor", {{22, 29, {{pc::white, "text"}}, false}, {23, 40, {}, true}}},
     };
     for (const Case& c : cases) expectSamePictures(c.writes, c.what);
+}
+
+// The message scan keeps only the writes a picture needs: each picture is still the one
+// printing the scan's every write showed.
+TEST(MessageScan, EveryPictureIsTheOnePrintingEveryMessageShows)
+{
+    struct Case {
+        std::string what;
+        std::vector<long> searchedTo;  // odd: the message is packable
+        std::vector<bool> frames;      // after which messages a picture is taken, in turn
+    } cases[] = {
+        {"numbers that shrink, a picture after each", {32001, 2, 31999, 7, 10000, 3, 3, 200, 99, 32001}, {true}},
+        {"numbers that shrink, a picture at the end", {32001, 2, 31999, 7, 10000, 3, 3, 200, 99, 32001}, {false}},
+        {"the last write a count, then a message", {5, 5, 5, 2, 40000, 1}, {false, true}},
+        {"pictures now and then over many messages", [] {
+             std::vector<long> v;
+             for (long k = 0; k < 2000; ++k) v.push_back((k * 7919) % 40000 + 1);
+             return v;
+         }(),
+         {false, false, false, true, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        VideoMemory printedVideo, keptVideo;
+        PrintScreen printed(printedVideo), kept(keptVideo);
+        MessageScan scan(kept);
+        long count = 0;
+        auto same = [&](std::size_t step) {
+            for (int r = 1; r <= kScreenRows; ++r)
+                ASSERT_EQ(printedVideo.rowText(r), keptVideo.rowText(r)) << c.what << ", message " << step << ", row " << r;
+            for (int col = 1; col <= kScreenCols; ++col)
+                for (int r : {22, 23})
+                    ASSERT_EQ(printedVideo.cell(r, col), keptVideo.cell(r, col)) << c.what << ", message " << step;
+            EXPECT_EQ(printed.row(), kept.row()) << c.what << ", message " << step;
+            EXPECT_EQ(printed.col(), kept.col()) << c.what << ", message " << step;
+            EXPECT_EQ(printed.attribute(), kept.attribute()) << c.what << ", message " << step;
+        };
+        for (std::size_t i = 0; i < c.searchedTo.size(); ++i) {
+            const long m = static_cast<long>(i) + 2, to = c.searchedTo[i];
+            // What the scan printed for every message.
+            printRunsAt(printed, 22, 29,
+                        {{pc::white, "  Msg. #"}, {pc::brightBlue, " " + std::to_string(m) + " "}, {pc::white, "  "},
+                         {pc::white, "User #"}, {pc::brightCyan, std::to_string(to) + "   "}});
+            scan.message(m, to);
+            if (to % 2 == 1) {
+                ++count;
+                printRunsAt(printed, 23, 5,
+                            {{pc::yellow, std::to_string(count)}, {pc::brightCyan, " Packable Messages Found"}});
+                scan.packable(count);
+            }
+            if (c.frames[i % c.frames.size()]) {
+                scan.draw();
+                same(i);
+            }
+        }
+        scan.draw();
+        same(c.searchedTo.size());
+    }
 }
 
 }  // namespace
