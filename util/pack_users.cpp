@@ -154,9 +154,11 @@ void writeAndSwap(UtilContext& u, RecordReader& users, const UsersHeader& header
            {{std::string(kUsersWork), std::string(kUsersDatName), ""},
             {std::string(kMatchWork), std::string(kMatchDatName), ""},
             {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
-    held.release();
     u.failureNote = "The packed files are in place.";
     progressLine(u, 24, false, " Renaming Files ... DONE!");
+    // Letting go of the old files frees them (no copy of them is kept), which takes the
+    // kernel a while for a large club: the sysop is told first.
+    held.release();
 }
 
 }  // namespace
