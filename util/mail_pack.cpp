@@ -106,7 +106,12 @@ void IndexNames::entriesOf(std::span<const std::string_view> names, std::span<lo
         std::size_t i = hashes[k] & mask;
         while (slots_[i].entry != 0 && slots_[i].tag != tag) i = (i + 1) & mask;
         at[k] = i;
-        if (slots_[i].entry != 0) __builtin_prefetch(nameOf(slots_[i].entry).data());
+        if (slots_[i].entry != 0) {
+            // A name may straddle two cache lines.
+            const char* name = nameOf(slots_[i].entry).data();
+            __builtin_prefetch(name);
+            __builtin_prefetch(name + kNameWidth - 1);
+        }
     }
     for (std::size_t k = 0; k < n; ++k)
         entries[k] = names[k].size() != kNameWidth ? 0

@@ -22,7 +22,7 @@ namespace hw {
 // that their waits overlap.
 class IndexNames {
 public:
-    static constexpr std::size_t kBatch = 32;
+    static constexpr std::size_t kBatch = 64;
 
     IndexNames(std::string idxRecords, long highest);  // records 1 to highest as read
     IndexNames(const IndexNames&) = delete;

@@ -39,15 +39,14 @@ std::vector<bool> scanForPackable(UtilContext& u, RecordReader& messages, const 
     const long last = messages.last();
     std::vector<bool> purge(static_cast<std::size_t>(std::max(last, 1L)) + 1, false);
     MessageScan scan(u.screen);
-    // The messages are checked a batch at a time, their records copied out of the reader's
-    // block, which the next read may replace.
+    // The messages are checked a batch at a time.
     constexpr std::size_t kBatch = IndexNames::kBatch / 2;
-    std::array<std::string, kBatch> records;
     std::array<std::string_view, kBatch> views;
     std::array<MessageCheck, kBatch> checks;
     for (long batch = 2; batch <= last; batch += static_cast<long>(kBatch)) {
         const auto n = static_cast<std::size_t>(std::min<long>(static_cast<long>(kBatch), last - batch + 1));
-        for (std::size_t k = 0; k < n; ++k) views[k] = records[k].assign(messages.record(batch + static_cast<long>(k)));
+        const std::string_view records = messages.records(batch, static_cast<long>(n));
+        for (std::size_t k = 0; k < n; ++k) views[k] = records.substr(k * kMsgsIdxLength, kMsgsIdxLength);
         checkMessages(std::span(views.data(), n), names, std::span(checks.data(), n));
         for (std::size_t k = 0; k < n; ++k) {
             const long m = batch + static_cast<long>(k);

@@ -27,6 +27,17 @@ std::string_view RecordReader::record(long r)
     return std::string_view(block_).substr(static_cast<std::size_t>(r - first_) * length_, length_);
 }
 
+std::string_view RecordReader::records(long first, long count)
+{
+    if (first < first_ || first + count > first_ + count_) {
+        first_ = first;
+        count_ = std::min(std::max(blockRecords_, count), last_ - first + 1);
+        file_.readRecords(first_, count_, block_);
+    }
+    return std::string_view(block_).substr(static_cast<std::size_t>(first - first_) * length_,
+                                           static_cast<std::size_t>(count) * length_);
+}
+
 PieceWriter::PieceWriter(FileLayer& files, std::string_view dosName, std::string& buffer)
     : file_(files, dosName), buffer_(buffer)
 {

@@ -24,6 +24,9 @@ public:
     RecordReader(const RecordFile& file, long last, std::string& block);
     // Record r, 1 <= r; past `last` a record of zeros. Valid until the next call.
     std::string_view record(long r);
+    // Records first to first + count - 1 (within 1 to last, and no more than a block holds)
+    // in one piece, valid until the next call.
+    std::string_view records(long first, long count);
     long last() const { return last_; }
     // For a second pass from the start: the next record read starts a block again.
     void rewind() { first_ = count_ = 0; }
