@@ -139,9 +139,9 @@ void checkMessages(std::span<const std::string_view> records, const IndexNames& 
     }
 }
 
-std::vector<std::string> writePackedMail(FileLayer& files, std::string_view datWork, std::string_view idxWork,
-                                         RecordReader& messages, RecordReader& lines, long datNextFree,
-                                         const std::vector<bool>& purge, std::string (&buffers)[2])
+std::string writePackedMail(FileLayer& files, std::string_view datWork, std::string_view idxWork,
+                            RecordReader& messages, RecordReader& lines, long datNextFree,
+                            const std::vector<bool>& purge, std::string (&buffers)[2])
 {
     const std::size_t firstLineAt = offsetOf(&MessageIndexRecord::firstLine);
     const std::size_t continuationAt = offsetOf(&MessageLineRecord::continuation);
@@ -158,13 +158,14 @@ std::vector<std::string> writePackedMail(FileLayer& files, std::string_view datW
     idx.append(idxTop.encode());
     // Record 1 of MSGS.DAT counts the lines, known once they are written.
     dat.appendZeros(kMsgsDatLength);
-    std::vector<std::string> gone;
+    std::string gone;
+    gone.reserve(static_cast<std::size_t>(std::max(lastMessage - 1 - kept, 0L)) * kMsgsIdxLength);
     std::string moved;
     long nextLine = 2;
     for (long k = 2; k <= lastMessage; ++k) {
         const std::string_view m = messages.record(k);
         if (purged(k)) {
-            gone.emplace_back(m);
+            gone.append(m);
             continue;
         }
         // The record goes over as it stands, but for its first line.
@@ -173,13 +174,16 @@ std::vector<std::string> writePackedMail(FileLayer& files, std::string_view datW
         moved.assign(m);
         setSingle(moved, firstLineAt, static_cast<float>(nextLine));
         idx.append(moved);
-        for (long r = *first;; ++r) {
-            if (r >= datNextFree) badText(k, "its text never ends");
-            const std::string_view line = lines.record(r);
-            dat.append(line);
-            ++nextLine;
-            if (!(getSingle(line, continuationAt) > 0)) break;
+        // The text's lines found first, then copied in one piece.
+        long end = *first;
+        for (;; ++end) {
+            if (end >= datNextFree) badText(k, "its text never ends");
+            if (!(getSingle(lines.record(end), continuationAt) > 0)) break;
         }
+        const long inFile = std::min(end, lines.last());  // the rest reads as zeros
+        if (*first <= inFile) dat.append(lines.records(*first, inFile - *first + 1));
+        dat.appendZeros(static_cast<std::size_t>(end - std::max(*first - 1, inFile)) * kMsgsDatLength);
+        nextLine += end - *first + 1;
     }
     MessageLineRecord datTop;
     datTop.header = true;

@@ -63,10 +63,11 @@ void checkMessages(std::span<const std::string_view> records, const IndexNames& 
 // line record before MSGS.DAT's next free, or whose text runs up to the next free without
 // a last line, fails with BadRecordNumber naming MSGS.DAT: its text cannot be told apart
 // from the next message's, and the pack must not pass that on. `purge[k]` tells whether
-// MSGS.IDX record k goes (from checkMessages); the records that go are returned as read.
+// MSGS.IDX record k goes (from checkMessages); the records that go are returned as read,
+// one after the other.
 // `buffers` are the two the writers gather their pieces in.
-std::vector<std::string> writePackedMail(FileLayer& files, std::string_view datWork, std::string_view idxWork,
-                                         RecordReader& messages, RecordReader& lines, long datNextFree,
-                                         const std::vector<bool>& purge, std::string (&buffers)[2]);
+std::string writePackedMail(FileLayer& files, std::string_view datWork, std::string_view idxWork,
+                            RecordReader& messages, RecordReader& lines, long datNextFree,
+                            const std::vector<bool>& purge, std::string (&buffers)[2]);
 
 }  // namespace hw

@@ -92,9 +92,11 @@ void packAborted(UtilContext& u)
     PAUSE(u);
 }
 
-void showPurged(UtilContext& u, const std::vector<std::string>& purged)
+// The purged records, one after the other.
+void showPurged(UtilContext& u, std::string_view purged)
 {
-    for (const std::string& r : purged) {
+    for (std::size_t at = 0; at + kMsgsIdxLength <= purged.size(); at += kMsgsIdxLength) {
+        const std::string_view r = purged.substr(at, kMsgsIdxLength);
         printRuns(u, {{pc::white, "\x10"}, {pc::yellow, "   TO: "},
                       {pc::lightGrey, first(rawField(r, &MessageIndexRecord::to), 15) + "   "}, {pc::yellow, "FROM: "},
                       {pc::lightGrey, first(rawField(r, &MessageIndexRecord::from), 15) + "   "}, {pc::yellow, "SUB: "},
@@ -155,7 +157,7 @@ void packMessages(UtilContext& u)
     // The lines before the next free that the file holds; any further read as zeros.
     RecordReader lines(msgsDat, std::min<long>(datNextFree - 1, static_cast<long>(msgsDat.recordCount())), blocks[1]);
     messages.rewind();
-    const std::vector<std::string> purged =
+    const std::string purged =
         writePackedMail(u.os.files, kDatWork, kIdxWork, messages, lines, datNextFree, purge, pieces);
     showPurged(u, purged);
     swapIn(u, work,
@@ -166,7 +168,7 @@ void packMessages(UtilContext& u)
 
     u.screen.view(20, 25);
     printRunsAt(u, 22, 5,
-                {{pc::brightCyan, std::to_string(purged.size())}, {pc::green, " Messages Have Been Removed."}});
+                {{pc::brightCyan, std::to_string(purged.size() / kMsgsIdxLength)}, {pc::green, " Messages Have Been Removed."}});
     printRunsAt(u, 23, 5, {{pc::green, "Packing and Rebuilding Complete"}, {pc::yellow, "    Press Any Key To Continue"}});
     waitKey(u);
 }
