@@ -261,6 +261,13 @@ void WorkFileWriter::write(std::string_view piece)
     at_ += static_cast<std::int64_t>(piece.size());
 }
 
+void WorkFileWriter::writeBehind()
+{
+    if (at_ <= behind_) return;
+    [[maybe_unused]] const int rc = ::sync_file_range(fd_.get(), behind_, at_ - behind_, SYNC_FILE_RANGE_WRITE);
+    behind_ = at_;
+}
+
 void WorkFileWriter::writeAt(std::int64_t at, std::string_view piece)
 {
     writeAll(files_, fd_.get(), piece.data(), piece.size(), at, "writing", name_);

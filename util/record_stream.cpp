@@ -48,7 +48,9 @@ PieceWriter::PieceWriter(FileLayer& files, std::string_view dosName, std::string
 
 void PieceWriter::flush()
 {
-    if (!buffer_.empty()) file_.write(buffer_);
+    if (buffer_.empty()) return;
+    file_.write(buffer_);
+    file_.writeBehind();
     buffer_.clear();
 }
 
