@@ -9,8 +9,8 @@
 #include "util/file_access.h"
 #include "util/mail_pack.h"
 #include "util/message_base.h"
-#include "util/record_stream.h"
 #include "util/message_scan.h"
+#include "util/record_stream.h"
 #include "util/util_screen.h"
 
 namespace hw {
@@ -168,7 +168,8 @@ void packMessages(UtilContext& u)
 
     u.screen.view(20, 25);
     printRunsAt(u, 22, 5,
-                {{pc::brightCyan, std::to_string(purged.size() / kMsgsIdxLength)}, {pc::green, " Messages Have Been Removed."}});
+                {{pc::brightCyan, std::to_string(purged.size() / kMsgsIdxLength)},
+                 {pc::green, " Messages Have Been Removed."}});
     printRunsAt(u, 23, 5, {{pc::green, "Packing and Rebuilding Complete"}, {pc::yellow, "    Press Any Key To Continue"}});
     waitKey(u);
 }

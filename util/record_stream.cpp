@@ -42,7 +42,8 @@ PieceWriter::PieceWriter(FileLayer& files, std::string_view dosName, std::string
     : file_(files, dosName), buffer_(buffer)
 {
     buffer_.clear();
-    // A piece passes the block by at most one record before it goes.
+    // A piece passes the block by no more than the last thing appended (a record, or one
+    // message's text) before it goes.
     buffer_.reserve(kStreamBlockBytes + kStreamBlockBytes / 8);
 }
 
