@@ -123,10 +123,16 @@ void checkMessages(std::span<const std::string_view> records, const IndexNames& 
 {
     static const std::string stars(kNameWidth, '*');
     const std::size_t n = std::min({records.size(), checks.size(), IndexNames::kBatch / 2});
+    if (n == 0) return;
+    // Where the two names lie in a record, found once for the batch.
+    const std::string_view from0 = rawField(records[0], &MessageIndexRecord::from),
+                           to0 = rawField(records[0], &MessageIndexRecord::to);
+    const auto fromAt = static_cast<std::size_t>(from0.data() - records[0].data()),
+               toAt = static_cast<std::size_t>(to0.data() - records[0].data());
     std::array<std::string_view, IndexNames::kBatch> asked;
     for (std::size_t k = 0; k < n; ++k) {
-        asked[2 * k] = rawField(records[k], &MessageIndexRecord::from);
-        asked[2 * k + 1] = rawField(records[k], &MessageIndexRecord::to);
+        asked[2 * k] = records[k].substr(fromAt, from0.size());
+        asked[2 * k + 1] = records[k].substr(toAt, to0.size());
     }
     std::array<long, IndexNames::kBatch> found;
     names.entriesOf(std::span(asked.data(), 2 * n), std::span(found.data(), 2 * n));

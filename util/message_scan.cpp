@@ -17,10 +17,13 @@ std::string_view numbered(NumberText& into, std::string_view before, long n, std
     return std::string_view(into.data(), static_cast<std::size_t>(at - into.data()));
 }
 
+// The characters of a number as written, its sign included.
 std::size_t digits(long n)
 {
-    NumberText text;
-    return numbered(text, "", n, "").size();
+    std::size_t d = n < 0 ? 2 : 1;
+    for (unsigned long v = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n); v >= 10; v /= 10)
+        ++d;
+    return d;
 }
 
 constexpr std::string_view kMsg = "  Msg. #", kGap = "  ", kUser = "User #", kAfterNumber = " ",
