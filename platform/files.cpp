@@ -263,7 +263,10 @@ void WorkFileWriter::write(std::string_view piece)
 
 void WorkFileWriter::writeBehind()
 {
-    if (at_ <= behind_) return;
+    // Asked a piece at a time, the kernel's queue to the disk fills with small writes and
+    // the writer waits on it; a megabyte at a time keeps both going.
+    constexpr std::int64_t kLeast = std::int64_t{1} << 20;
+    if (at_ - behind_ < kLeast) return;
     [[maybe_unused]] const int rc = ::sync_file_range(fd_.get(), behind_, at_ - behind_, SYNC_FILE_RANGE_WRITE);
     behind_ = at_;
 }

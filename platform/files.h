@@ -69,7 +69,7 @@ public:
     // only once the records after it are written).
     void writeAt(std::int64_t at, std::string_view piece);
     // Asks the kernel to start writing to the disk what was written since the last ask,
-    // and goes on at once: the flush that makes the file safe then finds most of it on the
+    // once that is a megabyte or more, and goes on at once: the flush that makes the file safe then finds most of it on the
     // disk already, the disk having worked while the writer made the rest. Only a hint: a
     // file system that takes none is flushed as before.
     void writeBehind();
