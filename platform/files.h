@@ -64,22 +64,21 @@ void writeWorkFile(FileLayer& files, std::string_view dosName, std::string_view 
 class WorkFileWriter {
 public:
     WorkFileWriter(FileLayer& files, std::string_view dosName);
+    // The same for a file that will hold `size` bytes: the room is asked of the file system
+    // at once, so that it lays the file out whole rather than piece by piece as it comes.
+    // Only asked: the file's size is still what is written, and a file system that cannot
+    // set room aside writes the same file.
+    WorkFileWriter(FileLayer& files, std::string_view dosName, std::int64_t size);
     void write(std::string_view piece);
     // A piece put over bytes written before, from `at` (a header whose counts are known
     // only once the records after it are written).
     void writeAt(std::int64_t at, std::string_view piece);
-    // Asks the kernel to start writing to the disk what was written since the last ask,
-    // once that is a megabyte or more, and goes on at once: the flush that makes the file safe then finds most of it on the
-    // disk already, the disk having worked while the writer made the rest. Only a hint: a
-    // file system that takes none is flushed as before.
-    void writeBehind();
 
 private:
     FileLayer& files_;
     std::string name_;
     FileHandle fd_;
     std::int64_t at_ = 0;
-    std::int64_t behind_ = 0;  // where the last ask ended
 };
 
 // An octal mode as a sysop writes it ("0664", "640"), or nothing when it is not one.

@@ -51,7 +51,6 @@ void PieceWriter::flush()
 {
     if (buffer_.empty()) return;
     file_.write(buffer_);
-    file_.writeBehind();
     buffer_.clear();
 }
 
