@@ -44,7 +44,7 @@ PieceWriter::PieceWriter(FileLayer& files, std::string_view dosName, std::string
     buffer_.clear();
     // A piece passes the block by no more than the last thing appended (a record, or one
     // message's text) before it goes.
-    buffer_.reserve(kStreamBlockBytes + kStreamBlockBytes / 8);
+    buffer_.reserve(kPieceBytes + kPieceBytes / 8);
 }
 
 void PieceWriter::flush()

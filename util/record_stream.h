@@ -1,7 +1,8 @@
 // Record files read a block at a time and work files written a piece at a time, for the
 // packs. A pack that held whole files as images paid for every megabyte of fresh memory it
-// touched, more than for the reads and writes themselves; through these each file passes
-// through a buffer of a quarter of a megabyte, which the pack keeps from file to file.
+// touched, more than for the reads and writes themselves; through these each file is read
+// through a block of a quarter of a megabyte and written from a buffer of one, which the
+// pack keeps from file to file.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,11 @@
 
 namespace hw {
 
-// About what a block read or a piece written holds.
+// About what a block read holds, and a piece written: the file layer asks the disk to
+// start on each piece as it is written, and pieces smaller than a megabyte fill the
+// disk's queue with small writes that the writer then waits on.
 inline constexpr std::size_t kStreamBlockBytes = std::size_t{256} << 10;
+inline constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 // Records 1 to `last` of a file, zeros past the file's end, read into `block`. Going
 // forward each block is read once. A record before the block read last (texts stored out
@@ -42,7 +46,7 @@ private:
 };
 
 // A work file made of pieces appended in order, gathered in `buffer` and written about
-// kStreamBlockBytes at a time. Bytes at its start may be written again once the rest is
+// kPieceBytes at a time. Bytes at its start may be written again once the rest is
 // (a header whose counts are known only at the end).
 class PieceWriter {
 public:
@@ -50,7 +54,7 @@ public:
     void append(std::string_view bytes)
     {
         buffer_.append(bytes);
-        if (buffer_.size() >= kStreamBlockBytes) flush();
+        if (buffer_.size() >= kPieceBytes) flush();
     }
     void appendZeros(std::size_t bytes) { buffer_.append(bytes, '\0'); }
     // Everything appended written.
