@@ -9,7 +9,10 @@
 // it shows the same door serving none (--watch-dir=none, which draws nothing), and the
 // watcher rows the door with one `heartwynder --watch` attached in a pseudo-terminal
 // against the same door with none attached (the goal: within 5%). The watcher's own
-// work (its process, its terminal's drawing) is not in the door's time.
+// work (its process, its terminal's drawing) is not in the door's time. The row of the
+// sysop's console live has one beside it of the same door headless in the same run
+// (the goal: within 5%), which keeps the same picture: what is left is what drawing the
+// terminal costs the caller.
 //
 // Start-up is subtracted on both sides: the door's time runs from the key after the
 // log-on's mail report to the last byte of the screen, less the same for a screen of
@@ -35,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "tests/e2e/pty_session.h"
@@ -294,6 +298,28 @@ void measureWatcher(const std::string& size, std::size_t bytes, int runs)
     printRow(what + "a watcher vs none", watched, none, "none", 1.05);
 }
 
+// The door with the sysop's console live in a pseudo-terminal beside cat, and against the
+// same door headless (which serves its console all the same): the second row is what
+// drawing the terminal adds, apart from the picture both keep.
+void measureLive(const std::string& size, std::size_t bytes, int runs, bool againstHeadless)
+{
+    const std::string what = size + " screen, Unix socket, sysop console live";
+    if (gOnly && !std::strstr(what.c_str(), gOnly)) return;
+    const DoorDir big(bytes), small(kTrailer.size() + 1);
+    const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
+    std::vector<std::function<double()>> variants = {[&] { return doorRun(Kind::UnixWithConsole, big); },
+                                                     [&] { return doorRun(Kind::UnixWithConsole, small); },
+                                                     [&] { return catRun(Kind::UnixSocket, bigFile); },
+                                                     [&] { return catRun(Kind::UnixSocket, smallFile); }};
+    if (againstHeadless) {
+        variants.push_back([&] { return doorRun(Kind::UnixSocket, big); });
+        variants.push_back([&] { return doorRun(Kind::UnixSocket, small); });
+    }
+    const auto m = alternate(runs, variants);
+    printRow(what, m[0] - m[1], m[2] - m[3], "cat", 2.0);
+    if (againstHeadless) printRow(size + " screen, console live vs headless", m[0] - m[1], m[4] - m[5], "headless", 1.05);
+}
+
 // Ctrl-K at the start of the screen: the median and the slowest run, against the goal.
 void measureAbort(const std::string& what, Kind kind, std::size_t size, double goalMs, int runs)
 {
@@ -338,7 +364,7 @@ int main(int argc, char** argv)
             measure("64 KiB screen, telnet listen:, headless", Kind::TelnetListener, 64 << 10, 1.5, opt.runs);
             measure(size + " screen, telnet listen:, headless", Kind::TelnetListener, mib, 1.5, opt.runs);
         }
-        measure(size + " screen, Unix socket, sysop console live", Kind::UnixWithConsole, mib, 2.0, opt.runs);
+        measureLive(size, mib, opt.runs, !opt.smoke);
         measureWatcher(size, mib, opt.runs);
         // More than the 1 MiB the line may run ahead of a fast caller, so that the key
         // comes while the screen is still being sent, however late it is read.

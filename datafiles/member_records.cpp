@@ -153,6 +153,14 @@ void setRawField(std::string& matchDatRecord, std::string MatchRecord::*member, 
     if (const Field<MatchRecord>* f = findField(kMatch, member)) setText(matchDatRecord, f->offset, f->width, value);
 }
 
+void setIndexEntry(std::string& usersIdxRecord, std::string_view name, long recNo)
+{
+    if (const Field<NameIndexRecord>* f = findField(kIndexEntry, &NameIndexRecord::name))
+        setText(usersIdxRecord, f->offset, f->width, name);
+    if (const Field<NameIndexRecord>* f = findField(kIndexEntry, &NameIndexRecord::recNo))
+        setInt16(usersIdxRecord, f->offset, recNo);
+}
+
 std::size_t offsetOf(int NameIndexRecord::*member)
 {
     const Field<NameIndexRecord>* f = findField(kIndexEntry, member);

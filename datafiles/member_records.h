@@ -133,6 +133,8 @@ std::string_view rawField(std::string_view matchDatRecord, std::string MatchReco
 // A text field of a match record (2 and up) written onto its bytes as encode writes it,
 // for a writer of many records that differ in that field alone.
 void setRawField(std::string& matchDatRecord, std::string MatchRecord::*member, std::string_view value);
+// The same for a name index entry (2 and up): its name and its record number.
+void setIndexEntry(std::string& usersIdxRecord, std::string_view name, long recNo);
 // The place of a number of a name index entry (2 and up), for a writer of many entries.
 std::size_t offsetOf(int NameIndexRecord::*member);
 

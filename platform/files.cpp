@@ -270,6 +270,12 @@ void WorkFileWriter::write(std::string_view piece)
     at_ += static_cast<std::int64_t>(piece.size());
 }
 
+void WorkFileWriter::writeAt(std::int64_t at, std::string_view piece)
+{
+    writeAll(files_, fd_.get(), piece.data(), piece.size(), at, "writing", name_);
+    at_ = std::max(at_, at + static_cast<std::int64_t>(piece.size()));
+}
+
 int RecordFile::openFile(const std::string& path)
 {
     writable_ = true;

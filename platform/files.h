@@ -70,6 +70,9 @@ public:
     // set room aside writes the same file.
     WorkFileWriter(FileLayer& files, std::string_view dosName, std::int64_t size);
     void write(std::string_view piece);
+    // A piece put over bytes written before, from `at` (a header whose counts are known
+    // only once the records after it are written).
+    void writeAt(std::int64_t at, std::string_view piece);
 
 private:
     FileLayer& files_;

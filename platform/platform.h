@@ -30,8 +30,12 @@ struct Platform {
     // not at the end of the wait.
     void idle(int maxMs)
     {
+        // The line first: what the caller's host takes now is sent before the terminal
+        // is drawn, so that a frame (and the text it brings in) never holds up the end
+        // of a screen.
+        const bool input = ports.poll();
         console.refresh();
-        if (ports.poll()) return;
+        if (input) return;
         if (ports.holdsOutput()) ports.sendHeld(maxMs);
         else waiter.waitForInput(maxMs);
         console.inputMayBeWaiting();

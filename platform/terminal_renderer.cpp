@@ -1,6 +1,7 @@
 #include "platform/terminal_renderer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/cp437.h"
 
@@ -12,7 +13,31 @@ namespace {
 // against ANSI's (black, red, green, yellow, blue, magenta, cyan, white).
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+// Rows, columns and colour numbers, none negative, without a string of their own.
+void appendNumber(std::string& out, int n)
+{
+    char digits[12];
+    char* at = std::end(digits);
+    do *--at = static_cast<char>('0' + n % 10);
+    while ((n /= 10) > 0);
+    out.append(at, std::end(digits));
+}
+
+// A frame sends a colour at every change of it, so the sequence goes straight into the
+// frame rather than through a string of its own.
+void appendSgr(std::string& out, std::uint8_t attr)
+{
+    // Bright foregrounds as 90-97 rather than bold, which some terminals draw as a
+    // heavier font in the dim colour.
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x07;
+    out += "\x1b[0;";
+    if (attr & 0x80) out += "5;";
+    appendNumber(out, (fg >= 8 ? 90 : 30) + kPcToAnsi[fg & 7]);
+    out += ';';
+    appendNumber(out, 40 + kPcToAnsi[bg]);
+    out += 'm';
+}
 
 // The notice on a terminal too small for the picture: white on red, across the row.
 constexpr std::uint8_t kNoticeAttr = 0x4F;
@@ -48,7 +73,7 @@ std::string TerminalRenderer::printout(const VideoMemory& video)
         for (int c = 1; c <= lastCol; ++c) {
             const Cell cell = video.cell(r, c);
             if (attr != cell.attr) {
-                out += sgrFor(cell.attr);
+                appendSgr(out, cell.attr);
                 attr = cell.attr;
             }
             appendCp437AsUtf8(out, cell.ch);
@@ -72,16 +97,8 @@ void TerminalRenderer::resize(int rows, int cols)
 
 std::string TerminalRenderer::sgrFor(std::uint8_t attr)
 {
-    // Bright foregrounds as 90-97 rather than bold, which some terminals draw as a
-    // heavier font in the dim colour.
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x07;
-    std::string s = "\x1b[0;";
-    if (attr & 0x80) s += "5;";
-    appendNumber(s, (fg >= 8 ? 90 : 30) + kPcToAnsi[fg & 7]);
-    s += ';';
-    appendNumber(s, 40 + kPcToAnsi[bg]);
-    s += 'm';
+    std::string s;
+    appendSgr(s, attr);
     return s;
 }
 
@@ -101,7 +118,7 @@ void TerminalRenderer::put(std::string& out, int row, int col, Cell c)
 {
     moveTo(out, row, col);
     if (termAttr_ != c.attr) {
-        out += sgrFor(c.attr);
+        appendSgr(out, c.attr);
         termAttr_ = c.attr;
     }
     appendCp437AsUtf8(out, c.ch);
@@ -114,6 +131,27 @@ void TerminalRenderer::drawNotice(std::string& out)
     const std::string text = sizeNotice(rows_, cols_);
     for (std::size_t i = 0; i < text.size(); ++i)
         put(out, rows_, static_cast<int>(i) + 1, Cell{static_cast<std::uint8_t>(text[i]), kNoticeAttr});
+}
+
+void TerminalRenderer::scrollTerminal(std::string& out, TerminalScroll scroll, std::array<bool, kScreenRows + 1>& redraw)
+{
+    // The rows scroll inside a scrolling region of the terminal's rows 1 to `bottom`,
+    // one line feed at its bottom row for each line. The lines that come in are blank
+    // in the terminal's own colours (as the parts of a larger terminal outside the
+    // picture are, which the region spans too) and drawn whole. Setting and resetting
+    // the region homes the cursor, so where it is is not known afterwards.
+    out += "\x1b[0m\x1b[1;";
+    appendNumber(out, scroll.bottom);
+    out += "r\x1b[";
+    appendNumber(out, scroll.bottom);
+    out += ";1H";
+    out.append(static_cast<std::size_t>(scroll.lines), '\n');
+    out += "\x1b[r";
+    termAttr_.reset();
+    termRow_ = termCol_ = 0;
+    const auto row = [this](int r) { return shadow_.begin() + (r - 1) * kScreenCols; };
+    std::copy(row(1 + scroll.lines), row(scroll.bottom + 1), row(1));
+    for (int r = scroll.bottom - scroll.lines + 1; r <= scroll.bottom; ++r) redraw[r] = true;
 }
 
 std::string TerminalRenderer::frame(const VideoMemory& video)
@@ -140,11 +178,17 @@ std::string TerminalRenderer::frame(const VideoMemory& video)
     // The notice is drawn with every full frame (a resize makes one) and never
     // overwritten: the rows of the picture drawn stop above it.
     if (full && small) drawNotice(out);
+    ScreenCells now;
+    for (int r = 1; r <= shownRows; ++r)
+        for (int c = 1; c <= shownCols; ++c) now[(r - 1) * kScreenCols + (c - 1)] = video.cell(r, c);
+    std::array<bool, kScreenRows + 1> redraw{};
+    if (!full && !small)
+        if (const auto scroll = findScroll(shadow_, now, shownRows)) scrollTerminal(out, *scroll, redraw);
     for (int r = 1; r <= shownRows; ++r) {
         for (int c = 1; c <= shownCols; ++c) {
-            const Cell cell = video.cell(r, c);
+            const Cell cell = now[(r - 1) * kScreenCols + (c - 1)];
             Cell& shown = shadow_[(r - 1) * kScreenCols + (c - 1)];
-            if (full || cell != shown) {
+            if (full || redraw[r] || cell != shown) {
                 put(out, r, c, cell);
                 shown = cell;
             }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/terminal_scroll.h"
 #include "platform/video.h"
 
 namespace hw {
@@ -49,10 +50,12 @@ private:
     void moveTo(std::string& out, int row, int col);
     void put(std::string& out, int row, int col, Cell c);
     void drawNotice(std::string& out);
+    // Scrolls the terminal as the picture scrolled; the rows that came in are to be drawn whole.
+    void scrollTerminal(std::string& out, TerminalScroll scroll, std::array<bool, kScreenRows + 1>& redraw);
 
     int rows_ = kScreenRows, cols_ = kScreenCols;
     bool full_ = true;
-    std::array<Cell, kScreenRows * kScreenCols> shadow_{};
+    ScreenCells shadow_{};
     // What the terminal is known to have; 0 or nothing when it is not known.
     int termRow_ = 0, termCol_ = 0;
     std::optional<std::uint8_t> termAttr_;

@@ -190,12 +190,17 @@ void VtScreen::control(std::uint8_t b)
 void VtScreen::lineFeed()
 {
     pendingWrap_ = false;
-    if (row_ < rows_) {
-        ++row_;
+    // A line feed at the scrolling region's bottom row scrolls the region alone; below
+    // it, the cursor goes down to the screen's last row and stays there.
+    const int bottom = regionBottom_ > 0 ? std::min(regionBottom_, rows_) : rows_;
+    if (row_ != bottom) {
+        if (row_ < rows_) ++row_;
         return;
     }
-    grid_.erase(grid_.begin(), grid_.begin() + cols_);
-    grid_.insert(grid_.end(), static_cast<std::size_t>(cols_), VtCell{U' ', pen_});
+    const int top = std::min(regionTop_, bottom);
+    const auto rowStart = [this](int r) { return grid_.begin() + (r - 1) * cols_; };
+    grid_.erase(rowStart(top), rowStart(top + 1));
+    grid_.insert(rowStart(bottom), static_cast<std::size_t>(cols_), VtCell{U' ', pen_});
 }
 
 void VtScreen::print(char32_t ch)
@@ -258,6 +263,14 @@ void VtScreen::runCsi(char final)
         }
         break;
     case 'm': sgr(p); break;
+    case 'r':
+        // DECSTBM: a region of two rows at least, or the whole screen; the cursor goes home.
+        if (arg(0, 1) < arg(1, rows_) && arg(1, rows_) <= rows_) {
+            regionTop_ = arg(0, 1);
+            regionBottom_ = arg(1, rows_) == rows_ ? 0 : arg(1, rows_);
+            row_ = col_ = 1;
+        }
+        break;
     case 's': savedRow_ = row_; savedCol_ = col_; break;
     case 'u': row_ = savedRow_; col_ = savedCol_; break;
     default: return;

@@ -1,7 +1,7 @@
 // A small terminal for end-to-end tests: it takes what a program writes to its
 // terminal and keeps the grid of characters and colours a real terminal would show.
 // It knows what the local console's renderer sends (cursor position, SGR, erase,
-// cursor visibility, the alternate screen, autowrap, UTF-8) and the plain controls
+// cursor visibility, the alternate screen, autowrap, the scrolling region, UTF-8) and the plain controls
 // (CR, LF, BS, TAB, BEL); other sequences are read and ignored.
 #pragma once
 
@@ -82,6 +82,8 @@ private:
     int row_ = 1, col_ = 1;
     bool pendingWrap_ = false;
     int savedRow_ = 1, savedCol_ = 1;
+    // The scrolling region's rows; a bottom of 0 is the screen's last, whatever its size.
+    int regionTop_ = 1, regionBottom_ = 0;
     bool cursorVisible_ = true, alternate_ = false, autowrap_ = true;
     int bells_ = 0;
     VtStyle pen_;

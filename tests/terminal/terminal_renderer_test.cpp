@@ -5,6 +5,9 @@
 #include <functional>
 #include <cstdio>
 #include <string>
+#include <tuple>
+
+#include "tests/e2e/vt_screen.h"
 
 namespace hw {
 namespace {
@@ -182,6 +185,89 @@ TEST(TerminalRenderer, ResizeAndInvalidateRedrawEverything)
     const std::string again = r.frame(v);
     EXPECT_EQ(glyphs(again).size(), 2000u);
     EXPECT_NE(again.find("\x1b[?25h"), std::string::npos) << "cursor state is sent again";
+}
+
+}  // namespace
+}  // namespace hw
+
+namespace hw {
+namespace {
+
+// The terminal after every frame of a changing picture, against a terminal that is
+// drawn each picture whole: the same cells in the same colours, the same cursor.
+void expectSameTerminal(const e2e::VtScreen& followed, const e2e::VtScreen& whole, const std::string& what)
+{
+    ASSERT_EQ(followed.text(), whole.text()) << what;
+    for (int r = 1; r <= whole.rows(); ++r)
+        for (int c = 1; c <= whole.cols(); ++c)
+            ASSERT_EQ(followed.style(r, c), whole.style(r, c)) << what << " at " << r << "," << c;
+    ASSERT_EQ(followed.cursorVisible(), whole.cursorVisible()) << what;
+    if (whole.cursorVisible()) {
+        ASSERT_EQ(std::pair(followed.cursorRow(), followed.cursorCol()), std::pair(whole.cursorRow(), whole.cursorCol()))
+            << what;
+    }
+}
+
+TEST(TerminalRenderer, AScrollingPictureEndsOnTheTerminalAsDrawnWhole)
+{
+    // Lines of text and colours written through the teletype, as a long screen is, in
+    // the door's window above two status rows or over the whole screen, a few lines or
+    // many between two frames, with now and then a clear, a cursor move or a change
+    // of the status rows; on a terminal of the picture's size and on a larger one.
+    const std::string colours[] = {"\x1b[0;1;31m", "\x1b[0;32m", "\x1b[1;33;44m", "\x1b[0m", "\x1b[5;35;46m"};
+    for (const auto& [rows, cols, window] : {std::tuple{25, 80, 23}, std::tuple{25, 80, 25}, std::tuple{30, 100, 23}}) {
+        unsigned seed = 7u * static_cast<unsigned>(rows + window);
+        auto next = [&seed](unsigned n) { return (seed = seed * 1103515245 + 12345) / 65536 % n; };
+        VideoMemory v;
+        Teletype t(v);
+        t.setWindow(1, window);
+        t.setHoldToWindow(true);
+        TerminalRenderer followedBy;
+        followedBy.resize(rows, cols);
+        e2e::VtScreen followed(rows, cols);
+        for (int frame = 0; frame < 300; ++frame) {
+            const unsigned lines = next(4) == 0 ? 1 + next(40) : 1 + next(3);
+            for (unsigned l = 0; l < lines; ++l) {
+                std::string text = colours[next(5)];
+                const unsigned length = next(3) == 0 ? next(8) : 60 + next(20);
+                for (unsigned i = 0; i < length; ++i)
+                    text += next(3) == 0 ? static_cast<char>(0xB0 + next(4)) : static_cast<char>('a' + next(26));
+                t.write(text + "\r\n");
+            }
+            switch (next(20)) {
+            case 0: t.write("\x1b[2J"); break;
+            case 1: t.write("\x1b[" + std::to_string(1 + next(window)) + ";" + std::to_string(1 + next(80)) + "H"); break;
+            case 2: v.fill(24, 1, 25, 80, Cell{static_cast<std::uint8_t>('0' + next(10)), 0x70}); break;
+            case 3: v.setCursorVisible(!v.cursorVisible()); break;
+            default: break;
+            }
+            followed.feed(followedBy.frame(v));
+            TerminalRenderer drawsWhole;
+            drawsWhole.resize(rows, cols);
+            e2e::VtScreen whole(rows, cols);
+            whole.feed(drawsWhole.frame(v));
+            expectSameTerminal(followed, whole, std::to_string(rows) + "x" + std::to_string(cols) + ", window " +
+                                                    std::to_string(window) + ", frame " + std::to_string(frame));
+        }
+    }
+}
+
+TEST(TerminalRenderer, AScrollOfTheWindowSendsTheLinesThatCameIn)
+{
+    VideoMemory v;
+    Teletype t(v);
+    t.setWindow(1, 23);
+    t.setHoldToWindow(true);
+    for (int i = 0; i < 30; ++i) t.write("\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + " of the screen\r\n");
+    TerminalRenderer r;
+    r.frame(v);
+    t.write("\x1b[1;36mone more line\r\n");
+    const std::string out = r.frame(v);
+    int bottom = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "\x1b[0m\x1b[1;%dr", &bottom), 1) << "the window's rows scroll on the terminal";
+    EXPECT_LE(bottom, 23) << "the status rows stay where they are";
+    EXPECT_GE(bottom, 22);
+    EXPECT_LE(glyphs(out).size(), 2u * 80u) << "the line that came in (and the cursor's row), not the window";
 }
 
 }  // namespace
