@@ -22,13 +22,7 @@ std::atomic<int> gWakeRead{-1}, gWakeWrite{-1};
 void onHangup(int)
 {
     gHungUp.store(true, std::memory_order_relaxed);
-    const int fd = gWakeWrite.load(std::memory_order_relaxed);
-    if (fd >= 0) {
-        const int saved = errno;
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);  // a full pipe is awake already
-        errno = saved;
-    }
+    wakeWaits();
 }
 void onInterrupt(int) { gInterrupted.store(true, std::memory_order_relaxed); }
 }  // namespace
@@ -52,6 +46,17 @@ void catchHangupSignals()
 }
 
 bool hangupSignalled() { return gHungUp.load(std::memory_order_relaxed); }
+
+void wakeWaits()
+{
+    const int fd = gWakeWrite.load(std::memory_order_relaxed);
+    if (fd >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);  // a full pipe is awake already
+        errno = saved;
+    }
+}
 
 int hangupWakeFd() { return gWakeRead.load(std::memory_order_relaxed); }
 

@@ -17,6 +17,9 @@ bool hangupSignalled();
 // interrupt it, still ends it. -1 until the handlers are installed. A wait that found it
 // readable takes what it holds (takeHangupWake), so that it wakes one wait only.
 int hangupWakeFd();
+// Safe in a signal handler: ends the wait in progress, or the next one if none is, as
+// the hang-up signals do. A resized terminal uses it to be redrawn at once.
+void wakeWaits();
 void takeHangupWake();
 
 // Ctrl-C (SIGINT) during a wait the sysop may give up on, the listener's wait for its

@@ -1,5 +1,6 @@
 #include "platform/terminal_console.h"
 #include "platform/raw_mode.h"
+#include "platform/hangup.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -26,7 +27,11 @@ std::atomic<int> gEmergencyFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 termios gEmergencyTermios;
 
-void onResize(int) { gResizes.fetch_add(1, std::memory_order_relaxed); }
+void onResize(int)
+{
+    gResizes.fetch_add(1, std::memory_order_relaxed);
+    wakeWaits();  // one that lands just before a long quiet wait must not wait for it
+}
 
 constexpr std::string_view kEnterScreen = "\x1b[?1049h";
 // Colours reset, cursor shown, autowrap back on, main screen back.
