@@ -159,6 +159,7 @@ private:
     void draw(std::string_view bytes);
     // A long stretch: passes over what cannot show, and draws the rest.
     void drawSkipping(std::string_view bytes);
+    void coloursBetween(std::string_view bytes, std::size_t from, std::size_t to);
     void step(std::uint8_t byte);
     void printable(std::uint8_t byte);
     void printableRun(std::string_view run);
