@@ -119,6 +119,9 @@ void Teletype::write(std::string_view bytes)
 {
     if (tap_) tap_(bytes);
     if (unseen_) return;
+    // The buffer is made as large as what may wait at once, and kept: a long screen
+    // grows it once instead of doubling it into fresh memory on every round.
+    if (waiting_.capacity() < kMostWaiting) waiting_.reserve(kMostWaiting + kMostWaiting / 4);
     waiting_.append(bytes);
     if (busy_) return;  // a bell rung while drawing wrote more: the drawing takes it in
     video_.defer(this);
@@ -153,6 +156,7 @@ void Teletype::bringIn()
         drawSkipping(drawing_);
         drawing_.clear();
     }
+    waiting_.swap(drawing_);
     // As every write ends, even an empty one.
     holdToWindow();
     busy_ = false;
