@@ -29,20 +29,24 @@ constexpr bool maySave(unsigned char before, unsigned char c)
 
 // Whether bytes [0, n) may ring the bell or save the cursor position: what a stretch
 // passed over unread must not do. Sixteen bytes are looked at at once, each beside the
-// one before it; a match is a maybe, and none is missed.
+// one before it, four times sixteen before the matches are looked at; a match is a
+// maybe, and none is missed.
 bool mayRingOrSave(const char* data, std::size_t n)
 {
     using Bytes = unsigned char __attribute__((vector_size(16)));
+    auto matches = [data](std::size_t at) {
+        Bytes c, before;
+        std::memcpy(&c, data + at, sizeof c);
+        std::memcpy(&before, data + at - 1, sizeof before);
+        return (c == 7) | ((c == 's') & (((before & 0xF0) == 0x30) | (before == '[')));
+    };
     if (n == 0) return false;
     if (data[0] == 7) return true;
     std::size_t i = 1;
-    for (; i + sizeof(Bytes) <= n; i += sizeof(Bytes)) {
-        Bytes c, before;
-        std::memcpy(&c, data + i, sizeof c);
-        std::memcpy(&before, data + i - 1, sizeof before);
-        const auto hits = (c == 7) | ((c == 's') & (((before & 0xF0) == 0x30) | (before == '[')));
+    for (; i + 4 * sizeof(Bytes) <= n; i += 4 * sizeof(Bytes)) {
+        const auto any = matches(i) | matches(i + 16) | matches(i + 32) | matches(i + 48);
         std::uint64_t halves[2];
-        std::memcpy(halves, &hits, sizeof halves);
+        std::memcpy(halves, &any, sizeof halves);
         if ((halves[0] | halves[1]) != 0) return true;
     }
     for (; i < n; ++i)
