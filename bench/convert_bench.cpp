@@ -2,7 +2,9 @@
 // messages of two lines each (99,000 message and line records), the converter a real
 // process as the sysop starts it (headless: no terminal to draw on), from its start to
 // its exit, against cp of the same old files into the same directory and cp followed
-// by sync of the copies, in the same run. Every program pays its own start-up.
+// by sync of the copies, in the same run; and, as a second limit, cp + sync of the five
+// files HWCVT writes (nearly three times the bytes it reads), which says what its output
+// alone costs. Every program pays its own start-up.
 //
 // Usage: convert_bench [--smoke] [--runs N]   (default 7 runs; --smoke: a small club, one run)
 #include <cstdio>
@@ -144,10 +146,13 @@ int main(int argc, char** argv)
                     members, messages, opt.runs);
         printHead();
         printRow("HWCVT, start to exit", m[0], m[2], "cp + sync", 3.0);
-        std::printf("\nBeside it: cp alone %.1f ms, HWCVT %.1fx that; cp + sync of the five files it writes "
-                    "(%.1f MB) %.1f ms, HWCVT %.1fx that.\n",
-                    m[1], m[1] > 0 ? m[0] / m[1] : 0, static_cast<double>(newBytes) / 1e6, m[3],
+        // The second limit: what writing and keeping its own output alone costs. No goal of
+        // its own; the row above holds it.
+        std::printf("| %-44s | %9.3f ms | %9.3f ms (cp + sync of the five files it writes, %.1f MB) | %6.2fx | "
+                    "none |\n",
+                    "HWCVT, start to exit", m[0], m[3], static_cast<double>(newBytes) / 1e6,
                     m[3] > 0 ? m[0] / m[3] : 0);
+        std::printf("\nBeside it: cp alone %.1f ms, HWCVT %.1fx that.\n", m[1], m[1] > 0 ? m[0] / m[1] : 0);
         printLeftOut("a cold disk (the old files are in the page cache for every program); HWCVT's console, run "
                      "headless here as a BBS would, where a sysop at a terminal also sees it drawn.");
         fs::remove_all(dir);

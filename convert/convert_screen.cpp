@@ -10,6 +10,8 @@ namespace hw {
 namespace {
 
 constexpr int kRefreshMs = 40;
+// 64 records go by in well under a millisecond.
+constexpr int kRecordsPerLook = 64;
 
 // Where the member frame shows a member's fields, and how wide each place is blanked first.
 struct Place {
@@ -58,21 +60,29 @@ void ConvertScreen::memberFrame()
 // Records go by far faster than pictures are shown, and each one covers the places of the
 // one before it: a record is drawn only when a picture is due, or before anything else is
 // drawn, and the records between two pictures, which nobody would see, not at all.
-void ConvertScreen::member(const OldMemberRecord& m)
+void ConvertScreen::member(std::string_view record) { given(Pending::Member, record, 0); }
+void ConvertScreen::message(long n, std::string_view record) { given(Pending::Message, record, n); }
+
+void ConvertScreen::given(Pending kind, std::string_view record, long n)
 {
+    // Reading the clock costs more than a record: it is read for the first record after a
+    // picture, then only every so many records until the next picture is due.
+    const bool look = pending_ == Pending::None || ++unlooked_ >= kRecordsPerLook;
+    pending_ = kind;
+    pendingRecord_ = record;
+    pendingNumber_ = n;
+    if (!look) return;
+    unlooked_ = 0;
     const std::int64_t t = clock_.millis();
-    if (!due(t)) {
-        pendingMember_ = m;
-        pending_ = Pending::Member;
-        return;
-    }
-    drawMember(m);
-    pending_ = Pending::None;
+    if (!due(t)) return;
+    drawPending();
     shown(t);
 }
 
-void ConvertScreen::drawMember(const OldMemberRecord& m)
+void ConvertScreen::drawMember(std::string_view record)
 {
+    member_.read(record);
+    const OldMemberRecord& m = member_;
     screen_.foreground(pc::red);
     const std::pair<Place, const std::string*> fields[] = {
         {kName, &m.name}, {kDoorName, &m.doorName}, {kLastDate, &m.lastDate}, {kLastTime, &m.lastTime}};
@@ -97,22 +107,10 @@ void ConvertScreen::step(std::string_view text)
     show(true);
 }
 
-void ConvertScreen::message(long n, const OldMessageRecord& m)
+void ConvertScreen::drawMessage(long n, std::string_view record)
 {
-    const std::int64_t t = clock_.millis();
-    if (!due(t)) {
-        pendingMessage_ = m;
-        pendingNumber_ = n;
-        pending_ = Pending::Message;
-        return;
-    }
-    drawMessage(n, m);
-    pending_ = Pending::None;
-    shown(t);
-}
-
-void ConvertScreen::drawMessage(long n, const OldMessageRecord& m)
-{
+    message_.read(record);
+    const OldMessageRecord& m = message_;
     screen_.foreground(pc::brightBlue);
     screen_.locate(21, 1);
     screen_.print("Original Message #: " + std::string(n >= 0 ? " " : "") + std::to_string(n));
@@ -125,8 +123,8 @@ void ConvertScreen::drawPending()
 {
     switch (pending_) {
     case Pending::None: break;
-    case Pending::Member: drawMember(pendingMember_); break;
-    case Pending::Message: drawMessage(pendingNumber_, pendingMessage_); break;
+    case Pending::Member: drawMember(pendingRecord_); break;
+    case Pending::Message: drawMessage(pendingNumber_, pendingRecord_); break;
     }
     pending_ = Pending::None;
 }

@@ -21,11 +21,13 @@ class ConvertScreen {
 public:
     ConvertScreen(Console& console, Clock& clock);
 
+    // `record` is the old record's bytes, whole, and must stand until the next call: a
+    // record is decoded only when a picture is due.
     void memberFrame();
-    void member(const OldMemberRecord& m);
+    void member(std::string_view record);
     // The first step line goes to row 11; each one after it two rows further down.
     void step(std::string_view text);
-    void message(long n, const OldMessageRecord& m);
+    void message(long n, std::string_view record);
     void done();
 
     // Brings the terminal up to date, at most every few hundredths of a second while
@@ -33,9 +35,13 @@ public:
     void show(bool now = false);
 
 private:
+    // What the last record given is, when it is not drawn yet because no picture was due.
+    enum class Pending { None, Member, Message };
+
+    void given(Pending kind, std::string_view record, long n);
     void cls();
-    void drawMember(const OldMemberRecord& m);
-    void drawMessage(long n, const OldMessageRecord& m);
+    void drawMember(std::string_view record);
+    void drawMessage(long n, std::string_view record);
     void drawPending();
     bool due(std::int64_t t) const;
     void shown(std::int64_t t);
@@ -46,10 +52,13 @@ private:
     bool firstStep_ = true;
     std::int64_t shownAt_ = -1;
     // The last record given, not drawn yet because no picture was due.
-    enum class Pending { None, Member, Message } pending_ = Pending::None;
-    OldMemberRecord pendingMember_;
-    OldMessageRecord pendingMessage_;
+    Pending pending_ = Pending::None;
+    int unlooked_ = 0;  // records given since the clock was last read
+    std::string_view pendingRecord_;
     long pendingNumber_ = 0;
+    // Records decoded for drawing, kept so that their fields keep their room.
+    OldMemberRecord member_;
+    OldMessageRecord message_;
 };
 
 }  // namespace hw

@@ -204,10 +204,22 @@ std::vector<OldLine> readLines(const OldFileImage& f, long nextFree)
 constexpr std::string_view kStars = "********************************";  // a name field of asterisks
 static_assert(kStars.size() == kNameWidth);
 
-// The name is taken from the old USERS.DAT's image rather than the member records: the
-// messages name members in any order, and the image is the smaller place to look them up.
-std::string_view resolve(const OldClub& club, const OldFileImage& usersDat, std::string_view reference, long k,
-                         const char* role)
+// The names of the member records 2 to the last, one after the other, a deleted member's
+// as asterisks: the messages name members in any order, and a lookup in 32 bytes a member
+// stays in the processor's cache where one in the records' 185 goes out to memory.
+std::vector<char> memberNames(const OldClub& club)
+{
+    std::vector<char> names;
+    names.reserve(club.memberCount() * kNameWidth);
+    for (long n = kFirstRecord; n <= club.lastMember(); ++n) {
+        const std::string_view name = oldMemberName(club.memberRecord(n));
+        const std::string_view shown = isDeletedName(name) ? kStars : name;
+        names.insert(names.end(), shown.begin(), shown.end());
+    }
+    return names;
+}
+
+std::string_view resolve(const OldClub& club, std::string_view reference, long k, const char* role)
 {
     const auto n = referencedRecord(reference);
     if (!n)
@@ -220,23 +232,25 @@ std::string_view resolve(const OldClub& club, const OldFileImage& usersDat, std:
                          (last < kFirstRecord ? std::string("USERS.DAT holds none")
                                               : "the members are records 2 to " + std::to_string(last)) +
                          ").");
-    const std::string_view name = oldMemberName(recordOf(usersDat, kOldUsersDatLength, *n));
-    return isDeletedName(name) ? kStars : name;
+    return club.memberName(*n);
 }
 
-std::vector<OldMessage> readMessages(const OldFileImage& f, const OldFileImage& usersDat, const OldClub& club)
+std::vector<OldMessage> readMessages(const OldFileImage& f, const OldClub& club)
 {
     std::vector<OldMessage> messages;
     messages.reserve(static_cast<std::size_t>(std::max(club.messageNextFree - kFirstRecord, 0L)));
     const long lastLine = club.lineNextFree - 1;
-    OldMessageRecord r;  // each record read into it in turn
+    // Only the three fields looked at here, straight from the record's bytes.
+    const FieldPlace firstLine = oldMessagePlace(&OldMessageRecord::firstLine),
+                     from = oldMessagePlace(&OldMessageRecord::from), to = oldMessagePlace(&OldMessageRecord::to);
     for (long k = kFirstRecord; k < club.messageNextFree; ++k) {
         OldMessage m;
         m.record = recordOf(f, kOldMailLength, k);
-        r.read(m.record);
-        const auto first = oldTextNumber(r.firstLine);
+        const std::string_view firstField = fieldAt(m.record, firstLine), fromField = fieldAt(m.record, from),
+                               toField = fieldAt(m.record, to);
+        const auto first = oldTextNumber(firstField);
         if (!first)
-            refuseConversion(inRecord(kMsgsIdxName, k) + " is damaged: its first line " + quoted(r.firstLine) +
+            refuseConversion(inRecord(kMsgsIdxName, k) + " is damaged: its first line " + quoted(firstField) +
                              " is not a number.");
         if (*first < kFirstRecord || *first > lastLine)
             refuseConversion(inRecord(kMsgsIdxName, k) + ": its text starts at " + inRecord(kMsgsDatName, *first) +
@@ -245,12 +259,12 @@ std::vector<OldMessage> readMessages(const OldFileImage& f, const OldFileImage& 
                                                       : "the lines are records 2 to " + std::to_string(lastLine)) +
                              ").");
         m.firstLine = *first;
-        m.from = resolve(club, usersDat, r.from, k, "sender");
-        if (withoutRecipient(r.to)) {
+        m.from = resolve(club, fromField, k, "sender");
+        if (withoutRecipient(toField)) {
             m.to = kStars;
             m.killed = true;
         } else {
-            m.to = resolve(club, usersDat, r.to, k, "recipient");
+            m.to = resolve(club, toField, k, "recipient");
         }
         messages.push_back(m);
     }
@@ -269,8 +283,9 @@ OldClub readOldClub(const OldFiles& files)
 
     club.lineNextFree = checkMailFile(files.msgsDat, kMsgsDatName, kMsgsDatLength, "line");
     club.messageNextFree = checkMailFile(files.msgsIdx, kMsgsIdxName, kMsgsIdxLength, "message");
+    club.names = memberNames(club);
     club.lines = readLines(files.msgsDat, club.lineNextFree);
-    club.messages = readMessages(files.msgsIdx, files.usersDat, club);
+    club.messages = readMessages(files.msgsIdx, club);
     return club;
 }
 

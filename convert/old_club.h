@@ -15,8 +15,8 @@ namespace hw {
 // A file's bytes as the converter found them.
 struct OldFileImage {
     bool present = false;
-    std::int64_t size = 0;  // the file's length
-    std::string bytes;      // its first bytes: all of it, or as much as any conversion reads
+    std::int64_t size = 0;   // the file's length
+    std::string_view bytes;  // its first bytes: all of it, or as much as any conversion reads
 };
 
 // As much of each file as a club the current files can hold could need.
@@ -27,8 +27,8 @@ struct OldFiles {
     OldFileImage usersDat, msgsDat, msgsIdx;
 };
 
-// The texts of lines and the names of messages are not copied: they stand in the old
-// files' images, which the club must not outlive.
+// The texts of lines are not copied: they stand in the old files' images, which the club
+// must not outlive.
 struct OldLine {
     long continuation = 0;
     std::string_view text;  // 96 characters of the old MSGS.DAT image
@@ -38,7 +38,7 @@ struct OldLine {
 struct OldMessage {
     std::string_view record;  // the old MSGS.IDX record, whole, in the image (OldMessageRecord::read)
     long firstLine = 0;
-    std::string_view from, to;  // 32-character name fields, in the old USERS.DAT image
+    std::string_view from, to;  // 32-character name fields, in the club's names
     bool killed = false;        // without a recipient: nobody's mail any more
 };
 
@@ -47,6 +47,9 @@ struct OldClub {
     // USERS.DAT records 2 to the last member, whole, in the image: read one at a time
     // (OldMemberRecord::read) as they are converted.
     std::string_view memberRecords;
+    // The name field of every member record in turn, 2 to lastMember(), as the messages
+    // name them (memberName).
+    std::vector<char> names;
     long lineNextFree = 2;
     std::vector<OldLine> lines;  // MSGS.DAT records 2 and up
     long messageNextFree = 2;
@@ -59,11 +62,17 @@ struct OldClub {
     {
         return memberRecords.substr(static_cast<std::size_t>(n - 2) * kOldUsersDatLength, kOldUsersDatLength);
     }
+    // The name the messages give member record n, 2 to lastMember(): its name field as it
+    // stands, or 32 asterisks for a deleted member.
+    std::string_view memberName(long n) const
+    {
+        return {names.data() + static_cast<std::size_t>(n - 2) * kNameWidth, kNameWidth};
+    }
 };
 
-// Checks the files and reads them (the club refers to `files`, which must outlive it);
-// anything that cannot be converted stops the conversion (refuseConversion) with a
-// message naming the file and the record.
+// Checks the files and reads them (the club refers to the bytes of `files`, which must
+// outlive it); anything that cannot be converted stops the conversion (refuseConversion)
+// with a message naming the file and the record.
 //
 // USERS.DAT must be there (without it this is not the door's directory) and in the old
 // layout. A mail file that is missing or empty holds no message; both mail files must be

@@ -69,20 +69,31 @@ R decodeOld(const Layout<R>& layout, std::string_view record)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Digits with blanks around them, nothing else; an empty run of digits is 0.
-std::optional<long> blankedDigits(std::string_view text)
+// Digits with blanks around them, nothing else; an empty run of digits is 0, or nothing
+// where a digit is required. A scan of every line and message calls it, so it walks the
+// bytes once.
+std::optional<long> blankedDigits(std::string_view text, bool digitRequired = false)
 {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
     long value = 0;
-    std::size_t digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
-        if (digits >= 9) return std::nullopt;  // no field of these files holds so many
-        value = value * 10 + (text[i] - '0');
+    int digits = 0;
+    for (; p != end && isDigit(*p); ++p) {
+        if (++digits > 9) return std::nullopt;  // no field of these files holds so many
+        value = value * 10 + (*p - '0');
     }
-    for (; i < text.size(); ++i)
-        if (text[i] != ' ') return std::nullopt;
+    if (digits == 0 && digitRequired) return std::nullopt;
+    for (; p != end; ++p)
+        if (*p != ' ') return std::nullopt;
     return value;
+}
+
+// Zero bytes at the end of a field are the rest of a field the old programs never filled.
+std::string_view withoutTrailingZeros(std::string_view field)
+{
+    while (!field.empty() && field.back() == '\0') field.remove_suffix(1);
+    return field;
 }
 
 }  // namespace
@@ -97,6 +108,24 @@ std::string_view oldMemberName(std::string_view record)
     return fieldBytes(record, fieldOf(kMember, &OldMemberRecord::name));
 }
 
+namespace {
+
+template <class R>
+FieldPlace placeIn(const Layout<R>& layout, std::string R::*member)
+{
+    const Field<R>* f = findField(layout, member);
+    return f ? FieldPlace{f->offset, f->size()} : FieldPlace{};
+}
+
+}  // namespace
+
+FieldPlace oldMemberPlace(std::string MemberRecord::*member)
+{
+    return placeIn(kMember, static_cast<std::string OldMemberRecord::*>(member));
+}
+
+FieldPlace oldMessagePlace(std::string OldMessageRecord::*member) { return placeIn(kMessage, member); }
+
 std::string_view oldLineContinuation(std::string_view record)
 {
     return fieldBytes(record, fieldOf(kLine, &OldLineRecord::continuation));
@@ -105,22 +134,14 @@ std::string_view oldLineText(std::string_view record) { return fieldBytes(record
 
 std::string oldMailNextFree(std::string_view header) { return decodeOld(kMailHeader, header).nextFree; }
 
-std::optional<long> oldTextNumber(std::string_view field)
-{
-    // Zero bytes after the number are the rest of a field the old programs never filled.
-    const auto end = field.find_last_not_of('\0');
-    return blankedDigits(end == std::string_view::npos ? std::string_view{} : field.substr(0, end + 1));
-}
+std::optional<long> oldTextNumber(std::string_view field) { return blankedDigits(withoutTrailingZeros(field)); }
 
 std::optional<long> referencedRecord(std::string_view reference)
 {
-    const auto dash = reference.rfind('-');
-    if (dash == std::string_view::npos) return std::nullopt;
-    std::string_view number = reference.substr(dash + 1);
-    const auto end = number.find_last_not_of('\0');
-    number = end == std::string_view::npos ? std::string_view{} : number.substr(0, end + 1);
-    if (std::none_of(number.begin(), number.end(), isDigit)) return std::nullopt;
-    return blankedDigits(number);
+    std::size_t dash = reference.size();
+    while (dash > 0 && reference[dash - 1] != '-') --dash;
+    if (dash == 0) return std::nullopt;
+    return blankedDigits(withoutTrailingZeros(reference.substr(dash)), true);
 }
 
 bool withoutRecipient(std::string_view to) { return to.substr(0, 3) == "***"; }

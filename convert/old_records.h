@@ -53,6 +53,23 @@ struct OldMessageRecord {
 // The name field of an old USERS.DAT member record as it stands, undecoded.
 std::string_view oldMemberName(std::string_view record);
 
+// Where a field lies in a record: its first byte and its width.
+struct FieldPlace {
+    std::size_t offset = 0, width = 0;
+};
+
+// The places of the old records' fields, for a writer that copies the same fields of many
+// records straight from their bytes: a field the member record of today has too (its
+// name, city, ...), and a field of a message record. Width 0 for a member the layout lacks.
+FieldPlace oldMemberPlace(std::string MemberRecord::*member);
+FieldPlace oldMessagePlace(std::string OldMessageRecord::*member);
+
+// The field's bytes as they stand; empty past the end of a short buffer.
+inline std::string_view fieldAt(std::string_view record, FieldPlace p)
+{
+    return p.offset < record.size() ? record.substr(p.offset, p.width) : std::string_view{};
+}
+
 // The fields of a whole MSGS.DAT line record as it stands, undecoded.
 std::string_view oldLineContinuation(std::string_view record);
 std::string_view oldLineText(std::string_view record);

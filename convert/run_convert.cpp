@@ -7,10 +7,12 @@
 
 #include "convert/convert_screen.h"
 #include "convert/converted_records.h"
+#include "convert/new_records.h"
 #include "convert/old_club.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/failure.h"
+#include "platform/file_image.h"
 #include "platform/file_set.h"
 #include "platform/files.h"
 
@@ -32,42 +34,6 @@ int heldLength(std::size_t i)
     return kConvertedFiles[i].workLength;
 }
 
-// A new file's records, each padded or cut to the file's record length, written to its
-// work file a megabyte at a time as they are made: a buffer of the whole file (24 MB for
-// the largest club's members) would be faulted in by the kernel page by page, and a
-// megabyte is the piece the file layer writes at a time anyway. One buffer serves the five
-// files in turn.
-class NewRecords {
-public:
-    static constexpr std::size_t kPiece = std::size_t{1} << 20;
-
-    NewRecords(FileLayer& files, const std::string& path, int length, std::string& buffer)
-        : file_(files, path), length_(static_cast<std::size_t>(length)), bytes_(buffer)
-    {
-        bytes_.clear();
-    }
-    void add(std::string_view record)
-    {
-        // At most a piece at a time, which the file layer writes in one call.
-        if (bytes_.size() + length_ > kPiece) flush();
-        const std::size_t at = bytes_.size();
-        bytes_.append(record.substr(0, length_));
-        bytes_.resize(at + length_, '\0');
-    }
-    void finish() { flush(); }
-
-private:
-    void flush()
-    {
-        if (!bytes_.empty()) file_.write(bytes_);
-        bytes_.clear();
-    }
-
-    WorkFileWriter file_;
-    std::size_t length_;
-    std::string& bytes_;
-};
-
 class Conversion {
 public:
     explicit Conversion(ConvertContext& c) : c_(c), screen_(c.console, c.clock) {}
@@ -79,8 +45,9 @@ private:
         return c_.directory.empty() ? std::string(name) : c_.directory + "/" + std::string(name);
     }
     void holdOldFiles();
-    OldFileImage image(std::size_t i, std::int64_t limit) const;
-    void writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill);
+    OldFileImage image(std::size_t i, std::int64_t limit);
+    // A new file of `records` records, its header included, that `fill` adds.
+    void writeWorkFile(std::size_t i, long records, const std::function<void(NewRecords&)>& fill);
     void writeNewFiles(const OldClub& club);
     void replaceOldFiles();
     std::string doneMessage(const OldClub& club) const;
@@ -88,6 +55,7 @@ private:
     ConvertContext& c_;
     ConvertScreen screen_;
     std::array<std::optional<RecordFile>, kFileCount> held_;
+    std::array<std::optional<FileImage>, kFileCount> images_;  // the old files' bytes, for the club
     std::string piece_;  // the new files' records not written yet
     Conversions conversions_;
     // The work files, from before the first is written; they go unless the set went in or
@@ -116,26 +84,23 @@ void Conversion::holdOldFiles()
     }
 }
 
-OldFileImage Conversion::image(std::size_t i, std::int64_t limit) const
+OldFileImage Conversion::image(std::size_t i, std::int64_t limit)
 {
     OldFileImage img;
     if (!held_[i]) return img;
     const RecordFile& f = *held_[i];
     img.present = true;
     img.size = f.size();
-    const std::int64_t wanted = std::min(img.size, limit);
     // The whole of it at once: a read per record would be a system call per record.
-    const std::int64_t length = f.recordLength();
-    img.bytes = f.readRecords(1, (wanted + length - 1) / length);
-    img.bytes.resize(static_cast<std::size_t>(wanted));
+    img.bytes = images_[i].emplace(f, std::min(img.size, limit)).bytes();
     return img;
 }
 
-void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecords&)>& fill)
+void Conversion::writeWorkFile(std::size_t i, long records, const std::function<void(NewRecords&)>& fill)
 {
     // Written over whatever an earlier run left under the name; the replacement flushes
     // it with the others.
-    NewRecords file(c_.files, path(kConvertedFiles[i].work), kConvertedFiles[i].workLength, piece_);
+    NewRecords file(c_.files, path(kConvertedFiles[i].work), kConvertedFiles[i].workLength, records, piece_);
     fill(file);
     file.finish();
 }
@@ -143,41 +108,37 @@ void Conversion::writeWorkFile(std::size_t i, const std::function<void(NewRecord
 void Conversion::writeNewFiles(const OldClub& club)
 {
     const long last = club.lastMember();
-    piece_.reserve(NewRecords::kPiece);
     screen_.memberFrame();
-    writeWorkFile(kUsers, [&](NewRecords& f) {
-        OldMemberRecord m;
+    writeWorkFile(kUsers, last, [&](NewRecords& f) {
         f.add(convertedUsersHeader(club));
         for (long n = 2; n <= last; ++n) {
-            m.read(club.memberRecord(n));
-            screen_.member(m);
-            f.add(conversions_.member(m));
+            const std::string_view old = club.memberRecord(n);
+            screen_.member(old);
+            conversions_.member(old, f.next());
         }
     });
     screen_.step("Creating USERS.IDX File...");
-    writeWorkFile(kIndex, [&](NewRecords& f) {
+    writeWorkFile(kIndex, last, [&](NewRecords& f) {
         f.add(convertedIndexHeader(last));
-        for (long n = 2; n <= last; ++n) f.add(convertedIndexRecord(oldMemberName(club.memberRecord(n)), n));
+        for (long n = 2; n <= last; ++n) conversions_.indexRecord(oldMemberName(club.memberRecord(n)), n, f.next());
     });
     screen_.step("Creating MATCH.DAT File...");
-    writeWorkFile(kMatch, [&](NewRecords& f) {
+    writeWorkFile(kMatch, last, [&](NewRecords& f) {
         f.add(convertedMatchHeader(last));
-        for (long n = 2; n <= last; ++n) f.add(convertedMatchRecord(oldMemberName(club.memberRecord(n))));
+        for (long n = 2; n <= last; ++n) conversions_.matchRecord(oldMemberName(club.memberRecord(n)), f.next());
     });
     screen_.step("Converting MSGS.DAT File...");
-    writeWorkFile(kLines, [&](NewRecords& f) {
+    writeWorkFile(kLines, club.lineNextFree - 1, [&](NewRecords& f) {
         f.add(convertedLinesHeader(club.lineNextFree));
-        for (const OldLine& line : club.lines) f.add(conversions_.line(line, club.lineNextFree));
+        for (const OldLine& line : club.lines) conversions_.line(line, club.lineNextFree, f.next());
     });
     screen_.step("Converting MSGS.IDX File...");
-    writeWorkFile(kMessages, [&](NewRecords& f) {
+    writeWorkFile(kMessages, club.messageNextFree - 1, [&](NewRecords& f) {
         f.add(convertedMessagesHeader(club.messageNextFree));
         long k = 2;
-        OldMessageRecord r;
         for (const OldMessage& m : club.messages) {
-            r.read(m.record);
-            screen_.message(k++, r);
-            f.add(conversions_.message(m, r));
+            screen_.message(k++, m.record);
+            conversions_.message(m, f.next());
         }
     });
 }

@@ -88,6 +88,12 @@ std::string_view rawField(std::string_view msgsIdxRecord, std::string MessageInd
     return f ? fieldBytes(msgsIdxRecord, *f) : std::string_view{};
 }
 
+std::string_view rawField(std::string_view msgsDatRecord, std::string MessageLineRecord::*member)
+{
+    const Field<MessageLineRecord>* f = findField(kLine, member);
+    return f ? fieldBytes(msgsDatRecord, *f) : std::string_view{};
+}
+
 namespace {
 
 template <class R>

@@ -79,6 +79,7 @@ float recordState(std::string_view record);
 // place of a number of a message or line record, for the pack that copies records whole
 // and changes one number in place.
 std::string_view rawField(std::string_view msgsIdxRecord, std::string MessageIndexRecord::*member);
+std::string_view rawField(std::string_view msgsDatRecord, std::string MessageLineRecord::*member);
 std::size_t offsetOf(float MessageIndexRecord::*member);
 std::size_t offsetOf(float MessageLineRecord::*member);
 

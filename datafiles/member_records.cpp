@@ -1,6 +1,7 @@
 #include "datafiles/member_records.h"
 
 #include "datafiles/record_layout.h"
+#include "platform/failure.h"
 
 namespace hw {
 
@@ -142,9 +143,29 @@ std::string_view rawField(std::string_view userLogRecord, std::string CallerLogR
     return rawFieldOf(kLog, userLogRecord, member);
 }
 
+std::string_view rawField(std::string_view matchDatRecord, std::string MatchRecord::*member)
+{
+    return rawFieldOf(kMatch, matchDatRecord, member);
+}
+
 void setRawField(std::string& matchDatRecord, std::string MatchRecord::*member, std::string_view value)
 {
     if (const Field<MatchRecord>* f = findField(kMatch, member)) setText(matchDatRecord, f->offset, f->width, value);
+}
+
+void setIndexEntry(std::string& usersIdxRecord, std::string_view name, long recNo)
+{
+    if (const Field<NameIndexRecord>* f = findField(kIndexEntry, &NameIndexRecord::name))
+        setText(usersIdxRecord, f->offset, f->width, name);
+    if (const Field<NameIndexRecord>* f = findField(kIndexEntry, &NameIndexRecord::recNo))
+        setInt16(usersIdxRecord, f->offset, recNo);
+}
+
+std::size_t offsetOf(int NameIndexRecord::*member)
+{
+    const Field<NameIndexRecord>* f = findField(kIndexEntry, member);
+    if (!f) fail(ErrorCode::IllegalFunctionCall, "looking up a number an index entry does not hold", "");
+    return f->offset;
 }
 
 NameIndexRecord NameIndexRecord::decode(std::string_view record, long number)

@@ -124,13 +124,18 @@ struct CallerLogRecord {
     std::string encode() const;
 };
 
-// Any text field of a member or call record (2 and up), undecoded like the two above:
+// Any text field of a member, match or call record (2 and up), undecoded like the two above:
 // full width as its bytes stand, for listings and packs that show or copy fields of many
 // records; empty past the end of a short buffer.
 std::string_view rawField(std::string_view usersDatRecord, std::string MemberRecord::*member);
 std::string_view rawField(std::string_view userLogRecord, std::string CallerLogRecord::*member);
+std::string_view rawField(std::string_view matchDatRecord, std::string MatchRecord::*member);
 // A text field of a match record (2 and up) written onto its bytes as encode writes it,
 // for a writer of many records that differ in that field alone.
 void setRawField(std::string& matchDatRecord, std::string MatchRecord::*member, std::string_view value);
+// The same for a name index entry (2 and up): its name and its record number.
+void setIndexEntry(std::string& usersIdxRecord, std::string_view name, long recNo);
+// The place of a number of a name index entry (2 and up), for a writer of many entries.
+std::size_t offsetOf(int NameIndexRecord::*member);
 
 }  // namespace hw

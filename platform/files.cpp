@@ -255,10 +255,25 @@ WorkFileWriter::WorkFileWriter(FileLayer& files, std::string_view dosName)
 {
 }
 
+WorkFileWriter::WorkFileWriter(FileLayer& files, std::string_view dosName, std::int64_t size)
+    : WorkFileWriter(files, dosName)
+{
+    if (size > 0) ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+}
+
 void WorkFileWriter::write(std::string_view piece)
 {
     writeAll(files_, fd_.get(), piece.data(), piece.size(), at_, "writing", name_);
+    // The disk starts on the piece now, while the next is made, rather than all of the
+    // file at the flush that keeps it. Only a start: the flush still reports a failure.
+    ::sync_file_range(fd_.get(), at_, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
     at_ += static_cast<std::int64_t>(piece.size());
+}
+
+void WorkFileWriter::writeAt(std::int64_t at, std::string_view piece)
+{
+    writeAll(files_, fd_.get(), piece.data(), piece.size(), at, "writing", name_);
+    at_ = std::max(at_, at + static_cast<std::int64_t>(piece.size()));
 }
 
 int RecordFile::openFile(const std::string& path)

@@ -64,7 +64,15 @@ void writeWorkFile(FileLayer& files, std::string_view dosName, std::string_view 
 class WorkFileWriter {
 public:
     WorkFileWriter(FileLayer& files, std::string_view dosName);
+    // The same for a file that will hold `size` bytes: the room is asked of the file system
+    // at once, so that it lays the file out whole rather than piece by piece as it comes.
+    // Only asked: the file's size is still what is written, and a file system that cannot
+    // set room aside writes the same file.
+    WorkFileWriter(FileLayer& files, std::string_view dosName, std::int64_t size);
     void write(std::string_view piece);
+    // A piece put over bytes written before, from `at` (a header whose counts are known
+    // only once the records after it are written).
+    void writeAt(std::int64_t at, std::string_view piece);
 
 private:
     FileLayer& files_;

@@ -1,7 +1,5 @@
 // The sysop's maintenance utility, full screen in the terminal it is started from, in the
 // door's directory, with the door's configuration file.
-#include <malloc.h>
-#include <sys/mman.h>
 
 #include <csignal>
 #include <cstdint>
@@ -56,25 +54,6 @@ void restoreAndDie(int sig)
     std::raise(sig);
 }
 
-// A pack holds whole files in memory, several copies at once, and mapping that memory in
-// page by page costs more than reading and writing the files. So large blocks come from
-// the heap and stay there when given back, and the heap's first stretch is grown at once
-// and marked for huge pages: the kernel then maps it two megabytes at a time, as the
-// blocks are first touched. Only address space is taken here, no memory.
-void prepareMemoryForWholeFiles()
-{
-    constexpr std::size_t kStretch = std::size_t{256} << 20, kHuge = std::size_t{2} << 20;
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_TOP_PAD, 16 << 20);
-    void* block = std::malloc(kStretch);
-    if (!block) return;
-    const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(block) + kStretch) & ~(kHuge - 1);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    std::free(block);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,7 +77,6 @@ int main(int argc, char** argv)
         }
     }
 
-    prepareMemoryForWholeFiles();
 
     int code;
     std::string report;

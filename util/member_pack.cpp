@@ -31,12 +31,6 @@ std::string_view piece(std::string_view text, std::size_t from, std::size_t leng
     return from - 1 < text.size() ? text.substr(from - 1, length) : std::string_view();
 }
 
-std::string_view recordOf(const std::string& records, long n, int length)
-{
-    return std::string_view(records).substr(static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length),
-                                            static_cast<std::size_t>(length));
-}
-
 }  // namespace
 
 std::optional<CutOff> parseCutOff(std::string_view line)
@@ -48,79 +42,118 @@ std::optional<CutOff> parseCutOff(std::string_view line)
     return c;
 }
 
+namespace {
+
+// The date of a last log-on as the log-on writes it, "MM-DD-YYYY", read straight from its
+// digits; nothing for any other form, which the general reading takes.
+std::optional<CutOff> writtenDate(std::string_view d)
+{
+    if (d.size() < 10) return std::nullopt;
+    for (std::size_t at : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!isDigit(d[at])) return std::nullopt;
+    auto digit = [&](std::size_t at) { return static_cast<long>(d[at] - '0'); };
+    return CutOff{digit(0) * 10 + digit(1), digit(3) * 10 + digit(4),
+                  ((digit(6) * 10 + digit(7)) * 10 + digit(8)) * 10 + digit(9)};
+}
+
+}  // namespace
+
 bool lastOnBefore(std::string_view lastDate, const CutOff& cutOff)
 {
-    const CutOff on{valueOf(piece(lastDate, 1, 2)), valueOf(piece(lastDate, 4, 2)), valueOf(piece(lastDate, 7, 4))};
+    const auto written = writtenDate(lastDate);
+    const CutOff on = written ? *written
+                              : CutOff{valueOf(piece(lastDate, 1, 2)), valueOf(piece(lastDate, 4, 2)),
+                                       valueOf(piece(lastDate, 7, 4))};
     if (on.year != cutOff.year) return on.year < cutOff.year;
     if (on.month != cutOff.month) return on.month < cutOff.month;
     return on.day < cutOff.day;
 }
 
-std::vector<long> membersToPurge(const std::string& usersRecords, long last, const CutOff& cutOff)
+std::vector<PurgedMember> membersToPurge(RecordReader& users, const CutOff& cutOff)
 {
-    std::vector<long> purge;
-    for (long r = 2; r <= last; ++r)
-        if (lastOnBefore(rawField(recordOf(usersRecords, r, kUsersDatLength), &MemberRecord::lastDate), cutOff))
-            purge.push_back(r);
+    std::vector<PurgedMember> purge;
+    for (long r = 2; r <= users.last(); ++r) {
+        const std::string_view record = users.record(r);
+        const std::string_view lastDate = rawField(record, &MemberRecord::lastDate);
+        if (lastOnBefore(lastDate, cutOff))
+            purge.push_back({r, std::string(rawField(record, &MemberRecord::name)), std::string(lastDate)});
+    }
     return purge;
 }
 
-std::string purgeList(const std::vector<long>& purge)
+std::string purgeList(const std::vector<PurgedMember>& purge)
 {
     std::string list;
-    for (long r : purge) list += textNumber(r, kPurgeNumberWidth);
+    for (const PurgedMember& p : purge) list += textNumber(p.record, kPurgeNumberWidth);
     return list;
 }
 
 namespace {
 
-// Records 2 to last of `records` (records 1 to last as read) without the purged ones, moved
-// down in place behind record 1, and the buffer cut after them: the records read are the
-// new file, without a second buffer of the same size to fault in and copy into. Returns
-// how many are kept.
-long keepRecords(std::string& records, long last, int length, const std::vector<long>& purge)
-{
-    const auto size = static_cast<std::size_t>(length);
-    std::size_t to = size;
-    long kept = 0;
-    for (long r = 2; r <= last; ++r) {
-        if (std::binary_search(purge.begin(), purge.end(), r)) continue;
-        const std::size_t from = static_cast<std::size_t>(r - 1) * size;
-        if (from != to) std::copy_n(records.begin() + static_cast<std::ptrdiff_t>(from), size,
-                                    records.begin() + static_cast<std::ptrdiff_t>(to));
-        to += size;
-        ++kept;
+// Walks the purged records alongside records 2, 3, ... of a file.
+class PurgedWalk {
+public:
+    explicit PurgedWalk(const std::vector<PurgedMember>& purge) : at_(purge.begin()), end_(purge.end()) {}
+    // Whether record r goes; asked of each record once, in increasing order.
+    bool goes(long r)
+    {
+        while (at_ != end_ && at_->record < r) ++at_;
+        return at_ != end_ && at_->record == r;
     }
-    records.resize(to);
-    return kept;
+
+private:
+    std::vector<PurgedMember>::const_iterator at_, end_;
+};
+
+long purgedUpTo(const std::vector<PurgedMember>& purge, long last)
+{
+    return std::count_if(purge.begin(), purge.end(), [last](const PurgedMember& p) { return p.record >= 2 && p.record <= last; });
 }
 
 }  // namespace
 
-PackedMembers packMembers(std::string usersRecords, long last, const UsersHeader& oldHeader,
-                          std::string matchRecords, long matchLast, const std::vector<long>& purge,
-                          const std::string& today)
+std::string writePackedUsers(FileLayer& files, std::string_view workName, RecordReader& users,
+                             const UsersHeader& oldHeader, const std::vector<PurgedMember>& purge,
+                             const std::string& today, std::string& pieces)
 {
-    PackedMembers p;
-    p.usersDat = std::move(usersRecords);
-    p.kept = keepRecords(p.usersDat, last, kUsersDatLength, purge);
+    const long last = users.last();
+    const long kept = std::max(last - 1, 0L) - purgedUpTo(purge, last);
     UsersHeader h;  // a new file's header, its unused bytes zero
-    h.nextFree = p.kept + 2;
+    h.nextFree = kept + 2;
     h.totalCalls = oldHeader.totalCalls;
-    h.memberCount = p.kept;
+    h.memberCount = kept;
     h.reserved = oldHeader.reserved;
     h.updated = today;
-    h.highestRec = p.kept + 1;
-    p.usersDat.replace(0, kUsersDatLength, h.encode());
-    p.usersIdx = rebuiltIndexFile(p.usersDat, h.highestRec);
+    h.highestRec = kept + 1;
+    PieceWriter out(files, workName, pieces);
+    out.append(h.encode());
+    std::string index = indexTop(h.highestRec);
+    index.reserve(static_cast<std::size_t>(h.highestRec) * kUsersIdxLength);
+    IndexEntries entries;
+    PurgedWalk walk(purge);
+    long n = 1;
+    for (long r = 2; r <= last; ++r) {
+        if (walk.goes(r)) continue;
+        const std::string_view record = users.record(r);
+        out.append(record);
+        index.append(entries.entry(rawField(record, &MemberRecord::name), ++n));
+    }
+    out.finish();
+    return index;
+}
 
-    // Record 1 holds the count alone, the rest of it zero.
-    p.matchDat = std::move(matchRecords);
-    p.matchDat.resize(std::max(p.matchDat.size(), std::size_t{kMatchDatLength}), '\0');
-    const long written = 1 + keepRecords(p.matchDat, matchLast, kMatchDatLength, purge);
-    std::fill_n(p.matchDat.begin(), kMatchDatLength, '\0');
-    p.matchDat.replace(0, kHeaderNumberWidth, textNumber(written, kHeaderNumberWidth));
-    return p;
+void writePackedMatch(FileLayer& files, std::string_view workName, RecordReader& match, long matchLast,
+                      const std::vector<PurgedMember>& purge, std::string& pieces)
+{
+    const long written = 1 + std::max(matchLast - 1, 0L) - purgedUpTo(purge, matchLast);
+    std::string top(kMatchDatLength, '\0');
+    top.replace(0, kHeaderNumberWidth, textNumber(written, kHeaderNumberWidth));
+    PieceWriter out(files, workName, pieces);
+    out.append(top);
+    PurgedWalk walk(purge);
+    for (long r = 2; r <= matchLast; ++r)
+        if (!walk.goes(r)) out.append(match.record(r));
+    out.finish();
 }
 
 }  // namespace hw

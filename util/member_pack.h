@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datafiles/member_records.h"
+#include "util/record_stream.h"
 
 namespace hw {
 
@@ -23,23 +24,26 @@ std::optional<CutOff> parseCutOff(std::string_view line);
 // character positions; a blank date is year 0, always before.
 bool lastOnBefore(std::string_view lastDate, const CutOff& cutOff);
 
-// The records to remove among USERS.DAT records 2 to last (`usersRecords` holds records 1
-// to last), in increasing order.
-std::vector<long> membersToPurge(const std::string& usersRecords, long last, const CutOff& cutOff);
+// A member the cut-off removes: the record and its name and last log-on fields as read.
+struct PurgedMember {
+    long record = 0;
+    std::string name, lastDate;
+};
+// The members to remove among USERS.DAT records 2 to users.last(), in increasing order.
+std::vector<PurgedMember> membersToPurge(RecordReader& users, const CutOff& cutOff);
 
 // PURGE.TMP: the removed record numbers as 10-character text numbers.
-std::string purgeList(const std::vector<long>& purge);
+std::string purgeList(const std::vector<PurgedMember>& purge);
 
-struct PackedMembers {
-    std::string usersDat, usersIdx, matchDat;
-    long kept = 0;
-};
-// `oldHeader` gives the call count and the reserved field; the new header is dated
-// `today`. The match records 2 to matchLast (`matchRecords` holds records 1 to
-// matchLast) go the way of the member records with the same numbers. The records read
-// become the new files in place.
-PackedMembers packMembers(std::string usersRecords, long last, const UsersHeader& oldHeader,
-                          std::string matchRecords, long matchLast, const std::vector<long>& purge,
-                          const std::string& today);
+// The new USERS.DAT written under `workName` from records 2 to users.last() without the
+// purged ones, its header from `oldHeader` (the call count and the reserved field) dated
+// `today`, through `pieces`. Returns the new USERS.IDX, made on the way.
+std::string writePackedUsers(FileLayer& files, std::string_view workName, RecordReader& users,
+                             const UsersHeader& oldHeader, const std::vector<PurgedMember>& purge,
+                             const std::string& today, std::string& pieces);
+// The new MATCH.DAT written under `workName`: the match records 2 to `matchLast` go the
+// way of the member records with the same numbers, and record 1 holds their count alone.
+void writePackedMatch(FileLayer& files, std::string_view workName, RecordReader& match, long matchLast,
+                      const std::vector<PurgedMember>& purge, std::string& pieces);
 
 }  // namespace hw

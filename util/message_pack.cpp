@@ -1,4 +1,7 @@
 // The pack of the message base: its screen, around the work of mail_pack.h.
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 
 #include "datafiles/mail_files.h"
@@ -6,6 +9,8 @@
 #include "util/file_access.h"
 #include "util/mail_pack.h"
 #include "util/message_base.h"
+#include "util/message_scan.h"
+#include "util/record_stream.h"
 #include "util/util_screen.h"
 
 namespace hw {
@@ -24,33 +29,38 @@ void blankRows(UtilContext& u)
 
 std::string first(std::string_view field, std::size_t n) { return std::string(field.substr(0, n)); }
 
-MessageIndexRecord messageAt(const std::string& records, long m)
-{
-    return MessageIndexRecord::decode(
-        std::string_view(records).substr(static_cast<std::size_t>(m - 1) * kMsgsIdxLength, kMsgsIdxLength), m);
-}
-
 // The scan: each message checked against the members, the packable ones counted on the
-// way. Index m of the result is true for a message the pack removes.
-std::vector<bool> scanForPackable(UtilContext& u, const std::string& messages, long last, const IndexNames& names,
-                                  long& count)
+// way. Index m of the result is true for a message the pack removes. The scan's two rows
+// change with every message; they are drawn when a picture is due and once at the end.
+std::vector<bool> scanForPackable(UtilContext& u, RecordReader& messages, const IndexNames& names, long& count)
 {
     printRunsAt(u, 22, 5, {{pc::white + pc::blink, kSquare}, {pc::yellow, " Scanning Message Base..."}});
     count = 0;
+    const long last = messages.last();
     std::vector<bool> purge(static_cast<std::size_t>(std::max(last, 1L)) + 1, false);
-    for (long m = 2; m <= last; ++m) {
-        const MessageCheck check = checkMessage(
-            std::string_view(messages).substr(static_cast<std::size_t>(m - 1) * kMsgsIdxLength, kMsgsIdxLength), names);
-        printRunsAt(u, 22, 29,
-                    {{pc::white, "  Msg. #"}, {pc::brightBlue, " " + std::to_string(m) + " "}, {pc::white, "  "},
-                     {pc::white, "User #"}, {pc::brightCyan, std::to_string(check.searchedTo) + "   "}});
-        purge[static_cast<std::size_t>(m)] = check.packable;
-        if (check.packable) {
-            ++count;
-            printRunsAt(u, 23, 5, {{pc::yellow, std::to_string(count)}, {pc::brightCyan, " Packable Messages Found"}});
+    MessageScan scan(u.screen);
+    // The messages are checked a batch at a time.
+    constexpr std::size_t kBatch = IndexNames::kBatch / 2;
+    std::array<std::string_view, kBatch> views;
+    std::array<MessageCheck, kBatch> checks;
+    for (long batch = 2; batch <= last; batch += static_cast<long>(kBatch)) {
+        const auto n = static_cast<std::size_t>(std::min<long>(static_cast<long>(kBatch), last - batch + 1));
+        const std::string_view records = messages.records(batch, static_cast<long>(n));
+        for (std::size_t k = 0; k < n; ++k) views[k] = records.substr(k * kMsgsIdxLength, kMsgsIdxLength);
+        checkMessages(std::span(views.data(), n), names, std::span(checks.data(), n));
+        for (std::size_t k = 0; k < n; ++k) {
+            const long m = batch + static_cast<long>(k);
+            const MessageCheck& check = checks[k];
+            scan.message(m, check.searchedTo);
+            purge[static_cast<std::size_t>(m)] = check.packable;
+            if (check.packable) scan.packable(++count);
+            if (progressDue(u)) {
+                scan.draw();
+                showNow(u);
+            }
         }
-        showProgress(u);
     }
+    scan.draw();
     return purge;
 }
 
@@ -82,13 +92,15 @@ void packAborted(UtilContext& u)
     PAUSE(u);
 }
 
-void showPurged(UtilContext& u, const std::string& messages, const std::vector<long>& purged)
+// The purged records, one after the other.
+void showPurged(UtilContext& u, std::string_view purged)
 {
-    for (long m : purged) {
-        const MessageIndexRecord r = messageAt(messages, m);
-        printRuns(u, {{pc::white, "\x10"}, {pc::yellow, "   TO: "}, {pc::lightGrey, first(toField(r), 15) + "   "},
-                      {pc::yellow, "FROM: "}, {pc::lightGrey, first(fromField(r), 15) + "   "}, {pc::yellow, "SUB: "},
-                      {pc::brown, first(rawField(r.bytes, &MessageIndexRecord::subject), 10)},
+    for (std::size_t at = 0; at + kMsgsIdxLength <= purged.size(); at += kMsgsIdxLength) {
+        const std::string_view r = purged.substr(at, kMsgsIdxLength);
+        printRuns(u, {{pc::white, "\x10"}, {pc::yellow, "   TO: "},
+                      {pc::lightGrey, first(rawField(r, &MessageIndexRecord::to), 15) + "   "}, {pc::yellow, "FROM: "},
+                      {pc::lightGrey, first(rawField(r, &MessageIndexRecord::from), 15) + "   "}, {pc::yellow, "SUB: "},
+                      {pc::brown, first(rawField(r, &MessageIndexRecord::subject), 10)},
                       {pc::white, " ... "}, {pc::brightRed, "Purged"}});
         u.screen.newLine();
         showProgress(u);
@@ -119,11 +131,12 @@ void packMessages(UtilContext& u)
     const IndexNames names(std::move(indexRecords), highest);
     const long last = checkedLastMessage(msgsIdx);
     const long datNextFree = checkedMailNextFree(msgsDat);
-    const std::string messages = readRecords(msgsIdx, 1, last);
+    std::string blocks[2], pieces[2];
+    RecordReader messages(msgsIdx, last, blocks[0]);
     u.failureNote = "Every old file is as it was.";
 
     long count = 0;
-    const std::vector<bool> purge = scanForPackable(u, messages, last, names, count);
+    const std::vector<bool> purge = scanForPackable(u, messages, names, count);
     if (count == 0) {
         held->release();
         nothingToPack(u);
@@ -141,12 +154,12 @@ void packMessages(UtilContext& u)
     u.screen.cls();
 
     WorkFiles work(u.os.files, {std::string(kDatWork), std::string(kIdxWork)});
-    const PackedMail packed = packMail(messages, last, readRecords(msgsDat, 1, std::min<long>(datNextFree - 1,
-                                                                                               msgsDat.recordCount())),
-                                       datNextFree, purge);
-    showPurged(u, messages, packed.purged);
-    writeWorkFile(u.os.files, kDatWork, packed.msgsDat);
-    writeWorkFile(u.os.files, kIdxWork, packed.msgsIdx);
+    // The lines before the next free that the file holds; any further read as zeros.
+    RecordReader lines(msgsDat, std::min<long>(datNextFree - 1, static_cast<long>(msgsDat.recordCount())), blocks[1]);
+    messages.rewind();
+    const std::string purged =
+        writePackedMail(u.os.files, kDatWork, kIdxWork, messages, lines, datNextFree, purge, pieces);
+    showPurged(u, purged);
     swapIn(u, work,
            {{std::string(kDatWork), std::string(kMsgsDatName), std::string(kDatBackup)},
             {std::string(kIdxWork), std::string(kMsgsIdxName), std::string(kIdxBackup)}});
@@ -155,7 +168,8 @@ void packMessages(UtilContext& u)
 
     u.screen.view(20, 25);
     printRunsAt(u, 22, 5,
-                {{pc::brightCyan, std::to_string(packed.purged.size())}, {pc::green, " Messages Have Been Removed."}});
+                {{pc::brightCyan, std::to_string(purged.size() / kMsgsIdxLength)},
+                 {pc::green, " Messages Have Been Removed."}});
     printRunsAt(u, 23, 5, {{pc::green, "Packing and Rebuilding Complete"}, {pc::yellow, "    Press Any Key To Continue"}});
     waitKey(u);
 }

@@ -6,6 +6,7 @@
 #include "datafiles/member_files.h"
 #include "util/file_access.h"
 #include "util/member_pack.h"
+#include "util/record_stream.h"
 #include "util/pictures.h"
 #include "util/util_screen.h"
 
@@ -21,12 +22,6 @@ constexpr char kSquare[] = "\xfe";
 // when that lies further (a header whose next free points back into the file would
 // otherwise leave the members above it out of the new file).
 long lastToPack(const UsersHeader& h) { return std::max({h.nextFree - 1, h.highestRec, 1L}); }
-
-std::string_view nameFieldOf(const std::string& records, long r)
-{
-    return rawField(std::string_view(records).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength),
-                    &MemberRecord::name);
-}
 
 void pressAnyKeyOnRow6(UtilContext& u)
 {
@@ -83,8 +78,8 @@ bool noMembersYet(UtilContext& u)
 }
 
 // The search: the pack's header with the cut-off, and each member last on before it.
-std::vector<long> showSearch(UtilContext& u, const std::string& users, long last,
-                             const std::pair<CutOff, std::string>& cutOff)
+std::vector<PurgedMember> showSearch(UtilContext& u, RecordReader& users,
+                                     const std::pair<CutOff, std::string>& cutOff)
 {
     u.screen.color(pc::lightGrey);
     u.screen.cls();
@@ -94,12 +89,9 @@ std::vector<long> showSearch(UtilContext& u, const std::string& users, long last
     for (int row : {7, 21}) printAt(u, row, 1, pc::brightMagenta, std::string(80, '\x16'));
     u.screen.view(8, 20);
     u.screen.color(pc::cyan);
-    std::vector<long> purge = membersToPurge(users, last, cutOff.first);
-    for (long r : purge) {
-        const std::string_view record =
-            std::string_view(users).substr(static_cast<std::size_t>(r - 1) * kUsersDatLength, kUsersDatLength);
-        u.screen.printLine("   " + std::string(rawField(record, &MemberRecord::name)) + "  " +
-                           std::string(rawField(record, &MemberRecord::lastDate)));
+    std::vector<PurgedMember> purge = membersToPurge(users, cutOff.first);
+    for (const PurgedMember& p : purge) {
+        u.screen.printLine("   " + p.name + "  " + p.lastDate);
         showProgress(u);
     }
     return purge;
@@ -123,12 +115,12 @@ bool confirmPack(UtilContext& u, std::size_t found)
 }
 
 // The list of the members the copy leaves out.
-void showDeleted(UtilContext& u, const std::string& users, const std::vector<long>& purge)
+void showDeleted(UtilContext& u, const std::vector<PurgedMember>& purge)
 {
     u.screen.view(8, 20);
     u.screen.cls();
-    for (long r : purge) {
-        const std::string name(trimTrailingBlanks(nameFieldOf(users, r)));
+    for (const PurgedMember& p : purge) {
+        const std::string name(trimTrailingBlanks(p.name));
         printRuns(u, {{pc::cyan, "   " + name},
                       {pc::white, std::string(33 - std::min<std::size_t>(name.size(), 33), '.')},
                       {pc::brightRed, "  Deleted"}});
@@ -137,18 +129,24 @@ void showDeleted(UtilContext& u, const std::string& users, const std::vector<lon
     }
 }
 
-// The new files written whole under their work names, then put in place as one set.
-void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held, WorkFiles& work)
+// The new files written under their work names, then put in place as one set. USERS.DAT
+// is read a second time on the way: it passes through a small buffer twice rather than
+// into a whole image of it once.
+void writeAndSwap(UtilContext& u, RecordReader& users, const UsersHeader& header, RecordReader& match,
+                  long matchLast, const std::vector<PurgedMember>& purge, HeldFiles& held, WorkFiles& work)
 {
-    writeWorkFile(u.os.files, kUsersWork, packed.usersDat);
+    std::string pieces;
+    users.rewind();
+    const std::string index =
+        writePackedUsers(u.os.files, kUsersWork, users, header, purge, formatDate(u.os.clock.now()), pieces);
     u.screen.color(pc::white, pc::blue);
     u.screen.view(22, 25);
     u.screen.cls();
     progressLine(u, 22, true, " Rebuilding .IDX File...  ");
-    writeWorkFile(u.os.files, kIndexWork, packed.usersIdx);
+    writeWorkFile(u.os.files, kIndexWork, index);
     squareSteady(u, 22);
     progressLine(u, 23, true, " Rebuilding MATCH.DAT File...  ");
-    writeWorkFile(u.os.files, kMatchWork, packed.matchDat);
+    writePackedMatch(u.os.files, kMatchWork, match, matchLast, purge, pieces);
     squareSteady(u, 23);
     progressLine(u, 24, true, " Renaming Files ... ");
     // PURGE.TMP, a work file of the pack too, goes with the swap.
@@ -156,9 +154,11 @@ void writeAndSwap(UtilContext& u, const PackedMembers& packed, HeldFiles& held, 
            {{std::string(kUsersWork), std::string(kUsersDatName), ""},
             {std::string(kMatchWork), std::string(kMatchDatName), ""},
             {std::string(kIndexWork), std::string(kUsersIdxName), ""}});
-    held.release();
     u.failureNote = "The packed files are in place.";
     progressLine(u, 24, false, " Renaming Files ... DONE!");
+    // Letting go of the old files frees them (no copy of them is kept), which takes the
+    // kernel a while for a large club: the sysop is told first.
+    held.release();
 }
 
 }  // namespace
@@ -181,12 +181,13 @@ void PACKUSERS(UtilContext& u)
     const long last = checkedLastRecord(usersDat, lastToPack(header));
     // Not past the members counted: a sign-up stopped half way leaves one more.
     const long matchLast = countedLast(checkedMatchLast(matchDat), header);
-    std::string users = readRecords(usersDat, 1, last);
+    std::string block;
+    RecordReader users(usersDat, last, block);
     u.failureNote = "Every old file is as it was.";
     WorkFiles work(u.os.files, {std::string(kUsersWork), std::string(kMatchWork), std::string(kIndexWork),
                     std::string(kPurgeList)});
 
-    const std::vector<long> purge = showSearch(u, users, last, *cutOff);
+    const std::vector<PurgedMember> purge = showSearch(u, users, *cutOff);
     writeWorkFile(u.os.files, kPurgeList, purgeList(purge));
 
     if (!confirmPack(u, purge.size())) {
@@ -196,12 +197,10 @@ void PACKUSERS(UtilContext& u)
         pressAnyKeyOnRow6(u);
         return;
     }
-    showDeleted(u, users, purge);
-    // The records read become the new files: nothing reads them as they were after this.
-    const PackedMembers packed = packMembers(std::move(users), last, header,
-                                             readRecords(matchDat, 1, std::max(matchLast, 1L)), matchLast, purge,
-                                             formatDate(u.os.clock.now()));
-    writeAndSwap(u, packed, *held, work);
+    showDeleted(u, purge);
+    // MATCH.DAT is read once USERS.DAT is read for the last time, through the same block.
+    RecordReader match(matchDat, std::max(matchLast, 1L), block);
+    writeAndSwap(u, users, header, match, matchLast, purge, *held, work);
 
     u.screen.viewAll();
     printAt(u, 6, 1, pc::yellow, std::string(80, ' '));

@@ -9,18 +9,13 @@ namespace hw {
 
 namespace {
 
-constexpr std::size_t kUsers = kUsersDatLength;
-
-std::string_view nameField(const std::string& usersRecords, long n)
-{
-    return rawField(std::string_view(usersRecords).substr(static_cast<std::size_t>(n - 1) * kUsers), &MemberRecord::name);
-}
+std::string_view nameField(std::string_view usersRecord) { return rawField(usersRecord, &MemberRecord::name); }
 
 // Holds USERS.DAT and the file a rebuild replaces, reads USERS.DAT records 1 to its
 // highest, writes the new file under its work name and swaps it in, the old one kept
 // under `backup` (none when empty).
 void rebuild(UtilContext& u, std::string_view target, int targetLength, std::string_view workName,
-             std::string_view backup, std::string (*build)(const std::string&, long))
+             std::string_view backup, void (*build)(RecordReader&, PieceWriter&))
 {
     requireFile(kUsersDatName);
     // Seen before it is held: holding makes a missing one, and an empty copy keeps nothing.
@@ -32,40 +27,52 @@ void rebuild(UtilContext& u, std::string_view target, int targetLength, std::str
     const long last = checkedLastRecord(usersDat, std::max(header.highestRec, 1L));
     u.failureNote = "Every old file is as it was.";
     WorkFiles work(u.os.files, {std::string(workName)});
-    writeWorkFile(u.os.files, workName, build(readRecords(usersDat, 1, last), last));
+    {
+        std::string block, pieces;
+        RecordReader users(usersDat, last, block);
+        PieceWriter out(u.os.files, workName, pieces);
+        build(users, out);
+        out.finish();
+    }
     swapIn(u, work, {{std::string(workName), std::string(target), std::string(backup)}});
 }
 
 }  // namespace
 
-std::string rebuiltMatchFile(const std::string& usersRecords, long last)
+void writeRebuiltMatch(RecordReader& users, PieceWriter& out)
 {
     // Record 1 begins with the six characters of USERS.DAT's highestRec as they stand.
-    std::string file = std::string(usersHeaderCounter(usersRecords, &UsersHeader::highestRec));
-    file.resize(kMatchDatLength, '\0');
+    std::string top(usersHeaderCounter(users.record(1), &UsersHeader::highestRec));
+    top.resize(kMatchDatLength, '\0');
+    out.append(top);
     const std::string blankAnswers(kAnswerCount * kMatchAnswerWidth, ' ');
-    file.reserve(static_cast<std::size_t>(last) * kMatchDatLength);
-    for (long n = 2; n <= last; ++n) {
-        file.append(nameField(usersRecords, n));
-        file.append(blankAnswers);
+    for (long n = 2; n <= users.last(); ++n) {
+        out.append(nameField(users.record(n)));
+        out.append(blankAnswers);
     }
-    return file;
 }
 
-std::string rebuiltIndexFile(const std::string& usersRecords, long last)
+std::string indexTop(long highest)
 {
     NameIndexRecord top;
     top.header = true;
-    top.highest = static_cast<int>(last);
-    std::string file = top.encode();
-    file.reserve(static_cast<std::size_t>(last) * kUsersIdxLength);
-    NameIndexRecord entry;  // one for every member: its name keeps its room
-    for (long n = 2; n <= last; ++n) {
-        entry.name.assign(nameField(usersRecords, n));
-        entry.recNo = static_cast<int>(n);
-        file.append(entry.encode());
-    }
-    return file;
+    top.highest = static_cast<int>(highest);
+    return top.encode();
+}
+
+IndexEntries::IndexEntries() : bytes_(NameIndexRecord().encode()) {}
+
+const std::string& IndexEntries::entry(std::string_view nameField, long recNo)
+{
+    setIndexEntry(bytes_, nameField, recNo);
+    return bytes_;
+}
+
+void writeRebuiltIndex(RecordReader& users, PieceWriter& out)
+{
+    out.append(indexTop(users.last()));
+    IndexEntries entries;
+    for (long n = 2; n <= users.last(); ++n) out.append(entries.entry(nameField(users.record(n)), n));
 }
 
 void REBUILDMATCH(UtilContext& u)
@@ -73,7 +80,7 @@ void REBUILDMATCH(UtilContext& u)
     printAt(u, 22, 5, pc::brightGreen, "Rebuilding MATCH.DAT File");
     pleaseWait(u);
     // Every member's match answers go: the file they were in is kept as MATCH.BAK.
-    rebuild(u, kMatchDatName, kMatchDatLength, "MATCH.TMP", "MATCH.BAK", rebuiltMatchFile);
+    rebuild(u, kMatchDatName, kMatchDatLength, "MATCH.TMP", "MATCH.BAK", writeRebuiltMatch);
 }
 
 void REBUILDINDEX(UtilContext& u)
@@ -81,7 +88,7 @@ void REBUILDINDEX(UtilContext& u)
     printRunsAt(u, 22, 5, {{pc::yellow + pc::blink, "\xfe"}, {pc::yellow, " Rebuilding USERS.IDX File"}});
     showNow(u);
     // The index is made from USERS.DAT alone and loses nothing: no copy of the old one.
-    rebuild(u, kUsersIdxName, kUsersIdxLength, "USERIDX.TMP", "", rebuiltIndexFile);
+    rebuild(u, kUsersIdxName, kUsersIdxLength, "USERIDX.TMP", "", writeRebuiltIndex);
 }
 
 }  // namespace hw

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "datafiles/member_records.h"
+#include "util/record_stream.h"
 #include "util/util_context.h"
 
 namespace hw {
@@ -15,8 +18,21 @@ class RecordFile;
 void REBUILDMATCH(UtilContext& u);
 void REBUILDINDEX(UtilContext& u);
 
-// The files as the rebuilds write them, from the USERS.DAT records 1 to last as read.
-std::string rebuiltMatchFile(const std::string& usersRecords, long last);
-std::string rebuiltIndexFile(const std::string& usersRecords, long last);
+// The files as the rebuilds write them, from the USERS.DAT records 1 to users.last().
+void writeRebuiltMatch(RecordReader& users, PieceWriter& out);
+void writeRebuiltIndex(RecordReader& users, PieceWriter& out);
+
+// USERS.IDX's records: record 1 for entries 2 to `highest`, and the entry of a member
+// record with its 32-character name field as USERS.DAT holds it.
+std::string indexTop(long highest);
+class IndexEntries {
+public:
+    IndexEntries();
+    // Valid until the next entry.
+    const std::string& entry(std::string_view nameField, long recNo);
+
+private:
+    std::string bytes_;  // an entry as encoded, the name and number written over for each
+};
 
 }  // namespace hw

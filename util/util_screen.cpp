@@ -19,18 +19,18 @@ constexpr char kSquare = '\xfe';
 
 }  // namespace
 
-void printRuns(UtilContext& u, std::span<const Run> runs)
+void printRuns(PrintScreen& screen, std::span<const Run> runs)
 {
     for (const Run& r : runs) {
-        u.screen.color(r.foreground, r.background);
-        u.screen.print(r.text);
+        screen.color(r.foreground, r.background);
+        screen.print(r.text);
     }
 }
 
-void printRunsAt(UtilContext& u, int row, int col, std::span<const Run> runs)
+void printRunsAt(PrintScreen& screen, int row, int col, std::span<const Run> runs)
 {
-    u.screen.locate(row, col);
-    printRuns(u, runs);
+    screen.locate(row, col);
+    printRuns(screen, runs);
 }
 
 void printAt(UtilContext& u, int row, int col, int foreground, std::string_view text, int background)
@@ -58,9 +58,11 @@ void showNow(UtilContext& u)
     u.lastShown = u.os.clock.millis();
 }
 
+bool progressDue(const UtilContext& u) { return u.os.clock.millis() - u.lastShown >= kShowEveryMs; }
+
 void showProgress(UtilContext& u)
 {
-    if (u.os.clock.millis() - u.lastShown >= kShowEveryMs) showNow(u);
+    if (progressDue(u)) showNow(u);
 }
 
 std::optional<PcKey> pollKey(UtilContext& u)

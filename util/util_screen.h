@@ -22,8 +22,17 @@ struct Run {
 };
 using Runs = std::initializer_list<Run>;
 
-void printRuns(UtilContext& u, std::span<const Run> runs);
-void printRunsAt(UtilContext& u, int row, int col, std::span<const Run> runs);
+void printRuns(PrintScreen& screen, std::span<const Run> runs);
+void printRunsAt(PrintScreen& screen, int row, int col, std::span<const Run> runs);
+inline void printRuns(UtilContext& u, std::span<const Run> runs) { printRuns(u.screen, runs); }
+inline void printRunsAt(UtilContext& u, int row, int col, std::span<const Run> runs)
+{
+    printRunsAt(u.screen, row, col, runs);
+}
+inline void printRunsAt(PrintScreen& screen, int row, int col, Runs runs)
+{
+    printRunsAt(screen, row, col, std::span(runs.begin(), runs.size()));
+}
 inline void printRuns(UtilContext& u, Runs runs) { printRuns(u, std::span(runs.begin(), runs.size())); }
 inline void printRunsAt(UtilContext& u, int row, int col, Runs runs)
 {
@@ -36,9 +45,10 @@ void blankAt(UtilContext& u, int row, int col, int count);
 void beep(UtilContext& u, int times = 1);
 
 // Brings the terminal up to date now; showProgress does it at most every few hundredths of
-// a second, for the listings a long operation writes.
+// a second, for the listings a long operation writes, when progressDue says so.
 void showNow(UtilContext& u);
 void showProgress(UtilContext& u);
+bool progressDue(const UtilContext& u);
 
 // The key waiting, taken; nothing when none is (the run-time's INKEY$).
 std::optional<PcKey> pollKey(UtilContext& u);

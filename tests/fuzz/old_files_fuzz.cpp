@@ -30,7 +30,7 @@ hw::OldFileImage take(std::string_view& rest, bool present, std::size_t length)
     hw::OldFileImage f;
     length = std::min(length, rest.size());
     f.present = present;
-    f.bytes = std::string(rest.substr(0, present ? length : 0));
+    f.bytes = rest.substr(0, present ? length : 0);
     f.size = static_cast<std::int64_t>(f.bytes.size());
     rest.remove_prefix(present ? length : 0);
     return f;
@@ -45,7 +45,7 @@ void checkClub(const hw::OldClub& club)
     require(hw::convertedMatchHeader(last).size() == hw::kMatchDatLength);
     for (long n = 2; n <= last; ++n) {
         const hw::OldMemberRecord m = hw::OldMemberRecord::decode(club.memberRecord(n));
-        const std::string record = hw::convertedMember(m);
+        const std::string record = hw::convertedMember(club.memberRecord(n));
         require(record.size() == hw::kUsersDatLength);
         require(hw::MemberRecord::decode(record).encode() == record);
         require(hw::convertedIndexRecord(m.name, n).size() == hw::kUsersIdxLength);
@@ -56,7 +56,7 @@ void checkClub(const hw::OldClub& club)
     require(club.messages.size() == static_cast<std::size_t>(club.messageNextFree - 2));
     for (const hw::OldMessage& m : club.messages) {
         require(m.firstLine >= 2 && m.firstLine < club.lineNextFree);
-        const std::string record = hw::convertedMessage(m, hw::OldMessageRecord::decode(m.record));
+        const std::string record = hw::convertedMessage(m);
         require(record.size() == hw::kMsgsIdxLength);
         const hw::MessageIndexRecord back = hw::MessageIndexRecord::decode(record, 2);
         require(hw::mailNumber(back.firstLine) == m.firstLine);
