@@ -5,8 +5,9 @@
 // pseudo-terminal. The physical limit is cat writing the same file into the same kind
 // of socket.
 //
-// A headless door serves its console to watchers and so keeps its picture; a row beside
-// it shows the same door serving none (--watch-dir=none, which draws nothing), and the
+// A headless door serves its console to watchers and so keeps its picture; rows beside
+// it show the same door serving none (--watch-dir=none, which draws nothing), measured
+// in the same alternation, and the one against the other; and the
 // watcher rows the door with one `heartwynder --watch` attached in a pseudo-terminal
 // against the same door with none attached (the goal: within 5%). The watcher's own
 // work (its process, its terminal's drawing) is not in the door's time. The row of the
@@ -278,6 +279,27 @@ void measure(const std::string& what, Kind kind, std::size_t size, double goal, 
     printRow(what, m[0] - m[1], m[2] - m[3], "cat", goal);
 }
 
+// A headless door serving its console and the same door serving none, in one
+// alternation, each beside cat and the one beside the other: with nobody watching, the
+// served console should cost about nothing.
+void measureServed(const std::string& size, std::size_t bytes, int runs)
+{
+    const std::string what = size + " screen, Unix socket, ";
+    if (gOnly && !std::strstr((what + "headless, no console served").c_str(), gOnly)) return;
+    const DoorDir big(bytes), small(kTrailer.size() + 1);
+    const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
+    const auto m = alternate(runs, {[&] { return doorRun(Kind::UnixSocket, big); },
+                                    [&] { return doorRun(Kind::UnixSocket, small); },
+                                    [&] { return doorRun(Kind::UnixUnpublished, big); },
+                                    [&] { return doorRun(Kind::UnixUnpublished, small); },
+                                    [&] { return catRun(Kind::UnixSocket, bigFile); },
+                                    [&] { return catRun(Kind::UnixSocket, smallFile); }});
+    const double served = m[0] - m[1], none = m[2] - m[3], cat = m[4] - m[5];
+    printRow(what + "headless", served, cat, "cat", 1.5);
+    printRow(what + "no console served", none, cat, "cat", 1.5);
+    printRow(what + "served vs none", served, none, "none", 1.1);
+}
+
 // The door with one watcher attached against the same door with none, and each beside cat.
 void measureWatcher(const std::string& size, std::size_t bytes, int runs)
 {
@@ -354,8 +376,7 @@ int main(int argc, char** argv)
                 opt.runs);
     printHead();
     try {
-        measure(size + " screen, Unix socket, headless", Kind::UnixSocket, mib, 1.5, opt.runs);
-        measure(size + " screen, Unix socket, no console served", Kind::UnixUnpublished, mib, 1.5, opt.runs);
+        measureServed(size, mib, opt.runs);
         if (!opt.smoke) measure("8 MiB screen, Unix socket, headless", Kind::UnixSocket, 8 << 20, 1.5, opt.runs);
         // The smoke run takes one row of each kind of caller's end: a socket, the
         // console in a pseudo-terminal, an abort.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/video_tail.h"
+
 namespace hw {
 
 namespace {
@@ -117,6 +119,9 @@ void Teletype::write(std::string_view bytes)
 {
     if (tap_) tap_(bytes);
     if (unseen_) return;
+    // The buffer is made as large as what may wait at once, and kept: a long screen
+    // grows it once instead of doubling it into fresh memory on every round.
+    if (waiting_.capacity() < kMostWaiting) waiting_.reserve(kMostWaiting + kMostWaiting / 4);
     waiting_.append(bytes);
     if (busy_) return;  // a bell rung while drawing wrote more: the drawing takes it in
     video_.defer(this);
@@ -151,17 +156,44 @@ void Teletype::bringIn()
         drawSkipping(drawing_);
         drawing_.clear();
     }
+    waiting_.swap(drawing_);
     // As every write ends, even an empty one.
     holdToWindow();
     busy_ = false;
 }
 
-// Stretch by stretch: what the cursor scan can follow, drawn from its last point that
-// can still show, then the first piece it could not follow, drawn in full.
+// The colour sequences of bytes [from, to), where every ESC begins one.
+void Teletype::coloursBetween(std::string_view bytes, std::size_t from, std::size_t to)
+{
+    for (std::size_t at = from; at < to;) {
+        const void* esc = std::memchr(bytes.data() + at, 27, to - at);
+        if (esc == nullptr) break;
+        at = static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data());
+        const std::size_t end = colourSequenceEnd(bytes, at);
+        colours(bytes.substr(at + 2, end - 1 - (at + 2)));
+        at = end;
+    }
+}
+
+// A long stretch that ends in whole screenfuls of lines is drawn from there (see
+// video_tail.h); the rest, stretch by stretch: what the cursor scan can follow, drawn
+// from its last point that can still show, then the first piece it could not follow,
+// drawn in full.
 void Teletype::drawSkipping(std::string_view bytes)
 {
+    // A sequence a write left open is finished first; the scans start between them.
+    while (!bytes.empty() && esc_ != Esc::None) {
+        step(static_cast<std::uint8_t>(bytes.front()));
+        bytes.remove_prefix(1);
+    }
+    if (bytes.empty()) return;
+    holdToWindow();
+    if (const TailStart tail = findTailStart(bytes, video_.cursorRow(), TextWindow{top_, bottom_, hold_}); tail.from > 0) {
+        coloursBetween(bytes, tail.coloursFrom, tail.from);
+        video_.setCursor(bottom_, 1);
+        bytes.remove_prefix(tail.from);
+    }
     while (!bytes.empty()) {
-        // A sequence a write left open is finished first; the scan starts between them.
         while (!bytes.empty() && esc_ != Esc::None) {
             step(static_cast<std::uint8_t>(bytes.front()));
             bytes.remove_prefix(1);
@@ -171,14 +203,7 @@ void Teletype::drawSkipping(std::string_view bytes)
         const TextSkip skip = findTextSkip(bytes, video_.cursorRow(), video_.cursorCol(), TextWindow{top_, bottom_, hold_});
         if (skip.from > 0) {
             // Every ESC in the stretch begins a colour sequence.
-            for (std::size_t at = skip.coloursFrom; at < skip.from;) {
-                const void* esc = std::memchr(bytes.data() + at, 27, skip.from - at);
-                if (esc == nullptr) break;
-                at = static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data());
-                const std::size_t end = colourSequenceEnd(bytes, at);
-                colours(bytes.substr(at + 2, end - 1 - (at + 2)));
-                at = end;
-            }
+            coloursBetween(bytes, skip.coloursFrom, skip.from);
             video_.setCursor(skip.row, skip.col);
         }
         draw(bytes.substr(skip.from, skip.end - skip.from));

@@ -118,7 +118,7 @@ private:
 // memory has it drawn before any read or change of the picture (a frame for a watcher
 // or the terminal, the status lines, a saved screen, the cursor asked for). A long
 // screen nobody looks at meanwhile is drawn only from where it can still show (see
-// video_skip.h). BEL rings as it is written, and what waits is drawn once it passes
+// video_skip.h), found from its end when it ends in lines (video_tail.h). BEL rings as it is written, and what waits is drawn once it passes
 // kMostWaiting bytes, so the bell keeps its place and the memory held stays bounded.
 class Teletype final : private DeferredText {
 public:
@@ -159,6 +159,7 @@ private:
     void draw(std::string_view bytes);
     // A long stretch: passes over what cannot show, and draws the rest.
     void drawSkipping(std::string_view bytes);
+    void coloursBetween(std::string_view bytes, std::size_t from, std::size_t to);
     void step(std::uint8_t byte);
     void printable(std::uint8_t byte);
     void printableRun(std::string_view run);

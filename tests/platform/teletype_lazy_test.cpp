@@ -12,6 +12,7 @@
 
 #include "platform/video.h"
 #include "platform/video_skip.h"
+#include "platform/video_tail.h"
 
 namespace hw {
 namespace {
@@ -106,6 +107,125 @@ TEST(LazyTeletype, DrawsWhatDrawingEveryByteAtOnceDraws)
             }
         }
     }
+}
+
+// A long screen that ends in lines, drawn from where its last lines begin: before them
+// anything at all (cursor moves, erases, saves, lone ESCs, long lines that wrap); the
+// last reset of the colours near to or long before them; among them, now and then,
+// something a plain line does not hold (a save, a cursor move, a clear), so that the
+// tail is sometimes not as plain or as long as it looks; and after them perhaps a clear,
+// a cursor move or a restore of the cursor. The screen is written whole, and in two
+// parts with a look at the picture between them, so that the second part starts
+// anywhere, inside a sequence too.
+std::string withoutAny(std::string s, std::string_view what)
+{
+    for (std::size_t at; (at = s.find(what)) != std::string::npos;) s.erase(at, what.size());
+    return s;
+}
+
+// `bellOrSave`: what comes before the lines may ring the bell or save the cursor.
+std::string screenEndingInLines(std::mt19937& rng, bool resetsLongBefore, bool bellOrSave)
+{
+    static const char* kColours[] = {"\x1b[1;31m", "\x1b[32m", "\x1b[1;33;44m", "\x1b[5;7m", "\x1b[36;40m"};
+    static const char* kResets[] = {"\x1b[0;1;35m", "\x1b[m", "\x1b[;36m", "\x1b[00;32m"};
+    static const char* kNotPlain[] = {"\x1b[s", "\x1b[1s", "\x1b[H", "\x1b[3A", "\x1b[2J", "\x1b[K", "\x1bx", "\x1b[?7h"};
+    static const char* kAtTheEnd[] = {"\x1b[2J", "\x1b[3;5H", "\x1b[u", "\x1b[u", "\x1b[K", "\x1b[4A", "\x1bx"};
+    std::string s = randomScreen(rng, 400, false);
+    if (!bellOrSave) s = withoutAny(withoutAny(s, "\a"), "\x1b[s");
+    s += kResets[rng() % std::size(kResets)];
+    const int lines = rng() % 2 ? 8 + static_cast<int>(rng() % 60) : 80 + static_cast<int>(rng() % 80);
+    // Half the screens have one such thing among their last 60 lines, where it matters.
+    const int odd = rng() % 2 ? lines - 1 - static_cast<int>(rng() % 60) : -1;
+    for (int line = 0; line < lines; ++line) {
+        const unsigned shape = rng() % 12;
+        if (!resetsLongBefore && shape < 3) s += kResets[rng() % std::size(kResets)];
+        if (shape < 8) s += kColours[rng() % std::size(kColours)];
+        if (line == odd || rng() % 150 == 0) s += kNotPlain[rng() % std::size(kNotPlain)];
+        s += std::string(shape == 8 ? 90 + rng() % 100 : rng() % 79, static_cast<char>('a' + line % 26));  // some wrap
+        if (shape == 9) s += rng() % 2 ? "\t\tx" : "ab\bc";
+        s += shape == 10 ? "\n" : shape == 11 ? "\r\n\n" : "\r\n";
+    }
+    if (rng() % 2 == 0) {
+        s += kAtTheEnd[rng() % std::size(kAtTheEnd)];
+        s += "after it\r\n";
+    }
+    return s;
+}
+
+TEST(LazyTeletype, LongScreenDrawnFromItsEndDrawsWhatDrawingEveryByteDraws)
+{
+    std::mt19937 rng(20261222);
+    for (const Window& w : kWindows) {
+        int fromTheEnd = 0;
+        for (int round = 0; round < 40; ++round) {
+            const std::string in = screenEndingInLines(rng, round % 4 == 3, round % 6 == 5);
+            fromTheEnd += findTailStart(in, w.top, TextWindow{w.top, w.bottom, w.hold}).from > 0;
+            const Picture want = drawnAtOnce(w, in);
+            {
+                Screen s(w);
+                s.tty.write(in);
+                ASSERT_EQ(s.picture(), want) << w.name << ", round " << round << ", whole";
+            }
+            for (std::size_t cut = 1; cut < in.size(); cut += 1 + rng() % 197) {
+                Screen s(w);
+                s.tty.write(std::string_view(in).substr(0, cut));
+                (void)s.video.cursorRow();
+                s.tty.write(std::string_view(in).substr(cut));
+                ASSERT_EQ(s.picture(), want) << w.name << ", round " << round << ", looked at after " << cut;
+            }
+        }
+        // Many of the screens are drawn from their end, not all: the rest are scanned.
+        EXPECT_GE(fromTheEnd, 5) << w.name;
+    }
+}
+
+// One thing a plain line does not hold, at every line of the last three windows of a
+// long screen of lines: the screen drawn from its end must not start before it unless
+// the lines after it settle everything it changed.
+TEST(LazyTeletype, LongScreenDrawnFromItsEndKeepsWhatItsLastLinesDoNotSettle)
+{
+    struct Odd {
+        const char* name;
+        std::string before, atTheEnd;
+    };
+    const Odd odds[] = {{"cursor home", "\x1b[H", ""},      {"clear", "\x1b[2J", ""},
+                        {"cursor up", "\x1b[3A", ""},       {"erase to the line's end", "\x1b[K", ""},
+                        {"a save", "\x1b[s", "\x1b[uX"},    {"a save with a number", "\x1b[1s", "\x1b[uX"},
+                        {"a mode, not a colour", "\x1b[?7h", ""}};
+    auto line = [](int i, bool reset) {
+        return std::string(reset ? "\x1b[0;3" : "\x1b[4") + std::to_string(i % 8) + "m" +
+               std::string(static_cast<std::size_t>(20 + i % 50), static_cast<char>('a' + i % 26)) + "\r\n";
+    };
+    for (const Window& w : kWindows) {
+        const int rows = w.bottom - w.top + 1;
+        for (const Odd& odd : odds) {
+            for (const bool resetsLongBefore : {false, true}) {
+                for (int at = 1; at <= 3 * rows + 4; ++at) {
+                    std::string in = "\x1b[0;1;36m";
+                    for (int i = 0; i < 200; ++i) in += line(i, !resetsLongBefore);
+                    for (int i = 3 * rows + 4; i > 0; --i) in += (i == at ? odd.before : "") + line(i, !resetsLongBefore);
+                    in += odd.atTheEnd;
+                    Screen s(w);
+                    s.tty.write(in);
+                    ASSERT_EQ(s.picture(), drawnAtOnce(w, in)) << w.name << ", " << odd.name << " " << at
+                                                               << " lines from the end"
+                                                               << (resetsLongBefore ? ", colours set long before" : "");
+                }
+            }
+        }
+    }
+}
+
+TEST(LazyTeletype, BellBeforeALongScreenRingsAndSavedCursorOutlivesIt)
+{
+    std::string lines;
+    for (int i = 0; i < 400; ++i) lines += "\x1b[0;32mline " + std::to_string(i) + "\r\n";
+    Screen s(kWindows[0]);
+    int bells = 0;
+    s.tty.setBell([&] { ++bells; });
+    s.tty.write("\a\x1b[5;7H\x1b[s" + lines + "\x1b[uX");
+    EXPECT_EQ(bells, 1);
+    EXPECT_EQ(s.video.cell(5, 7).ch, 'X') << "the cursor saved before the screen, restored after it";
 }
 
 TEST(LazyTeletype, LooksBetweenWritesSeeEverythingWrittenBefore)
