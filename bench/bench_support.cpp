@@ -35,6 +35,23 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const double at = std::clamp(q, 0.0, 1.0) * static_cast<double>(v.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    if (below + 1 >= v.size()) return v.back();
+    return v[below] + (at - static_cast<double>(below)) * (v[below + 1] - v[below]);
+}
+
+Runs operator-(const Runs& a, const Runs& b)
+{
+    Runs d;
+    for (std::size_t i = 0; i < std::min(a.ms.size(), b.ms.size()); ++i) d.ms.push_back(a.ms[i] - b.ms[i]);
+    return d;
+}
+
 Process::Process(const std::vector<std::string>& argv, const std::string& workDir,
                  const std::vector<std::pair<int, int>>& fds)
 {
@@ -109,7 +126,16 @@ bool CallerEnd::take(int waitMs)
         return false;
     }
     got_.append(buf, static_cast<std::size_t>(got));
+    arrivals_.emplace_back(got_.size(), nowMs());
     return true;
+}
+
+double CallerEnd::arrivalOf(std::size_t offset) const
+{
+    const auto it = std::upper_bound(arrivals_.begin(), arrivals_.end(), offset,
+                                     [](std::size_t at, const auto& read) { return at < read.first; });
+    if (it == arrivals_.end()) throw BenchFailure("asked when byte " + std::to_string(offset) + " came; it never did");
+    return it->second;
 }
 
 bool CallerEnd::waitFor(std::string_view text, double timeoutMs)
@@ -234,6 +260,13 @@ std::vector<std::vector<double>> alternateAll(int runs, const std::vector<std::f
     return times;
 }
 
+std::vector<Runs> alternateRuns(int runs, const std::vector<std::function<double()>>& variants)
+{
+    std::vector<Runs> all;
+    for (auto& t : alternateAll(runs, variants)) all.push_back({std::move(t)});
+    return all;
+}
+
 std::vector<double> alternate(int runs, const std::vector<std::function<double()>>& variants)
 {
     std::vector<double> medians;
@@ -247,7 +280,9 @@ BenchOptions benchOptions(int argc, char** argv, int defaultRuns)
     o.runs = defaultRuns;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--smoke") {
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--smoke") {
             o.smoke = true;
             o.runs = 1;
         } else if (a == "--runs" && i + 1 < argc) {
@@ -314,6 +349,25 @@ void printRow(const std::string& what, double door, double limit, const std::str
     const double ratio = limit > 0 ? door / limit : 0;
     std::printf("| %-44s | %9.3f ms | %9.3f ms (%s) | %6.2fx | <= %gx %s |\n", what.c_str(), door, limit,
                 limitName.c_str(), ratio, goal, ratio <= goal ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
+void printRow(const std::string& what, const Runs& door, const Runs& limit, const std::string& limitName,
+              double goal)
+{
+    printRow(what, door.median(), limit.median(), limitName, goal);
+    if (door.ms.size() > 1) printSpread(door, limit, limitName);
+}
+
+void printSpread(const Runs& ours, const Runs& limit, const std::string& limitName)
+{
+    auto five = [](const Runs& r) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f %.3f", r.at(0), r.at(0.25), r.at(0.5), r.at(0.75), r.at(1));
+        return std::string(text);
+    };
+    std::printf("|   %zu runs, min q1 median q3 max: ours %s ms; %s %s ms |\n", ours.ms.size(), five(ours).c_str(),
+                limitName.c_str(), five(limit).c_str());
     std::fflush(stdout);
 }
 

@@ -26,6 +26,18 @@ inline constexpr double kStepTimeoutMs = 20000;
 
 double nowMs();
 double median(std::vector<double> values);
+// The value below which a share `q` (0 to 1) of `values` lies, interpolated.
+double quantile(std::vector<double> values, double q);
+
+// One variant's times, in the order of the rounds that took them.
+struct Runs {
+    std::vector<double> ms;
+    double median() const { return hw::bench::median(ms); }
+    double at(double q) const { return quantile(ms, q); }
+};
+// Round by round, the one's time less the other's: the runs of one round share the
+// machine's moment, so the difference is steadier than that of two medians.
+Runs operator-(const Runs& a, const Runs& b);
 
 // A program started with posix_spawn: `fds` puts parent descriptors at child numbers
 // (every other descriptor of the parent that is not close-on-exec is inherited too);
@@ -65,12 +77,17 @@ public:
     void readToEnd(double timeoutMs = kStepTimeoutMs);
     void send(std::string_view bytes);
     std::size_t received() const { return got_.size(); }
+    // Where the text the last wait found ends in what came.
+    std::size_t matchedEnd() const { return matched_; }
+    // When the read that brought the byte at `offset` returned (it must have come).
+    double arrivalOf(std::size_t offset) const;
     const std::string& text() const { return got_; }
     // The last bytes that came, controls shown as dots, for a failure's message.
     std::string tail() const;
     void forget()
     {
         got_.clear();
+        arrivals_.clear();
         matched_ = 0;
     }
 
@@ -80,6 +97,8 @@ private:
     int drain_ = -1;
     bool closed_ = false;
     std::string got_;
+    // For each read, the size of what had come once it returned, and when it returned.
+    std::vector<std::pair<std::size_t, double>> arrivals_;
     std::size_t matched_ = 0;
 };
 
@@ -114,12 +133,14 @@ std::vector<double> alternate(int runs, const std::vector<std::function<double()
 // The same, giving every run of every variant (warm-up left out), for figures that
 // must hold in each run rather than in the median.
 std::vector<std::vector<double>> alternateAll(int runs, const std::vector<std::function<double()>>& variants);
+std::vector<Runs> alternateRuns(int runs, const std::vector<std::function<double()>>& variants);
 
 // What every benchmark takes on its command line: `--smoke` for a run of seconds that
 // only shows the benchmark still works (one round, a small club or screen), `--runs N`
 // for the rounds of a full run. Anything else is left in `rest`.
 struct BenchOptions {
     bool smoke = false;
+    bool help = false;  // --help or -h
     int runs = 0;
     std::vector<std::string> rest;
 };
@@ -145,6 +166,11 @@ void writeBytes(const std::string& path, std::string_view bytes);
 
 // One row of a results table: what was measured, the two figures and their ratio.
 void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal);
+// The same of the runs' medians, with a line under it of how the runs of each spread.
+void printRow(const std::string& what, const Runs& door, const Runs& limit, const std::string& limitName,
+              double goal);
+// That line alone: "min, quartiles, max" of each.
+void printSpread(const Runs& ours, const Runs& limit, const std::string& limitName);
 // The table's head, and the line under it that says what its figures leave out.
 void printHead();
 void printLeftOut(const std::string& text);

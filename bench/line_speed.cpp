@@ -274,7 +274,7 @@ void measure(const std::string& what, Kind kind, std::size_t size, double goal, 
     if (gOnly && !std::strstr(what.c_str(), gOnly)) return;
     const DoorDir big(size), small(kTrailer.size() + 1);
     const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
-    const auto m = alternate(runs, {[&] { return doorRun(kind, big); }, [&] { return doorRun(kind, small); },
+    const auto m = alternateRuns(runs, {[&] { return doorRun(kind, big); }, [&] { return doorRun(kind, small); },
                                     [&] { return catRun(kind, bigFile); }, [&] { return catRun(kind, smallFile); }});
     printRow(what, m[0] - m[1], m[2] - m[3], "cat", goal);
 }
@@ -288,13 +288,13 @@ void measureServed(const std::string& size, std::size_t bytes, int runs)
     if (gOnly && !std::strstr((what + "headless, no console served").c_str(), gOnly)) return;
     const DoorDir big(bytes), small(kTrailer.size() + 1);
     const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
-    const auto m = alternate(runs, {[&] { return doorRun(Kind::UnixSocket, big); },
+    const auto m = alternateRuns(runs, {[&] { return doorRun(Kind::UnixSocket, big); },
                                     [&] { return doorRun(Kind::UnixSocket, small); },
                                     [&] { return doorRun(Kind::UnixUnpublished, big); },
                                     [&] { return doorRun(Kind::UnixUnpublished, small); },
                                     [&] { return catRun(Kind::UnixSocket, bigFile); },
                                     [&] { return catRun(Kind::UnixSocket, smallFile); }});
-    const double served = m[0] - m[1], none = m[2] - m[3], cat = m[4] - m[5];
+    const Runs served = m[0] - m[1], none = m[2] - m[3], cat = m[4] - m[5];
     printRow(what + "headless", served, cat, "cat", 1.5);
     printRow(what + "no console served", none, cat, "cat", 1.5);
     printRow(what + "served vs none", served, none, "none", 1.1);
@@ -307,13 +307,13 @@ void measureWatcher(const std::string& size, std::size_t bytes, int runs)
     const DoorDir big(bytes), small(kTrailer.size() + 1);
     const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
     const auto end = Watch::ToTheEnd;
-    const auto m = alternate(runs, {[&] { return doorRun(Kind::UnixWatched, big, end, true); },
+    const auto m = alternateRuns(runs, {[&] { return doorRun(Kind::UnixWatched, big, end, true); },
                                     [&] { return doorRun(Kind::UnixWatched, small, end, true); },
                                     [&] { return doorRun(Kind::UnixSocket, big, end, true); },
                                     [&] { return doorRun(Kind::UnixSocket, small, end, true); },
                                     [&] { return catRun(Kind::UnixSocket, bigFile); },
                                     [&] { return catRun(Kind::UnixSocket, smallFile); }});
-    const double watched = m[0] - m[1], none = m[2] - m[3], cat = m[4] - m[5];
+    const Runs watched = m[0] - m[1], none = m[2] - m[3], cat = m[4] - m[5];
     const std::string what = size + " screen, Unix socket, ";
     printRow(what + "no watcher", none, cat, "cat", 1.5);
     printRow(what + "one watcher", watched, cat, "cat", 1.5);
@@ -337,7 +337,7 @@ void measureLive(const std::string& size, std::size_t bytes, int runs, bool agai
         variants.push_back([&] { return doorRun(Kind::UnixSocket, big); });
         variants.push_back([&] { return doorRun(Kind::UnixSocket, small); });
     }
-    const auto m = alternate(runs, variants);
+    const auto m = alternateRuns(runs, variants);
     printRow(what, m[0] - m[1], m[2] - m[3], "cat", 2.0);
     if (againstHeadless) printRow(size + " screen, console live vs headless", m[0] - m[1], m[4] - m[5], "headless", 1.05);
 }
