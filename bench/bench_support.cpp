@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 
 extern char** environ;
@@ -252,11 +254,18 @@ std::vector<std::vector<double>> alternateAll(int runs, const std::vector<std::f
     // A single run (a smoke run) only shows that the benchmark works: no warm-up then.
     const int warmUp = runs > 1 ? 1 : 0;
     std::vector<std::vector<double>> times(variants.size());
-    for (int round = 0; round < runs + warmUp; ++round)
-        for (std::size_t v = 0; v < variants.size(); ++v) {
+    std::vector<std::size_t> order(variants.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // mt19937's numbers are the same with every library, and so is this shuffle (unlike
+    // std::shuffle's), so every run of a benchmark takes the same orders.
+    std::mt19937 draw(19);
+    for (int round = 0; round < runs + warmUp; ++round) {
+        for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[draw() % i]);
+        for (const std::size_t v : order) {
             const double t = variants[v]();
             if (round >= warmUp) times[v].push_back(t);
         }
+    }
     return times;
 }
 

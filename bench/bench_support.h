@@ -3,7 +3,8 @@
 //
 // Times are wall-clock milliseconds on the steady clock. A figure is the median of
 // several runs taken in turn with the runs it is compared against, so that a slow
-// moment of the machine falls on both.
+// moment of the machine falls on both; each round takes the variants in a new order,
+// so that none is always first or always right after the same other one.
 //
 // No wait here outlasts kStepTimeoutMs in silence: a step of a script that does not come,
 // a line the program keeps open, a program that does not end, each fails the run with
@@ -127,8 +128,11 @@ struct UnixPair {
 // "... port N".
 int portFromLine(const std::string& text);
 
-// Runs every variant in turn, `runs` rounds after one warm-up round (none for a
-// single round), and gives each variant's median.
+// Runs every variant once a round, `runs` rounds after one warm-up round (none for a
+// single round), and gives each variant's median. The order within a round is drawn
+// afresh each round from a fixed seed, the same in every run of the benchmark: a variant
+// run first, or right after another, may find the caches, the CPU's clock or the
+// scheduler in its favour, and a fixed order would hand that to the same one every time.
 std::vector<double> alternate(int runs, const std::vector<std::function<double()>>& variants);
 // The same, giving every run of every variant (warm-up left out), for figures that
 // must hold in each run rather than in the median.
