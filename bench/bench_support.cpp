@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -121,7 +122,8 @@ bool CallerEnd::take(int waitMs)
         if (::read(drain_, buf, sizeof buf) <= 0) drain_ = -1;
     }
     if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
-    const ssize_t got = ::read(fd_, buf, sizeof buf);
+    const ssize_t got = ::read(fd_, buf, oneByte_ ? 1 : sizeof buf);
+    oneByte_ = false;
     if (got <= 0) {
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
         closed_ = true;
@@ -325,18 +327,38 @@ void printLeftOut(const std::string& text)
     std::fflush(stdout);
 }
 
-double catToUnixSocket(const std::string& file)
+Delivery catToSocket(const std::string& file, SocketKind kind)
 {
-    const double t0 = nowMs();
-    UnixPair sp;
-    Process p({"/bin/cat", file}, "", {{1, sp.fd[1]}});
-    sp.closeEnd(1);
-    CallerEnd c(sp.fd[0]);
+    Delivery d;
+    d.startMs = nowMs();
+    int reader = -1, writer = -1;
+    std::optional<UnixPair> unixPair;
+    std::optional<TcpPair> tcpPair;
+    if (kind == SocketKind::Unix) {
+        reader = unixPair.emplace().fd[0];
+        writer = unixPair->fd[1];
+    } else {
+        reader = tcpPair.emplace().fd[1];
+        writer = tcpPair->fd[0];
+    }
+    Process p({"/bin/cat", file}, "", {{1, writer}});
+    // The reader sees the end only once no writer is left open here.
+    if (unixPair) unixPair->closeEnd(1);
+    if (tcpPair) {
+        ::close(tcpPair->fd[0]);
+        tcpPair->fd[0] = -1;
+    }
+    CallerEnd c(reader);
+    c.stampNextByte();
     c.readToEnd();
-    const double t = nowMs() - t0;
     if (const int code = p.wait(); code != 0) throw BenchFailure("cat exited with " + std::to_string(code));
-    return t;
+    if (c.received() == 0) throw BenchFailure("cat sent nothing of " + file);
+    d.firstMs = c.arrivalOf(0);
+    d.lastMs = c.arrivalOf(c.received() - 1);
+    return d;
 }
+
+double catToUnixSocket(const std::string& file) { return catToSocket(file, SocketKind::Unix).span(); }
 
 void writeBytes(const std::string& path, std::string_view bytes)
 {
@@ -356,8 +378,13 @@ void writeBytes(const std::string& path, std::string_view bytes)
 void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal)
 {
     const double ratio = limit > 0 ? door / limit : 0;
-    std::printf("| %-44s | %9.3f ms | %9.3f ms (%s) | %6.2fx | <= %gx %s |\n", what.c_str(), door, limit,
-                limitName.c_str(), ratio, goal, ratio <= goal ? "met" : "NOT met");
+    if (goal <= 0) {
+        std::printf("| %-44s | %9.3f ms | %9.3f ms (%s) | %6.2fx | - |\n", what.c_str(), door, limit,
+                    limitName.c_str(), ratio);
+    } else {
+        std::printf("| %-44s | %9.3f ms | %9.3f ms (%s) | %6.2fx | <= %gx %s |\n", what.c_str(), door, limit,
+                    limitName.c_str(), ratio, goal, ratio <= goal ? "met" : "NOT met");
+    }
     std::fflush(stdout);
 }
 

@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -78,8 +79,14 @@ public:
     void readToEnd(double timeoutMs = kStepTimeoutMs);
     void send(std::string_view bytes);
     std::size_t received() const { return got_.size(); }
+    // The next read takes one byte, so that the first to come after this is stamped as
+    // soon as this end wakes for it, not once a block has gathered behind it.
+    void stampNextByte() { oneByte_ = true; }
     // Where the text the last wait found ends in what came.
     std::size_t matchedEnd() const { return matched_; }
+    // Lets the next wait find the last `bytes` of what the last one found again, for a
+    // text that ends where the next begins.
+    void giveBack(std::size_t bytes) { matched_ -= std::min(bytes, matched_); }
     // When the read that brought the byte at `offset` returned (it must have come).
     double arrivalOf(std::size_t offset) const;
     const std::string& text() const { return got_; }
@@ -101,6 +108,7 @@ private:
     // For each read, the size of what had come once it returned, and when it returned.
     std::vector<std::pair<std::size_t, double>> arrivals_;
     std::size_t matched_ = 0;
+    bool oneByte_ = false;
 };
 
 // Answers the door's look at a caller's character set as a terminal in code page 437 does
@@ -160,15 +168,31 @@ struct BenchFailure : std::runtime_error {
 // than 0 is a BenchFailure.
 double timedRun(const std::vector<std::string>& argv, const std::string& workDir = "");
 
-// cat of `file` into a Unix stream socket, from cat's start until the reader has every
-// byte, in milliseconds: the limit for bytes a program sends a caller on that kind of
-// line. The figure holds cat's start-up, so a benchmark takes the difference of two files,
-// as it does for its program.
+// What the reader of a program's output saw: when the program was started, when the read
+// that brought the first byte returned, and when the one that brought the last did.
+struct Delivery {
+    double startMs = 0, firstMs = 0, lastMs = 0;
+    // From the start to the first byte: the program's start-up and its first read.
+    double lead() const { return firstMs - startMs; }
+    // From the first byte to the last, as the reader saw them come.
+    double span() const { return lastMs - firstMs; }
+};
+enum class SocketKind { Unix, Tcp };
+// cat of `file` into a socket of that kind, read to its end by this process.
+Delivery catToSocket(const std::string& file, SocketKind kind);
+// cat of `file` into a Unix stream socket, from its first byte to its last as the reader
+// sees them, in milliseconds: the limit for bytes a program sends a caller on that kind of
+// line. What cat does before its first byte comes is not in it: its exec and its loader
+// (1 to 5 ms on a busy machine, as much as a megabyte's sending, and the larger part of
+// the spread of a figure that held it) and its first read of the file (microseconds from
+// the page cache). A program measured against it is timed from its own first byte too,
+// or by the difference of two of its runs that pay the same start-up.
 double catToUnixSocket(const std::string& file);
 // Writes `bytes` to a new file at `path`, for cat to send.
 void writeBytes(const std::string& path, std::string_view bytes);
 
-// One row of a results table: what was measured, the two figures and their ratio.
+// One row of a results table: what was measured, the two figures and their ratio, and
+// whether the ratio meets `goal` (a row of no goal gives 0).
 void printRow(const std::string& what, double door, double limit, const std::string& limitName, double goal);
 // The same of the runs' medians, with a line under it of how the runs of each spread.
 void printRow(const std::string& what, const Runs& door, const Runs& limit, const std::string& limitName,

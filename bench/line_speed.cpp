@@ -15,18 +15,12 @@
 // (the goal: within 5%), which keeps the same picture: what is left is what drawing the
 // terminal costs the caller.
 //
-// Start-up is subtracted on both sides: the door's time runs from the key after the
-// log-on's mail report to the last byte of the screen, less the same for a screen of
-// one line; cat's from its start
-// to its end, less the same for that one-line file. Runs alternate; figures are medians.
+// How each row is timed, and what it leaves out, is in kUsage below (the --help text).
 //
 // The abort rows: the caller presses Ctrl-K as soon as the first bytes of an 8 MiB
 // screen arrive; the time runs from that key to the page that follows the screen, all
 // that was on its way before it received. The goal holds for every run, so the row
 // gives the slowest run beside the median.
-//
-// Usage: line_speed [--smoke] [--runs N] [only]   (default 11 runs; --smoke: one run of
-// small screens; `only`: the rows whose text has it)
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -48,6 +42,48 @@
 
 namespace hw::bench {
 namespace {
+
+constexpr const char* kUsage = R"(Usage: line_speed [--smoke] [--runs N] [--help] [ONLY]
+
+A long screen shown to a caller by the built door, started as a BBS starts it, beside cat
+of the same file into the same kind of socket in the same run. --runs N: the rounds
+(default 11), after one warm-up round; --smoke: one round of small screens, which only
+shows that the benchmark works; ONLY: just the rows whose text has it.
+
+How a row is timed. Every time is read by this process, the caller's end of the line, on
+the steady clock, when a read of the line returns; the read that brings the first byte
+takes it alone, so that it is stamped as soon as the caller's end wakes for it:
+  - the door: from the arrival of the first byte that answers the caller's key (the
+    prompt's erasing, then the screen) to that of the prompt after the screen
+    ("Press ["), less the same for a screen of one line in the same round, which takes
+    out the erasing and the prompt's own bytes;
+  - cat: from the arrival of its first byte to that of its last, less the same for the
+    one-line file.
+So neither pays its start-up: not cat's exec and loader (1 to 5 ms on a busy machine,
+as much as a megabyte's sending: subtracted as the difference of two runs, it made the
+limit spread by up to 2x), nor the door's log-on. Everything the caller receives from the
+door's first byte after the key to the prompt after the screen is in the door's figure,
+and so is the door's work meanwhile: opening the file, and anything between the screen's
+last byte and that prompt. What is left out is the door's time from the caller's key to
+that first byte, and cat's from its start to its first byte: the two rows "before the
+first byte" give both, for the long screen and for a one-line one. Were the long
+screen's longer than the one-line one's, the difference would be work before the first
+byte that the rows do not hold. Both sides leave out the copy of the first write that
+brought the first byte; for cat, whose writes are of 128 KiB, a 64 KiB file is one write,
+so its limit is little more than a read's wake-up.
+
+Runs alternate: each round runs every variant once, in an order drawn afresh each round
+(from a fixed seed, the same in every run), so that none always runs first or right after
+the same other one. A figure is the median of the rounds' differences; the line under a
+row gives the minimum, quartiles and maximum of the runs, ours and the limit's.
+
+The abort rows time Ctrl-K from the key to the prompt after the screen, as the caller
+sees it, and give the slowest of the runs (at least 20) beside the median.
+
+Left out throughout: a real line's speed (a socket here takes bytes as fast as the
+caller's end reads them), and the terminal's own drawing of the sysop's console (the
+pseudo-terminal is read, not shown).
+)";
 
 constexpr std::string_view kTrailer = "\x1b[0m-- the end of the screen --\r\n";
 
@@ -109,19 +145,38 @@ void step(CallerEnd& c, std::string_view text) { c.expect(text, "the screen's ca
 // door had handed to the line before the key, which the caller still gets.
 std::vector<double> gAfterKey;
 
+// What one call's screen took: `taken`, the row's figure (for a screen watched to its
+// end, from the arrival of the first byte that answers the key asking for it to that of
+// the prompt after it; for an abort, from Ctrl-K to that prompt), and `lead`, from that
+// key to the first byte, which the first leaves out.
+struct ScreenTimes {
+    double taken = 0;
+    double lead = 0;
+};
+
+// The end of the prompt before the screen: nothing comes after it until the key.
+constexpr std::string_view kKeyPrompt = "To Continue\x1b[0m ";
+// The screen's first byte, its marker, arrives as a NUL, before the first line's colour.
+constexpr std::string_view kScreenStart("\0\x1b[", 3);
+
 // `atPassword` runs while the door waits for the password.
-double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPassword = {})
+ScreenTimes showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPassword = {})
 {
     step(c, "Password:");
     if (atPassword) atPassword();
     c.send("SECRET\r");
     step(c, "since your last log-on.");
+    step(c, kKeyPrompt);
+    std::size_t atKey = c.received();
+    c.stampNextByte();
     double t0 = nowMs();
-    std::size_t atKey = 0;
     c.send(" ");
+    step(c, kScreenStart);
+    const double first = c.arrivalOf(atKey);
+    const double lead = first - t0;
+    // The colour is the screen's own, and may begin its last line.
+    c.giveBack(kScreenStart.size() - 1);
     if (watch == Watch::Abort) {
-        // The screen's first byte, its marker, arrives as a NUL.
-        step(c, std::string_view("\0\x1b[", 3));
         t0 = nowMs();
         atKey = c.received();
         c.send("\x0b");
@@ -135,12 +190,13 @@ double showScreen(CallerEnd& c, Watch watch, const std::function<void()>& atPass
     if (watch == Watch::Abort && c.text().find(kTrailer) != std::string::npos)
         throw BenchFailure("Ctrl-K did not stop the screen: it ran to its end");
     const double t1 = nowMs();
+    const double last = c.arrivalOf(c.matchedEnd() - 1);
     if (watch == Watch::Abort) gAfterKey.push_back(static_cast<double>(c.received() - atKey));
     c.send("x");
     step(c, "Command? ");
     c.send("J\r");
     c.readToEnd();
-    return t1 - t0;
+    return {watch == Watch::Abort ? t1 - t0 : last - first, lead};
 }
 
 // A watcher that has just attached still connects for its list and draws its first
@@ -171,7 +227,7 @@ int connectTo(int port)
 }
 
 // `settled`: the door waits a while at the password prompt first (see settle()).
-double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, bool settled = false)
+ScreenTimes doorTimes(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, bool settled = false)
 {
     const std::string door = HW_DOOR_BINARY;
     switch (kind) {
@@ -183,7 +239,7 @@ double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, boo
         Process p(argv, dir.rig.dir(), {});
         sp.closeEnd(1);
         CallerEnd c(sp.fd[0]);
-        const double t = showScreen(c, watch, [&] {
+        const ScreenTimes t = showScreen(c, watch, [&] {
             if (settled) settle(c);
         });
         ended(p);
@@ -195,7 +251,7 @@ double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, boo
         sp.closeEnd(1);
         CallerEnd c(sp.fd[0]);
         std::unique_ptr<e2e::PtySession> watcher;
-        const double t = showScreen(c, watch, [&] {
+        const ScreenTimes t = showScreen(c, watch, [&] {
             e2e::PtyOptions o;
             o.argv = {door, "--watch=1"};
             o.workDir = dir.rig.dir();
@@ -213,7 +269,7 @@ double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, boo
         ::close(tp.fd[0]);
         tp.fd[0] = -1;
         CallerEnd c(tp.fd[1]);
-        const double t = showScreen(c, watch);
+        const ScreenTimes t = showScreen(c, watch);
         ended(p);
         return t;
     }
@@ -226,7 +282,7 @@ double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, boo
         if (!said.waitFor("port ") || !said.waitFor("\n")) throw std::runtime_error("the listener said nothing");
         const int fd = connectTo(portFromLine(said.text()));
         CallerEnd c(fd);
-        const double t = showScreen(c, watch);
+        const ScreenTimes t = showScreen(c, watch);
         ended(p);
         ::close(fd);
         ::close(err[0]);
@@ -241,30 +297,25 @@ double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, boo
         sp.closeEnd(1);
         CallerEnd c(sp.fd[0]);
         c.alsoDrain(s.masterFd());
-        const double t = showScreen(c, watch);
+        const ScreenTimes t = showScreen(c, watch);
         const auto status = s.waitForExit();
         if (!status || !status->exited || status->code != 0) throw BenchFailure("the door did not end normally");
         return t;
     }
     }
-    return 0;
+    return {};
 }
 
+double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, bool settled = false)
+{
+    return doorTimes(kind, dir, watch, settled).taken;
+}
+
+// cat's first byte to its last, as the door's screen is timed.
 double catRun(Kind kind, const std::string& file)
 {
-    if (kind == Kind::TcpStdio || kind == Kind::TelnetListener) {
-        const double t0 = nowMs();
-        TcpPair tp;
-        Process p({"/bin/cat", file}, "", {{1, tp.fd[0]}});
-        ::close(tp.fd[0]);
-        tp.fd[0] = -1;
-        CallerEnd c(tp.fd[1]);
-        c.readToEnd();
-        const double t = nowMs() - t0;
-        p.wait();
-        return t;
-    }
-    return catToUnixSocket(file);
+    const bool tcp = kind == Kind::TcpStdio || kind == Kind::TelnetListener;
+    return catToSocket(file, tcp ? SocketKind::Tcp : SocketKind::Unix).span();
 }
 
 const char* gOnly = nullptr;
@@ -342,6 +393,24 @@ void measureLive(const std::string& size, std::size_t bytes, int runs, bool agai
     if (againstHeadless) printRow(size + " screen, console live vs headless", m[0] - m[1], m[4] - m[5], "headless", 1.05);
 }
 
+// What the rows above leave out: the door's time from the key that asks for the screen to
+// the screen's first byte, for the long screen against a one-line one (were the long one's
+// longer, the door would do work before its first byte that the rows do not hold), and
+// cat's from its start to its first byte, which its limit no longer holds.
+void measureLead(const std::string& size, std::size_t bytes, int runs)
+{
+    const std::string what = "before the first byte";
+    if (gOnly && !std::strstr(what.c_str(), gOnly)) return;
+    const DoorDir big(bytes), small(kTrailer.size() + 1);
+    const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
+    const auto m = alternateRuns(runs, {[&] { return doorTimes(Kind::UnixSocket, big).lead; },
+                                        [&] { return doorTimes(Kind::UnixSocket, small).lead; },
+                                        [&] { return catToSocket(bigFile, SocketKind::Unix).lead(); },
+                                        [&] { return catToSocket(smallFile, SocketKind::Unix).lead(); }});
+    printRow(what + ": door, key to " + size + " screen", m[0], m[1], "one line", 0);
+    printRow(what + ": cat, start to " + size + " file", m[2], m[3], "one line", 0);
+}
+
 // Ctrl-K at the start of the screen: the median and the slowest run, against the goal.
 void measureAbort(const std::string& what, Kind kind, std::size_t size, double goalMs, int runs)
 {
@@ -367,16 +436,21 @@ int main(int argc, char** argv)
 {
     using namespace hw::bench;
     const BenchOptions opt = benchOptions(argc, argv, 11);
+    if (opt.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (!opt.rest.empty()) gOnly = opt.rest[0].c_str();
     const std::size_t mib = opt.smoke ? 64 << 10 : 1 << 20;
     if (opt.smoke) gSettleMs = 200;
     const std::string size = opt.smoke ? "64 KiB" : "1 MiB";
-    std::printf("Screens through SHOWFILE against cat into the same kind of socket (%d runs, medians,\n"
-                "start-up subtracted on both sides):\n\n",
+    std::printf("Screens through SHOWFILE against cat into the same kind of socket (%d runs, medians; both\n"
+                "timed at the caller's end from their first byte, --help says how):\n\n",
                 opt.runs);
     printHead();
     try {
         measureServed(size, mib, opt.runs);
+        measureLead(size, mib, opt.runs);
         if (!opt.smoke) measure("8 MiB screen, Unix socket, headless", Kind::UnixSocket, 8 << 20, 1.5, opt.runs);
         // The smoke run takes one row of each kind of caller's end: a socket, the
         // console in a pseudo-terminal, an abort.
