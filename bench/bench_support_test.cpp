@@ -1,0 +1,66 @@
+// The measuring parts of the benchmarks whose faults would bend a figure without failing
+// a run: when a byte is said to have come, and the order of the variants.
+#include "bench/bench_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <set>
+#include <thread>
+
+namespace hw::bench {
+namespace {
+
+TEST(CallerEndArrivals, EachByteIsStampedByTheReadThatBroughtIt)
+{
+    UnixPair sp;
+    CallerEnd c(sp.fd[0]);
+    ASSERT_EQ(::write(sp.fd[1], "abc", 3), 3);
+    c.stampNextByte();
+    ASSERT_TRUE(c.waitFor("a", 5000));
+    EXPECT_EQ(c.received(), 1u) << "the stamped read takes one byte alone";
+    ASSERT_TRUE(c.waitFor("bc", 5000));
+    const double firstBlock = c.arrivalOf(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::write(sp.fd[1], "de", 2), 2);
+    ASSERT_TRUE(c.waitFor("de", 5000));
+
+    EXPECT_LE(c.arrivalOf(0), firstBlock);
+    EXPECT_EQ(c.arrivalOf(2), firstBlock) << "the last byte of a read is that read's";
+    EXPECT_GE(c.arrivalOf(3) - firstBlock, 5.0) << "the first byte of the next read is the next read's";
+    EXPECT_EQ(c.arrivalOf(4), c.arrivalOf(3));
+    EXPECT_THROW(c.arrivalOf(5), BenchFailure);
+}
+
+TEST(Alternation, EveryRoundRunsEachVariantOnceInOrdersThatChange)
+{
+    constexpr int kRuns = 15, kVariants = 4;
+    std::vector<int> calls;
+    std::vector<std::function<double()>> variants;
+    for (int v = 0; v < kVariants; ++v)
+        variants.push_back([&calls, v] {
+            calls.push_back(v);
+            return static_cast<double>(v);
+        });
+    const auto times = alternateAll(kRuns, variants);
+
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>((kRuns + 1) * kVariants)) << "a warm-up round, then the runs";
+    std::set<int> firsts;
+    std::set<std::pair<int, int>> neighbours;
+    for (std::size_t round = 0; round < calls.size() / kVariants; ++round) {
+        const auto from = calls.begin() + static_cast<long>(round * kVariants);
+        EXPECT_EQ(std::set<int>(from, from + kVariants).size(), static_cast<std::size_t>(kVariants)) << "round " << round;
+        firsts.insert(*from);
+        for (int i = 1; i < kVariants; ++i) neighbours.insert({from[i - 1], from[i]});
+    }
+    EXPECT_EQ(firsts.size(), static_cast<std::size_t>(kVariants)) << "each variant runs first in some round";
+    EXPECT_GT(neighbours.size(), static_cast<std::size_t>(kVariants - 1)) << "no variant always follows the same one";
+    for (int v = 0; v < kVariants; ++v) {
+        ASSERT_EQ(times[static_cast<std::size_t>(v)].size(), static_cast<std::size_t>(kRuns));
+        EXPECT_EQ(times[static_cast<std::size_t>(v)][0], v) << "each variant's times are its own";
+    }
+}
+
+}  // namespace
+}  // namespace hw::bench
