@@ -168,7 +168,7 @@ ScreenTimes showScreen(CallerEnd& c, Watch watch, const std::function<void()>& a
     step(c, "since your last log-on.");
     step(c, kKeyPrompt);
     std::size_t atKey = c.received();
-    c.stampNextByte();
+    if (watch == Watch::ToTheEnd) c.stampNextByte();
     double t0 = nowMs();
     c.send(" ");
     step(c, kScreenStart);
