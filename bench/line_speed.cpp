@@ -351,12 +351,16 @@ void measureAbort(const std::string& what, Kind kind, std::size_t size, double g
     auto times = alternateAll(runs, {[&] { return doorRun(kind, big, Watch::Abort); }})[0];
     // The warm-up round's bytes are not among the runs'.
     if (gAfterKey.size() > times.size()) gAfterKey.erase(gAfterKey.begin());
-    const double slowest = *std::max_element(times.begin(), times.end());
+    const auto slowestRun = std::max_element(times.begin(), times.end());
+    const double slowest = *slowestRun;
     const double mostAfter = *std::max_element(gAfterKey.begin(), gAfterKey.end());
+    // What the slowest run's caller still received tells a run held up by the bytes
+    // already on their way from one held up by the door's own reaction.
+    const double slowestAfter = gAfterKey[static_cast<std::size_t>(slowestRun - times.begin())];
     std::printf("| %-44s | %9.3f ms | slowest %9.3f ms    |    -    | <= %.0f ms every run %s |\n", what.c_str(),
                 median(times), slowest, goalMs, slowest <= goalMs ? "met" : "NOT met");
-    std::printf("|   received after the key: median %.0f KiB, most %.0f KiB |\n", median(gAfterKey) / 1024,
-                mostAfter / 1024);
+    std::printf("|   received after the key: median %.0f KiB, most %.0f KiB, in the slowest run %.0f KiB |\n",
+                median(gAfterKey) / 1024, mostAfter / 1024, slowestAfter / 1024);
     std::fflush(stdout);
 }
 
@@ -387,13 +391,15 @@ int main(int argc, char** argv)
         }
         measureLive(size, mib, opt.runs, !opt.smoke);
         measureWatcher(size, mib, opt.runs);
-        // More than the 1 MiB the line may run ahead of a fast caller, so that the key
+        // Far more than the 256 KiB the line may run ahead of a fast caller, so that the key
         // comes while the screen is still being sent, however late it is read.
         const std::size_t abortSize = opt.smoke ? 4 << 20 : 8 << 20;
         const int abortRuns = opt.smoke ? 1 : std::max(opt.runs, 20);
         measureAbort("Ctrl-K at the start, Unix socket, headless", Kind::UnixSocket, abortSize, 5, abortRuns);
         if (!opt.smoke) {
             measureAbort("Ctrl-K at the start, TCP on stdio, headless", Kind::TcpStdio, abortSize, 5, abortRuns);
+            measureAbort("Ctrl-K at the start, telnet listen:, headless", Kind::TelnetListener, abortSize, 5,
+                         abortRuns);
             measureAbort("Ctrl-K at the start, Unix socket, console live", Kind::UnixWithConsole, abortSize, 5,
                          abortRuns);
         }
