@@ -174,7 +174,8 @@ int tcpOption(int fd, int level, int name)
 }
 
 // A TCP caller named by descriptor (as on standard input and output, or a `listen:`
-// caller) is sent each write at once and probed when it goes quiet.
+// caller) is sent each write at once, probed when it goes quiet, and holds no more
+// unsent than half of what the line may run ahead.
 TEST(TcpCallerLine, SendsAtOnceAndProbesAQuietPeer)
 {
     const auto [client, door] = test::connectOverLoopback();
@@ -187,6 +188,7 @@ TEST(TcpCallerLine, SendsAtOnceAndProbesAQuietPeer)
         EXPECT_NE(tcpOption(door, SOL_SOCKET, SO_KEEPALIVE), 0);
         EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_KEEPIDLE), DescriptorLine::kKeepAliveIdleSeconds);
         EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_KEEPCNT), DescriptorLine::kKeepAliveProbes);
+        EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_NOTSENT_LOWAT), static_cast<int>(LinePacer::kMostAhead / 2));
     }  // the line owns a socket it was given, and closed it
     ::close(client);
 }
