@@ -32,7 +32,12 @@ constexpr bool maySave(unsigned char before, unsigned char c)
 // the one before it, four times thirty-two before the matches are looked at; a match
 // is a maybe, and none is missed. Every byte of a long screen passes here once, so the
 // hosts that have the wider vector instructions get a copy that uses them.
-__attribute__((target_clones("avx2", "default"))) bool mayRingOrSave(const char* data, std::size_t n)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define HW_WIDER_VECTOR_COPY __attribute__((target_clones("avx2", "default")))
+#else
+#define HW_WIDER_VECTOR_COPY
+#endif
+HW_WIDER_VECTOR_COPY bool mayRingOrSave(const char* data, std::size_t n)
 {
     using Bytes = unsigned char __attribute__((vector_size(32)));
     constexpr std::size_t kStep = 4 * sizeof(Bytes);
