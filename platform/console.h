@@ -34,6 +34,10 @@ public:
     // Whether peekKey() now may find a key: false only while none is waiting and the
     // console's next look at its keyboard is not due.
     virtual bool keysMayCome() { return true; }
+    // A key the console has taken in from its descriptor (while bringing its watchers
+    // up to date) and not handed on yet: no wait may begin then, since the descriptor
+    // no longer says that a key is there.
+    virtual bool holdsKey() const { return false; }
     // Gives the terminal back for a program run interactively (the sysop's shell), and
     // takes it again afterwards.
     virtual void suspend() {}

@@ -220,6 +220,16 @@ std::string DescriptorLine::describe()
            " held by the system" + (gone_ ? ", the connection gone" : "");
 }
 
+RoomWait DescriptorLine::roomWait(int waitMs)
+{
+    const std::int64_t most = std::int64_t{waitMs} * 1000;
+    if (gone_ || pending() == 0) return {-1, most};
+    // Held back by the pacer: nothing but time tells when the host has taken enough.
+    if (hostKind_ != HostQueue::None)
+        if (const std::size_t host = lookAtHost(); host >= pacer_.limit()) return {-1, pacer_.usToHalf(host, most)};
+    return {out_, most};
+}
+
 void DescriptorLine::flush(int waitMs)
 {
     bool waited = false;

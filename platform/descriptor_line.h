@@ -38,6 +38,7 @@ public:
     void flush(int waitMs) override;
     std::size_t pending() const override { return queue_.size() - sent_; }
     bool waitsForHost() const override { return true; }
+    RoomWait roomWait(int waitMs) override;
     std::size_t room() override;
     bool drained() override;
     bool lookDue() override;

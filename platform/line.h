@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/room_wait.h"
+
 namespace hw {
 
 // The modem's status lines as the UART's modem status register shows them.
@@ -36,6 +38,10 @@ public:
     // Whether flush() waits for the host for real (a descriptor), so that a program
     // with nothing else to do may wait there for its output to go out.
     virtual bool waitsForHost() const { return false; }
+    // What a program with nothing else to do waits for, up to `waitMs`, while bytes
+    // are queued that the host does not take yet; the program's other input ends that
+    // wait too, and the next flush hands on what the host took meanwhile.
+    virtual RoomWait roomWait(int waitMs) { return {-1, std::int64_t{waitMs} * 1000}; }
 
     // How many more bytes may be queued now. A line that paces itself holds at most
     // about a tenth of a second of its own time ahead of the caller, counting what it

@@ -17,6 +17,7 @@ public:
     void flush(int waitMs) override { inner_->flush(waitMs); }
     std::size_t pending() const override { return inner_->pending(); }
     bool waitsForHost() const override { return inner_->waitsForHost(); }
+    RoomWait roomWait(int waitMs) override { return inner_->roomWait(waitMs); }
     std::size_t room() override { return inner_->room(); }
     bool drained() override { return inner_->drained(); }
     bool lookDue() override { return inner_->lookDue(); }

@@ -25,9 +25,10 @@ struct Platform {
     // Nothing to do until some input comes or `maxMs` pass: bring the terminal and the
     // caller's line up to date, then wait. Both ends of the wait are interrupt points.
     // While the caller's line still holds output its host would not take yet (the end
-    // of a long screen), the wait is one for the host to take it, which also ends when
-    // the caller types: the rest of the screen goes out as fast as the line takes it,
-    // not at the end of the wait.
+    // of a long screen), the wait is one for the host to take it, which any input ends
+    // as well (the caller's key, the sysop's, a watcher's or a new watcher): the rest of
+    // the screen goes out as fast as the line takes it, not at the end of the wait, and
+    // a line that takes nothing holds up nobody else.
     void idle(int maxMs)
     {
         // The line first: what the caller's host takes now is sent before the terminal
@@ -35,8 +36,10 @@ struct Platform {
         // of a screen.
         const bool input = ports.poll();
         console.refresh();
-        if (input) return;
-        if (ports.holdsOutput()) ports.sendHeld(maxMs);
+        // Drawing for the watchers reads what they sent: a key of theirs is then held
+        // by the console, not waiting on a descriptor.
+        if (input || console.holdsKey()) return;
+        if (ports.holdsOutput()) waiter.waitForInputOrRoom(ports.roomWait(maxMs), maxMs);
         else waiter.waitForInput(maxMs);
         console.inputMayBeWaiting();
         ports.poll();

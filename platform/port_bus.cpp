@@ -102,13 +102,11 @@ bool PortBus::holdsOutput() const
     return false;
 }
 
-void PortBus::sendHeld(int maxMs)
+RoomWait PortBus::roomWait(int maxMs)
 {
     for (auto& d : devices_)
-        if (d.device->holdsOutput()) {
-            d.device->sendHeld(maxMs);
-            return;
-        }
+        if (d.device->holdsOutput()) return d.device->roomWait(maxMs);
+    return {-1, std::int64_t{maxMs} * 1000};
 }
 
 int PortBus::inputFd() const

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/room_wait.h"
+
 namespace hw {
 
 // What an interrupt vector points at.
@@ -55,10 +57,11 @@ public:
     // readable, so that a wait must end every second to look (see Line::needsTimedLooks).
     virtual bool needsTimedLooks() const { return inputFd() < 0; }
     // Output the host has not taken yet (a line that runs ahead of its caller as far as
-    // it may), and a wait of up to `maxMs` that hands it on as the host takes it. The
-    // wait ends early when input comes.
+    // it may), and what a wait of up to `maxMs` for the host to take more waits for.
+    // The program's waiter waits for that or for any of its input, so that the caller's
+    // key, the sysop's and a watcher's all end the wait.
     virtual bool holdsOutput() const { return false; }
-    virtual void sendHeld(int /*maxMs*/) {}
+    virtual RoomWait roomWait(int maxMs) { return {-1, std::int64_t{maxMs} * 1000}; }
     // For the sysop's log: the state of what the device drives on the host.
     virtual std::string describe() { return {}; }
 };
@@ -182,10 +185,10 @@ public:
     int inputFd() const;
     // Whether a device must be looked at every second (see PortDevice::needsTimedLooks).
     bool needsTimedLooks() const;
-    // Whether a device holds output its host has not taken, and a wait that sends it on
-    // (see PortDevice::sendHeld).
+    // Whether a device holds output its host has not taken, and what a wait for its
+    // host waits for (see PortDevice::roomWait).
     bool holdsOutput() const;
-    void sendHeld(int maxMs);
+    RoomWait roomWait(int maxMs);
     // What the device at the port says of its host side; empty when none is there.
     std::string describeDevice(std::uint16_t port)
     {

@@ -27,6 +27,7 @@ public:
     int inputFd() const override { return inner_->inputFd(); }
     void inputMayBeWaiting() override;
     bool keysMayCome() override { return publisher_->keysMayCome() || inner_->keysMayCome(); }
+    bool holdsKey() const override { return publisher_->hasKey() || inner_->holdsKey(); }
     void suspend() override;
     void resume() override;
     void bell() override;

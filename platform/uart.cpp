@@ -208,15 +208,6 @@ void Uart::service()
     lookAtLine();
 }
 
-void Uart::sendHeld(int maxMs)
-{
-    if (msr_ & kMsrDcd) handOn();
-    else txCount_ = 0;
-    line_->flush(maxMs);
-    refreshModemLines();
-    lookAtLine();
-}
-
 std::string Uart::describe()
 {
     return std::to_string(txCount_) + " bytes in the UART, " + line_->describe() + ", carrier " +

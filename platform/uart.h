@@ -62,7 +62,7 @@ public:
     {
         return (txCount_ != 0 || line_->pending() != 0) && line_->waitsForHost();
     }
-    void sendHeld(int maxMs) override;
+    RoomWait roomWait(int maxMs) override { return line_->roomWait(maxMs); }
 
     Line& line() { return *line_; }
     // The line speed the divisor latch sets, 0 while it holds 0.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/room_wait.h"
 
 namespace hw {
 
@@ -17,6 +18,12 @@ class Waiter {
 public:
     virtual ~Waiter() = default;
     virtual void waitForInput(int maxMs) = 0;
+    // The same wait, which the room a line waits for ends too.
+    virtual void waitForInputOrRoom(const RoomWait& room, int maxMs)
+    {
+        const std::int64_t ms = room.fd >= 0 ? maxMs : std::min<std::int64_t>(maxMs, (room.us + 999) / 1000);
+        waitForInput(static_cast<int>(ms));
+    }
 };
 
 // Blocks until one of the descriptors (those below 0 are left out) has input or
@@ -29,8 +36,10 @@ public:
     // terminal that hung up answers -1) stops being watched.
     void watch(std::function<int()> source) { sources_.push_back(std::move(source)); }
     void waitForInput(int maxMs) override;
+    void waitForInputOrRoom(const RoomWait& room, int maxMs) override;
 
 private:
+    void wait(const RoomWait& room, std::int64_t maxUs);
     std::vector<std::function<int()>> sources_;
 };
 
