@@ -11,9 +11,9 @@
 // watcher rows the door with one `heartwynder --watch` attached in a pseudo-terminal
 // against the same door with none attached (the goal: within 5%). The watcher's own
 // work (its process, its terminal's drawing) is not in the door's time. The row of the
-// sysop's console live has one beside it of the same door headless in the same run
-// (the goal: within 5%), which keeps the same picture: what is left is what drawing the
-// terminal costs the caller.
+// sysop's console live has one beside it of the same door started in a pseudo-terminal
+// the same way but headless, in the same run (the goal: within 5%), which keeps the same
+// picture: what is left is what drawing the terminal costs the caller.
 //
 // Start-up is subtracted on both sides: the door's time runs from the key after the
 // log-on's mail report to the last byte of the screen, less the same for a screen of
@@ -26,7 +26,8 @@
 // gives the slowest run beside the median.
 //
 // Usage: line_speed [--smoke] [--runs N] [only]   (default 11 runs; --smoke: one run of
-// small screens; `only`: the rows whose text has it)
+// small screens; `only`: the rows whose text has it; "headless first" runs the live rows
+// again with the headless door before the live one in each round)
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -81,7 +82,9 @@ std::string screen(std::size_t size)
     return s;
 }
 
-enum class Kind { UnixSocket, UnixUnpublished, UnixWatched, TcpStdio, TelnetListener, UnixWithConsole };
+// UnixInTerminalHeadless: the door started in a pseudo-terminal as the live one is, and
+// told to keep it headless.
+enum class Kind { UnixSocket, UnixUnpublished, UnixWatched, TcpStdio, TelnetListener, UnixWithConsole, UnixInTerminalHeadless };
 
 struct DoorDir {
     explicit DoorDir(std::size_t screenSize)
@@ -232,10 +235,12 @@ double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, boo
         ::close(err[0]);
         return t;
     }
-    case Kind::UnixWithConsole: {
+    case Kind::UnixWithConsole:
+    case Kind::UnixInTerminalHeadless: {
         UnixPair sp;
         e2e::PtyOptions o;
         o.argv = {door, "--line=fd:" + std::to_string(sp.fd[1]), "HEARTWYN.CFG"};
+        if (kind == Kind::UnixInTerminalHeadless) o.argv.insert(o.argv.begin() + 1, "--headless");
         o.workDir = dir.rig.dir();
         e2e::PtySession s(std::move(o));
         sp.closeEnd(1);
@@ -321,25 +326,42 @@ void measureWatcher(const std::string& size, std::size_t bytes, int runs)
 }
 
 // The door with the sysop's console live in a pseudo-terminal beside cat, and against the
-// same door headless (which serves its console all the same): the second row is what
-// drawing the terminal adds, apart from the picture both keep.
-void measureLive(const std::string& size, std::size_t bytes, int runs, bool againstHeadless)
+// same door started in a pseudo-terminal the same way but headless: the second row is
+// what the console costs the caller. The door spawned headless, as the other rows start
+// it, is no measure of that: started in a pseudo-terminal with --headless, drawing
+// nothing, it took 1.4x as long as spawned, so that the difference lies in how the
+// process is started, not in the console. `headlessFirst` runs the headless pair before
+// the live one in each round, so that a figure that moves with the order of the
+// variants shows as such.
+enum class LiveOrder { LiveFirst, HeadlessFirst };
+
+void measureLive(const std::string& size, std::size_t bytes, int runs, bool againstHeadless,
+                 LiveOrder order = LiveOrder::LiveFirst)
 {
     const std::string what = size + " screen, Unix socket, sysop console live";
-    if (gOnly && !std::strstr(what.c_str(), gOnly)) return;
+    const std::string against = size + " screen, console live vs headless, both in a terminal";
+    const std::string suffix = order == LiveOrder::HeadlessFirst ? ", headless first" : "";
+    if (gOnly && !std::strstr((what + suffix).c_str(), gOnly) && !std::strstr((against + suffix).c_str(), gOnly))
+        return;
     const DoorDir big(bytes), small(kTrailer.size() + 1);
     const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
-    std::vector<std::function<double()>> variants = {[&] { return doorRun(Kind::UnixWithConsole, big); },
-                                                     [&] { return doorRun(Kind::UnixWithConsole, small); },
-                                                     [&] { return catRun(Kind::UnixSocket, bigFile); },
-                                                     [&] { return catRun(Kind::UnixSocket, smallFile); }};
-    if (againstHeadless) {
-        variants.push_back([&] { return doorRun(Kind::UnixSocket, big); });
-        variants.push_back([&] { return doorRun(Kind::UnixSocket, small); });
-    }
-    const auto m = alternate(runs, variants);
-    printRow(what, m[0] - m[1], m[2] - m[3], "cat", 2.0);
-    if (againstHeadless) printRow(size + " screen, console live vs headless", m[0] - m[1], m[4] - m[5], "headless", 1.05);
+    std::vector<std::function<double()>> live = {[&] { return doorRun(Kind::UnixWithConsole, big); },
+                                                 [&] { return doorRun(Kind::UnixWithConsole, small); }};
+    std::vector<std::function<double()>> headless = {[&] { return doorRun(Kind::UnixInTerminalHeadless, big); },
+                                                     [&] { return doorRun(Kind::UnixInTerminalHeadless, small); }};
+    std::vector<std::function<double()>> cat = {[&] { return catRun(Kind::UnixSocket, bigFile); },
+                                                [&] { return catRun(Kind::UnixSocket, smallFile); }};
+    // Each pair keeps its place in the figures: live, cat, headless.
+    std::vector<std::function<double()>> variants;
+    const auto add = [&](const auto& pair) { variants.insert(variants.end(), pair.begin(), pair.end()); };
+    if (order == LiveOrder::HeadlessFirst && againstHeadless) add(headless);
+    add(live);
+    add(cat);
+    if (order == LiveOrder::LiveFirst && againstHeadless) add(headless);
+    auto m = alternate(runs, variants);
+    if (order == LiveOrder::HeadlessFirst && againstHeadless) std::rotate(m.begin(), m.begin() + 2, m.end());
+    printRow(what + suffix, m[0] - m[1], m[2] - m[3], "cat", 2.0);
+    if (againstHeadless) printRow(against + suffix, m[0] - m[1], m[4] - m[5], "headless", 1.05);
 }
 
 // Ctrl-K at the start of the screen: the median and the slowest run, against the goal.
@@ -390,6 +412,8 @@ int main(int argc, char** argv)
             measure(size + " screen, telnet listen:, headless", Kind::TelnetListener, mib, 1.5, opt.runs);
         }
         measureLive(size, mib, opt.runs, !opt.smoke);
+        // The other order is a check of the row above, run only when asked for by name.
+        if (gOnly && std::strstr(gOnly, "headless first")) measureLive(size, mib, opt.runs, true, LiveOrder::HeadlessFirst);
         measureWatcher(size, mib, opt.runs);
         // Far more than the 256 KiB the line may run ahead of a fast caller, so that the key
         // comes while the screen is still being sent, however late it is read.
