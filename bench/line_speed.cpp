@@ -11,9 +11,9 @@
 // watcher rows the door with one `heartwynder --watch` attached in a pseudo-terminal
 // against the same door with none attached (the goal: within 5%). The watcher's own
 // work (its process, its terminal's drawing) is not in the door's time. The row of the
-// sysop's console live has one beside it of the same door headless in the same run
-// (the goal: within 5%), which keeps the same picture: what is left is what drawing the
-// terminal costs the caller.
+// sysop's console live has one beside it of the same door started in a pseudo-terminal
+// the same way but headless, in the same run (the goal: within 5%), which keeps the same
+// picture: what is left is what drawing the terminal costs the caller.
 //
 // How each row is timed, and what it leaves out, is in kUsage below (the --help text).
 //
@@ -48,7 +48,8 @@ constexpr const char* kUsage = R"(Usage: line_speed [--smoke] [--runs N] [--help
 A long screen shown to a caller by the built door, started as a BBS starts it, beside cat
 of the same file into the same kind of socket in the same run. --runs N: the rounds
 (default 11), after one warm-up round; --smoke: one round of small screens, which only
-shows that the benchmark works; ONLY: just the rows whose text has it.
+shows that the benchmark works; ONLY: just the rows whose text has it ("headless
+first" runs the live console's rows again with the headless pair listed first).
 
 How a row is timed. Every time is read by this process, the caller's end of the line, on
 the steady clock, when a read of the line returns; the read that brings the first byte
@@ -117,7 +118,9 @@ std::string screen(std::size_t size)
     return s;
 }
 
-enum class Kind { UnixSocket, UnixUnpublished, UnixWatched, TcpStdio, TelnetListener, UnixWithConsole };
+// UnixInTerminalHeadless: the door started in a pseudo-terminal as the live one is, and
+// told to keep it headless.
+enum class Kind { UnixSocket, UnixUnpublished, UnixWatched, TcpStdio, TelnetListener, UnixWithConsole, UnixInTerminalHeadless };
 
 struct DoorDir {
     explicit DoorDir(std::size_t screenSize)
@@ -288,10 +291,12 @@ ScreenTimes doorTimes(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheE
         ::close(err[0]);
         return t;
     }
-    case Kind::UnixWithConsole: {
+    case Kind::UnixWithConsole:
+    case Kind::UnixInTerminalHeadless: {
         UnixPair sp;
         e2e::PtyOptions o;
         o.argv = {door, "--line=fd:" + std::to_string(sp.fd[1]), "HEARTWYN.CFG"};
+        if (kind == Kind::UnixInTerminalHeadless) o.argv.insert(o.argv.begin() + 1, "--headless");
         o.workDir = dir.rig.dir();
         e2e::PtySession s(std::move(o));
         sp.closeEnd(1);
@@ -372,25 +377,42 @@ void measureWatcher(const std::string& size, std::size_t bytes, int runs)
 }
 
 // The door with the sysop's console live in a pseudo-terminal beside cat, and against the
-// same door headless (which serves its console all the same): the second row is what
-// drawing the terminal adds, apart from the picture both keep.
-void measureLive(const std::string& size, std::size_t bytes, int runs, bool againstHeadless)
+// same door started in a pseudo-terminal the same way but headless: the second row is
+// what the console costs the caller. The door spawned headless, as the other rows start
+// it, is no measure of that: started in a pseudo-terminal with --headless, drawing
+// nothing, it took 1.4x as long as spawned, so that the difference lies in how the
+// process is started, not in the console. `headlessFirst` runs the headless pair before
+// the live one in each round, so that a figure that moves with the order of the
+// variants shows as such.
+enum class LiveOrder { LiveFirst, HeadlessFirst };
+
+void measureLive(const std::string& size, std::size_t bytes, int runs, bool againstHeadless,
+                 LiveOrder order = LiveOrder::LiveFirst)
 {
     const std::string what = size + " screen, Unix socket, sysop console live";
-    if (gOnly && !std::strstr(what.c_str(), gOnly)) return;
+    const std::string against = size + " screen, console live vs headless, both in a terminal";
+    const std::string suffix = order == LiveOrder::HeadlessFirst ? ", headless first" : "";
+    if (gOnly && !std::strstr((what + suffix).c_str(), gOnly) && !std::strstr((against + suffix).c_str(), gOnly))
+        return;
     const DoorDir big(bytes), small(kTrailer.size() + 1);
     const std::string bigFile = big.path("WELCOME"), smallFile = small.path("WELCOME");
-    std::vector<std::function<double()>> variants = {[&] { return doorRun(Kind::UnixWithConsole, big); },
-                                                     [&] { return doorRun(Kind::UnixWithConsole, small); },
-                                                     [&] { return catRun(Kind::UnixSocket, bigFile); },
-                                                     [&] { return catRun(Kind::UnixSocket, smallFile); }};
-    if (againstHeadless) {
-        variants.push_back([&] { return doorRun(Kind::UnixSocket, big); });
-        variants.push_back([&] { return doorRun(Kind::UnixSocket, small); });
-    }
-    const auto m = alternateRuns(runs, variants);
-    printRow(what, m[0] - m[1], m[2] - m[3], "cat", 2.0);
-    if (againstHeadless) printRow(size + " screen, console live vs headless", m[0] - m[1], m[4] - m[5], "headless", 1.05);
+    std::vector<std::function<double()>> live = {[&] { return doorRun(Kind::UnixWithConsole, big); },
+                                                 [&] { return doorRun(Kind::UnixWithConsole, small); }};
+    std::vector<std::function<double()>> headless = {[&] { return doorRun(Kind::UnixInTerminalHeadless, big); },
+                                                     [&] { return doorRun(Kind::UnixInTerminalHeadless, small); }};
+    std::vector<std::function<double()>> cat = {[&] { return catRun(Kind::UnixSocket, bigFile); },
+                                                [&] { return catRun(Kind::UnixSocket, smallFile); }};
+    // Each pair keeps its place in the figures: live, cat, headless.
+    std::vector<std::function<double()>> variants;
+    const auto add = [&](const auto& pair) { variants.insert(variants.end(), pair.begin(), pair.end()); };
+    if (order == LiveOrder::HeadlessFirst && againstHeadless) add(headless);
+    add(live);
+    add(cat);
+    if (order == LiveOrder::LiveFirst && againstHeadless) add(headless);
+    auto m = alternateRuns(runs, variants);
+    if (order == LiveOrder::HeadlessFirst && againstHeadless) std::rotate(m.begin(), m.begin() + 2, m.end());
+    printRow(what + suffix, m[0] - m[1], m[2] - m[3], "cat", 2.0);
+    if (againstHeadless) printRow(against + suffix, m[0] - m[1], m[4] - m[5], "headless", 1.05);
 }
 
 // What the rows above leave out: the door's time from the key that asks for the screen to
@@ -420,12 +442,16 @@ void measureAbort(const std::string& what, Kind kind, std::size_t size, double g
     auto times = alternateAll(runs, {[&] { return doorRun(kind, big, Watch::Abort); }})[0];
     // The warm-up round's bytes are not among the runs'.
     if (gAfterKey.size() > times.size()) gAfterKey.erase(gAfterKey.begin());
-    const double slowest = *std::max_element(times.begin(), times.end());
+    const auto slowestRun = std::max_element(times.begin(), times.end());
+    const double slowest = *slowestRun;
     const double mostAfter = *std::max_element(gAfterKey.begin(), gAfterKey.end());
+    // What the slowest run's caller still received tells a run held up by the bytes
+    // already on their way from one held up by the door's own reaction.
+    const double slowestAfter = gAfterKey[static_cast<std::size_t>(slowestRun - times.begin())];
     std::printf("| %-44s | %9.3f ms | slowest %9.3f ms    |    -    | <= %.0f ms every run %s |\n", what.c_str(),
                 median(times), slowest, goalMs, slowest <= goalMs ? "met" : "NOT met");
-    std::printf("|   received after the key: median %.0f KiB, most %.0f KiB |\n", median(gAfterKey) / 1024,
-                mostAfter / 1024);
+    std::printf("|   received after the key: median %.0f KiB, most %.0f KiB, in the slowest run %.0f KiB |\n",
+                median(gAfterKey) / 1024, mostAfter / 1024, slowestAfter / 1024);
     std::fflush(stdout);
 }
 
@@ -460,14 +486,18 @@ int main(int argc, char** argv)
             measure(size + " screen, telnet listen:, headless", Kind::TelnetListener, mib, 1.5, opt.runs);
         }
         measureLive(size, mib, opt.runs, !opt.smoke);
+        // The other order is a check of the row above, run only when asked for by name.
+        if (gOnly && std::strstr(gOnly, "headless first")) measureLive(size, mib, opt.runs, true, LiveOrder::HeadlessFirst);
         measureWatcher(size, mib, opt.runs);
-        // More than the 1 MiB the line may run ahead of a fast caller, so that the key
+        // Far more than the 256 KiB the line may run ahead of a fast caller, so that the key
         // comes while the screen is still being sent, however late it is read.
         const std::size_t abortSize = opt.smoke ? 4 << 20 : 8 << 20;
         const int abortRuns = opt.smoke ? 1 : std::max(opt.runs, 20);
         measureAbort("Ctrl-K at the start, Unix socket, headless", Kind::UnixSocket, abortSize, 5, abortRuns);
         if (!opt.smoke) {
             measureAbort("Ctrl-K at the start, TCP on stdio, headless", Kind::TcpStdio, abortSize, 5, abortRuns);
+            measureAbort("Ctrl-K at the start, telnet listen:, headless", Kind::TelnetListener, abortSize, 5,
+                         abortRuns);
             measureAbort("Ctrl-K at the start, Unix socket, console live", Kind::UnixWithConsole, abortSize, 5,
                          abortRuns);
         }

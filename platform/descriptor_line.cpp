@@ -70,11 +70,15 @@ DescriptorLine::HostQueue hostQueueOf(int fd)
 // A caller on TCP: every write goes out at once (the door gathers its output into
 // large writes itself, so Nagle's wait for an acknowledgement only holds up the end of
 // a screen), and a peer that vanished without a word is found by keep-alive probes
-// within a few minutes.
+// within a few minutes. The kernel takes no more while half of what the line may run
+// ahead is still unsent, and says when it falls below that, so that a caller whose
+// window is full is waited for by the kernel's word rather than by timed looks.
 void tuneTcp(int fd)
 {
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const int unsent = static_cast<int>(LinePacer::kMostAhead / 2);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
     ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
     const int idle = DescriptorLine::kKeepAliveIdleSeconds, interval = DescriptorLine::kKeepAliveIntervalSeconds,
               count = DescriptorLine::kKeepAliveProbes;

@@ -20,8 +20,10 @@ public:
     static constexpr double kAheadSeconds = 0.1;
     // Whatever the speed, a FIFO's worth may be ahead.
     static constexpr std::size_t kLeastAhead = 16;
-    // However fast the far end, no more than this is queued.
-    static constexpr std::size_t kMostAhead = std::size_t(1) << 20;
+    // However fast the far end, no more than this is queued: about what a Unix socket's
+    // own buffer holds, so that on a socket the kernel's wait for room still paces the
+    // door, and no more than a caller who presses Ctrl-K on a fast link still receives.
+    static constexpr std::size_t kMostAhead = std::size_t(256) << 10;
 
     // Whether the far end's pace is measured from the host's queue (true) or taken as
     // the speed says (false).

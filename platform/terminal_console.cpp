@@ -4,7 +4,6 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,6 +40,12 @@ std::int64_t nowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t nowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -268,22 +273,17 @@ void TerminalConsole::pump()
     if (broken_) decoder_.flush();
 }
 
-namespace {
-std::int64_t coarseNowMs()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
-}
-}  // namespace
-
-bool TerminalConsole::lookIsDue() const { return lookNow_ || coarseNowMs() - lastLookMs_ >= kLookIntervalMs; }
+// The steady clock, not the coarse one: the coarse clock moves in the kernel's ticks (4 ms
+// here), which spaced the looks twice as far apart as meant and kept a sysop's Ctrl-K
+// waiting up to a tick for its look. A read costs some 30 ns, far less than the piece
+// of a screen sent between two reads.
+bool TerminalConsole::lookIsDue() const { return lookNow_ || nowUs() - lastLookUs_ >= kLookIntervalUs; }
 
 bool TerminalConsole::lookDue()
 {
     if (!lookIsDue()) return false;
     lookNow_ = false;
-    lastLookMs_ = coarseNowMs();
+    lastLookUs_ = nowUs();
     return true;
 }
 

@@ -48,7 +48,7 @@ public:
     bool keysMayCome() override;
     // While the program works (shows a screen) the keyboard is looked at this often at
     // most: each look is a system call.
-    static constexpr int kLookIntervalMs = 2;
+    static constexpr std::int64_t kLookIntervalUs = 2000;
     void suspend() override;
     void resume() override;
     void bell() override;
@@ -87,7 +87,7 @@ private:
     bool released_ = false;
     unsigned seenResizes_ = 0;
     bool lookNow_ = true;
-    std::int64_t lastLookMs_ = 0;
+    std::int64_t lastLookUs_ = 0;
     TerminalRenderer renderer_;
     KeyDecoder decoder_;
     std::vector<std::string> heldNotes_;  // for standard error once the terminal is given back

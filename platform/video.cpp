@@ -125,7 +125,23 @@ void Teletype::write(std::string_view bytes)
     waiting_.append(bytes);
     if (busy_) return;  // a bell rung while drawing wrote more: the drawing takes it in
     video_.defer(this);
-    if (waiting_.size() > kMostWaiting || std::memchr(bytes.data(), 7, bytes.size()) != nullptr) video_.catchUp();
+    if (std::memchr(bytes.data(), 7, bytes.size()) != nullptr) video_.catchUp();
+    else if (waiting_.size() > kMostWaiting) dropSettled();
+}
+
+// What waits has passed its bound and nobody has looked: the text whose effect its
+// last lines settle is let go without being drawn, and only those lines wait on. They
+// scroll every row of the window out before anything can look, so the rows the
+// dropped text would have drawn are never seen. Text that does not end so is drawn.
+void Teletype::dropSettled()
+{
+    // The looks at the cursor below must not draw what waits. What waits holds no BEL
+    // (a write with one is drawn at once), so nothing rung here writes more meanwhile.
+    video_.defer(nullptr);
+    const std::size_t settled = settle(waiting_);
+    waiting_.erase(0, settled);
+    video_.defer(this);
+    if (settled == 0) video_.catchUp();
 }
 
 void Teletype::put(std::uint8_t byte)
@@ -175,24 +191,30 @@ void Teletype::coloursBetween(std::string_view bytes, std::size_t from, std::siz
     }
 }
 
+// How much of the front of `bytes` is settled by what follows it (see video_tail.h):
+// its cursor and colours are taken on, and the count of its bytes returned. A sequence
+// a write left open is finished first; the scans start between sequences.
+std::size_t Teletype::settle(std::string_view bytes)
+{
+    std::size_t stepped = 0;
+    for (; stepped < bytes.size() && esc_ != Esc::None; ++stepped) step(static_cast<std::uint8_t>(bytes[stepped]));
+    bytes.remove_prefix(stepped);
+    if (bytes.empty()) return stepped;
+    holdToWindow();
+    const TailStart tail = findTailStart(bytes, video_.cursorRow(), TextWindow{top_, bottom_, hold_});
+    if (tail.from == 0) return stepped;
+    coloursBetween(bytes, tail.coloursFrom, tail.from);
+    video_.setCursor(bottom_, 1);
+    return stepped + tail.from;
+}
+
 // A long stretch that ends in whole screenfuls of lines is drawn from there (see
 // video_tail.h); the rest, stretch by stretch: what the cursor scan can follow, drawn
 // from its last point that can still show, then the first piece it could not follow,
 // drawn in full.
 void Teletype::drawSkipping(std::string_view bytes)
 {
-    // A sequence a write left open is finished first; the scans start between them.
-    while (!bytes.empty() && esc_ != Esc::None) {
-        step(static_cast<std::uint8_t>(bytes.front()));
-        bytes.remove_prefix(1);
-    }
-    if (bytes.empty()) return;
-    holdToWindow();
-    if (const TailStart tail = findTailStart(bytes, video_.cursorRow(), TextWindow{top_, bottom_, hold_}); tail.from > 0) {
-        coloursBetween(bytes, tail.coloursFrom, tail.from);
-        video_.setCursor(bottom_, 1);
-        bytes.remove_prefix(tail.from);
-    }
+    bytes.remove_prefix(settle(bytes));
     while (!bytes.empty()) {
         while (!bytes.empty() && esc_ != Esc::None) {
             step(static_cast<std::uint8_t>(bytes.front()));

@@ -118,8 +118,10 @@ private:
 // memory has it drawn before any read or change of the picture (a frame for a watcher
 // or the terminal, the status lines, a saved screen, the cursor asked for). A long
 // screen nobody looks at meanwhile is drawn only from where it can still show (see
-// video_skip.h), found from its end when it ends in lines (video_tail.h). BEL rings as it is written, and what waits is drawn once it passes
-// kMostWaiting bytes, so the bell keeps its place and the memory held stays bounded.
+// video_skip.h), found from its end when it ends in lines (video_tail.h). BEL rings as
+// it is written, so the bell keeps its place. What waits is bounded by kMostWaiting
+// bytes: past it, the text its last lines settle is dropped undrawn, or, when it does
+// not end so, all of it is drawn.
 class Teletype final : private DeferredText {
 public:
     static constexpr std::size_t kMostWaiting = 256 * 1024;
@@ -148,6 +150,9 @@ public:
     std::uint8_t attribute() const { return video_.catchUp(), attr_; }
     void setAttribute(std::uint8_t a);
 
+    // Bytes written and not yet drawn (for tests).
+    std::size_t waitingBytes() const { return waiting_.size(); }
+
     // Called with every byte written, for the test rig's transcript.
     void setTap(std::function<void(std::string_view)> tap) { tap_ = std::move(tap); }
     // Called for BEL.
@@ -159,6 +164,8 @@ private:
     void draw(std::string_view bytes);
     // A long stretch: passes over what cannot show, and draws the rest.
     void drawSkipping(std::string_view bytes);
+    std::size_t settle(std::string_view bytes);
+    void dropSettled();
     void coloursBetween(std::string_view bytes, std::size_t from, std::size_t to);
     void step(std::uint8_t byte);
     void printable(std::uint8_t byte);

@@ -28,26 +28,33 @@ constexpr bool maySave(unsigned char before, unsigned char c)
 }
 
 // Whether bytes [0, n) may ring the bell or save the cursor position: what a stretch
-// passed over unread must not do. Sixteen bytes are looked at at once, each beside the
-// one before it, four times sixteen before the matches are looked at; a match is a
-// maybe, and none is missed.
-bool mayRingOrSave(const char* data, std::size_t n)
+// passed over unread must not do. Thirty-two bytes are looked at at once, each beside
+// the one before it, four times thirty-two before the matches are looked at; a match
+// is a maybe, and none is missed. Every byte of a long screen passes here once, so the
+// hosts that have the wider vector instructions get a copy that uses them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define HW_WIDER_VECTOR_COPY __attribute__((target_clones("avx2", "default")))
+#else
+#define HW_WIDER_VECTOR_COPY
+#endif
+HW_WIDER_VECTOR_COPY bool mayRingOrSave(const char* data, std::size_t n)
 {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    auto matches = [data](std::size_t at) {
-        Bytes c, before;
-        std::memcpy(&c, data + at, sizeof c);
-        std::memcpy(&before, data + at - 1, sizeof before);
-        return (c == 7) | ((c == 's') & (((before & 0xF0) == 0x30) | (before == '[')));
-    };
+    using Bytes = unsigned char __attribute__((vector_size(32)));
+    constexpr std::size_t kStep = 4 * sizeof(Bytes);
     if (n == 0) return false;
     if (data[0] == 7) return true;
     std::size_t i = 1;
-    for (; i + 4 * sizeof(Bytes) <= n; i += 4 * sizeof(Bytes)) {
-        const auto any = matches(i) | matches(i + 16) | matches(i + 32) | matches(i + 48);
-        std::uint64_t halves[2];
-        std::memcpy(halves, &any, sizeof halves);
-        if ((halves[0] | halves[1]) != 0) return true;
+    for (; i + kStep <= n; i += kStep) {
+        Bytes any{};
+        for (std::size_t k = 0; k < kStep; k += sizeof(Bytes)) {
+            Bytes c, before;
+            std::memcpy(&c, data + i + k, sizeof c);
+            std::memcpy(&before, data + i + k - 1, sizeof before);
+            any |= (c == 7) | ((c == 's') & (((before & 0xF0) == 0x30) | (before == '[')));
+        }
+        std::uint64_t words[4];
+        std::memcpy(words, &any, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) return true;
     }
     for (; i < n; ++i)
         if (data[i] == 7 || maySave(static_cast<unsigned char>(data[i - 1]), static_cast<unsigned char>(data[i])))

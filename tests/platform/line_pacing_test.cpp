@@ -129,6 +129,42 @@ TEST(LinePacing, ASocketWhoseCallerStopsReadingHoldsATenthOfASecond)
     ::close(sp[0]);
 }
 
+// A caller on a fast Unix socket who stops reading, as one who pressed Ctrl-K does:
+// however fast it took the screen before, what the door has let into its queue and the
+// socket's is no more than a quarter of a megabyte, which is all the caller still gets
+// of the screen. The door sends as the UART does, only what the line has room for.
+TEST(LinePacing, AFastSocketRunsNoMoreThanAQuarterMegabyteAhead)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    int sp[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sp), 0);
+    {
+        DescriptorLine line(sp[0], sp[0], false);
+        line.setSpeed(38400);
+        const auto feed = [&line](int waitMs) {
+            const std::size_t room = line.room();
+            if (room > 0) line.send(std::string(std::min<std::size_t>(room, 65536), 's'));
+            line.flush(waitMs);
+            return room > 0;
+        };
+        // The caller reads everything as it comes, so the door learns how fast it is.
+        for (int i = 0; i < 200; ++i) {
+            feed(1);
+            readAll(sp[1]);
+        }
+        // It stops at once: the door goes on until the line has no more room, before a
+        // stall lasts long enough to teach it that the caller slowed down.
+        for (int i = 0; i < 100 && feed(0); ++i) {
+        }
+        const std::size_t ahead = line.pending() + readAll(sp[1]);
+        const std::size_t quarterMegabyte = 256 << 10;
+        EXPECT_LE(ahead, quarterMegabyte);
+        EXPECT_GT(ahead, quarterMegabyte / 2) << "the door never learnt that the caller is fast";
+        ::close(sp[1]);
+    }
+    ::close(sp[0]);
+}
+
 int tcpOption(int fd, int level, int name)
 {
     int v = -1;
@@ -138,7 +174,8 @@ int tcpOption(int fd, int level, int name)
 }
 
 // A TCP caller named by descriptor (as on standard input and output, or a `listen:`
-// caller) is sent each write at once and probed when it goes quiet.
+// caller) is sent each write at once, probed when it goes quiet, and holds no more
+// unsent than half of what the line may run ahead.
 TEST(TcpCallerLine, SendsAtOnceAndProbesAQuietPeer)
 {
     const auto [client, door] = test::connectOverLoopback();
@@ -151,6 +188,7 @@ TEST(TcpCallerLine, SendsAtOnceAndProbesAQuietPeer)
         EXPECT_NE(tcpOption(door, SOL_SOCKET, SO_KEEPALIVE), 0);
         EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_KEEPIDLE), DescriptorLine::kKeepAliveIdleSeconds);
         EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_KEEPCNT), DescriptorLine::kKeepAliveProbes);
+        EXPECT_EQ(tcpOption(door, IPPROTO_TCP, TCP_NOTSENT_LOWAT), static_cast<int>(LinePacer::kMostAhead / 2));
     }  // the line owns a socket it was given, and closed it
     ::close(client);
 }

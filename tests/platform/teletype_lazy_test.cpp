@@ -256,6 +256,88 @@ TEST(LazyTeletype, BellRingsAsItIsWritten)
     EXPECT_EQ(bells, 1);
 }
 
+// More than the teletype keeps waiting, written in pieces of every size with nobody
+// looking: what the last lines settle is dropped undrawn at the bound. Before the lines
+// that cross it comes something from the table; after them, more lines and perhaps an
+// odd end. The picture, the colours and the bells must be those of drawing every byte,
+// looked at right after the bound was crossed, a while after, or only at the end.
+TEST(LazyTeletype, TextDroppedAtTheBoundLeavesThePictureOfDrawingEveryByte)
+{
+    struct Before {
+        const char* name;
+        std::string text;
+        bool dropped;  // whether the text before the bound's lines may be dropped at all
+    };
+    const Before befores[] = {
+        {"plain lines", "", true},
+        {"a clear screen and cursor moves", "\x1b[2J\x1b[5;9Hxy\x1b[3A\x1b[K\x1b[12;70Hwrap around the row end", true},
+        {"colours set, reset later", "\x1b[1;5;33;44mbright\x1b[7m", true},
+        {"a saved cursor, restored at the end", "\x1b[7;11H\x1b[s", false},
+        {"a bell", "ring\a\r\n", true},
+    };
+    // Lines whose colours reset now and then (`resets`), or never after the first; in
+    // between, each line changes only some of them, so that what the last reset and the
+    // changes after it set (bold, blink) lasts from the dropped text to the end.
+    auto lines = [](std::mt19937& rng, std::size_t bytes, bool resets) {
+        static const char* kColours[] = {"\x1b[31m", "\x1b[32;44m", "\x1b[36;40m", "", "", ""};
+        std::string s = "\x1b[0;1;36m";
+        while (s.size() < bytes) {
+            if (resets && rng() % 300 == 0) s += rng() % 2 ? "\x1b[0;35m\x1b[1m" : "\x1b[m\x1b[5;43m";
+            s += kColours[rng() % std::size(kColours)];
+            s += std::string(rng() % 90, static_cast<char>('a' + rng() % 26));  // some wrap
+            s += rng() % 9 == 0 ? "\n" : "\r\n";
+        }
+        return s;
+    };
+    static const char* kEnds[] = {"", "\x1b[uX", "\x1b[2J\x1b[HX", "\x1b[4Ay\x1b[1;33"};
+    std::mt19937 rng(20261223);
+    for (const Window& w : kWindows) {
+        for (const Before& before : befores) {
+            for (const bool resets : {true, false}) {
+                const std::string in = withoutAny(withoutAny(randomScreen(rng, 60, false), "\a"), "\x1b[s") + before.text +
+                                       lines(rng, 3 * Teletype::kMostWaiting + rng() % 9000, resets) +
+                                       kEnds[rng() % std::size(kEnds)];
+                const std::string what = std::string(w.name) + ", " + before.name + (resets ? "" : ", colours set long before");
+                int bellsWanted = 0;
+                Picture want;
+                {
+                    Screen s(w);
+                    s.tty.setBell([&] { ++bellsWanted; });
+                    for (const char b : in) s.tty.put(static_cast<std::uint8_t>(b));
+                    s.tty.write("");
+                    want = s.picture();
+                }
+                for (const int look : {0, 1, 2}) {  // never, at the first drop, some pieces after it
+                    Screen s(w);
+                    int bells = 0;
+                    s.tty.setBell([&] { ++bells; });
+                    bool droppedAny = false;
+                    int piecesSinceDrop = -1;
+                    for (std::size_t at = 0; at < in.size();) {
+                        const std::size_t n = std::min(in.size() - at, std::size_t{1} + rng() % 6000);
+                        const std::size_t waited = s.tty.waitingBytes();
+                        s.tty.write(std::string_view(in).substr(at, n));
+                        at += n;
+                        // The bound was crossed, and something is still waiting: it was dropped, not drawn.
+                        const bool dropped = waited + n > Teletype::kMostWaiting && s.tty.waitingBytes() > 0 &&
+                                             s.tty.waitingBytes() < waited + n;
+                        if (dropped && piecesSinceDrop < 0) piecesSinceDrop = 0;
+                        droppedAny = droppedAny || dropped;
+                        if (look != 0 && piecesSinceDrop >= 0 && piecesSinceDrop++ == (look == 1 ? 0 : 3)) {
+                            (void)s.video.cursorRow();  // a look draws what waits
+                        }
+                    }
+                    ASSERT_EQ(s.picture(), want) << what << ", look " << look;
+                    EXPECT_EQ(bells, bellsWanted) << what;
+                    if (before.dropped && resets) {
+                        EXPECT_TRUE(droppedAny) << what << ": the text must be dropped at the bound";
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Where a long stretch may be drawn from, and where the scan must stop.
 TEST(TextSkip, PassesOverOnlyWhatScrollsOutOfTheWindow)
 {

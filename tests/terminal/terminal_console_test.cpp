@@ -148,6 +148,28 @@ TEST_F(PtyConsole, KeysTypedAreDecoded)
     EXPECT_EQ(keys(1), (std::vector<PcKey>{PcKey{0, 63}}));
 }
 
+// While the program works the keyboard is looked at once per interval: right after a
+// look none is due, and once the interval has passed by the steady clock one is, however
+// the kernel's coarse ticks fall (they are 4 ms apart, twice the interval).
+TEST_F(PtyConsole, TheNextLookIsDueOnceTheIntervalHasPassed)
+{
+    using namespace std::chrono;
+    readUntil("\x1b[?1049h");
+    for (int round = 0; round < 20; ++round) {
+        console_->inputMayBeWaiting();
+        const auto looked = steady_clock::now();
+        EXPECT_FALSE(console_->peekKey());
+        // A test thread held off past the interval here proves nothing either way.
+        if (steady_clock::now() - looked < microseconds(TerminalConsole::kLookIntervalUs / 2)) {
+            EXPECT_FALSE(console_->keysMayCome()) << "round " << round;
+        }
+        std::this_thread::sleep_until(looked + microseconds(TerminalConsole::kLookIntervalUs + 200));
+        ASSERT_TRUE(console_->keysMayCome()) << "round " << round;
+    }
+    type("k");
+    EXPECT_EQ(keys(1), (std::vector<PcKey>{{'k', 0}}));
+}
+
 TEST_F(PtyConsole, RefreshDrawsTheVideoMemory)
 {
     console_->teletype().write("\x1b[1;33mHello \x03");
