@@ -285,14 +285,24 @@ std::vector<double> alternate(int runs, const std::vector<std::function<double()
     return medians;
 }
 
-BenchOptions benchOptions(int argc, char** argv, int defaultRuns)
+BenchOptions benchOptions(int argc, char** argv, int defaultRuns, const char* usage)
 {
     BenchOptions o;
     o.runs = defaultRuns;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            o.help = true;
+            if (usage) {
+                std::fputs(usage, stdout);
+            } else {
+                std::printf("Usage: %s [--smoke] [--runs N] (default %d)\n\n"
+                            "--runs N: the rounds of alternating runs; --smoke: one round of small cases,\n"
+                            "which only shows that the benchmark works. What it measures, against which\n"
+                            "limit, and what it leaves out: the README's section on benchmarks, and the\n"
+                            "lines it prints under its table.\n",
+                            argv[0], defaultRuns);
+            }
+            std::exit(0);
         } else if (a == "--smoke") {
             o.smoke = true;
             o.runs = 1;

@@ -152,11 +152,12 @@ std::vector<Runs> alternateRuns(int runs, const std::vector<std::function<double
 // for the rounds of a full run. Anything else is left in `rest`.
 struct BenchOptions {
     bool smoke = false;
-    bool help = false;  // --help or -h
     int runs = 0;
     std::vector<std::string> rest;
 };
-BenchOptions benchOptions(int argc, char** argv, int defaultRuns);
+// --help prints `usage` (or, for a benchmark with none of its own, the options and where
+// the README tells what it measures) and ends the program.
+BenchOptions benchOptions(int argc, char** argv, int defaultRuns, const char* usage = nullptr);
 
 // A run the benchmark could not make (a script step that never came, a program that
 // ended early or failed): thrown, caught by the benchmark's main, which exits 1.

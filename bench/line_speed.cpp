@@ -54,24 +54,22 @@ first" runs the live console's rows again with the headless pair listed first).
 How a row is timed. Every time is read by this process, the caller's end of the line, on
 the steady clock, when a read of the line returns; the read that brings the first byte
 takes it alone, so that it is stamped as soon as the caller's end wakes for it:
-  - the door: from the arrival of the first byte that answers the caller's key (the
-    prompt's erasing, then the screen) to that of the prompt after the screen
-    ("Press ["), less the same for a screen of one line in the same round, which takes
-    out the erasing and the prompt's own bytes;
+  - the door: from the caller's key that asks for the screen to the arrival of the prompt
+    after the screen ("Press ["), less the same for a screen of one line in the same
+    round, which takes out the door's wake-up for the key, the prompt's erasing and the
+    prompt's own bytes;
   - cat: from the arrival of its first byte to that of its last, less the same for the
     one-line file.
 So neither pays its start-up: not cat's exec and loader (1 to 5 ms on a busy machine,
 as much as a megabyte's sending: subtracted as the difference of two runs, it made the
-limit spread by up to 2x), nor the door's log-on. Everything the caller receives from the
-door's first byte after the key to the prompt after the screen is in the door's figure,
-and so is the door's work meanwhile: opening the file, and anything between the screen's
-last byte and that prompt. What is left out is the door's time from the caller's key to
-that first byte, and cat's from its start to its first byte: the two rows "before the
-first byte" give both, for the long screen and for a one-line one. Were the long
-screen's longer than the one-line one's, the difference would be work before the first
-byte that the rows do not hold. Both sides leave out the copy of the first write that
-brought the first byte; for cat, whose writes are of 128 KiB, a 64 KiB file is one write,
-so its limit is little more than a read's wake-up.
+limit spread by up to 2x), nor the door's log-on. Everything the door does for the screen
+from the key on is in its figure: opening and reading the file before its first byte,
+every byte the caller receives, anything between the screen's last byte and that prompt.
+cat's figure leaves out its start, its first read and the copy of the write that brought
+its first byte: for cat, whose writes are of 128 KiB, a 64 KiB file is one write, so its
+limit is little more than a read's wake-up. The two rows "before the first byte" give the
+door's time from the key to its first byte and cat's from its start to its first byte,
+for the long screen and for a one-line one.
 
 Runs alternate: each round runs every variant once, in an order drawn afresh each round
 (from a fixed seed, the same in every run), so that none always runs first or right after
@@ -149,9 +147,8 @@ void step(CallerEnd& c, std::string_view text) { c.expect(text, "the screen's ca
 std::vector<double> gAfterKey;
 
 // What one call's screen took: `taken`, the row's figure (for a screen watched to its
-// end, from the arrival of the first byte that answers the key asking for it to that of
-// the prompt after it; for an abort, from Ctrl-K to that prompt), and `lead`, from that
-// key to the first byte, which the first leaves out.
+// end, from the key asking for it to the arrival of the prompt after it; for an abort,
+// from Ctrl-K to that prompt), and `lead`, from that key to the first byte.
 struct ScreenTimes {
     double taken = 0;
     double lead = 0;
@@ -199,7 +196,10 @@ ScreenTimes showScreen(CallerEnd& c, Watch watch, const std::function<void()>& a
     step(c, "Command? ");
     c.send("J\r");
     c.readToEnd();
-    return {watch == Watch::Abort ? t1 - t0 : last - first, lead};
+    // From the key, not from the first byte: what the door does for the screen before
+    // its first byte (opening and reading the file) is the caller's wait too. The
+    // one-line screen's run, subtracted, takes out the door's wake-up for the key.
+    return {watch == Watch::Abort ? t1 - t0 : last - t0, lead};
 }
 
 // A watcher that has just attached still connects for its list and draws its first
@@ -415,10 +415,9 @@ void measureLive(const std::string& size, std::size_t bytes, int runs, bool agai
     if (againstHeadless) printRow(against + suffix, m[0] - m[1], m[4] - m[5], "headless", 1.05);
 }
 
-// What the rows above leave out: the door's time from the key that asks for the screen to
-// the screen's first byte, for the long screen against a one-line one (were the long one's
-// longer, the door would do work before its first byte that the rows do not hold), and
-// cat's from its start to its first byte, which its limit no longer holds.
+// Where the first byte comes: the door's time from the key that asks for the screen to
+// the screen's first byte, for the long screen against a one-line one (the rows above
+// hold it), and cat's from its start to its first byte, which its limit does not hold.
 void measureLead(const std::string& size, std::size_t bytes, int runs)
 {
     const std::string what = "before the first byte";
@@ -461,17 +460,14 @@ void measureAbort(const std::string& what, Kind kind, std::size_t size, double g
 int main(int argc, char** argv)
 {
     using namespace hw::bench;
-    const BenchOptions opt = benchOptions(argc, argv, 11);
-    if (opt.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    const BenchOptions opt = benchOptions(argc, argv, 11, kUsage);
     if (!opt.rest.empty()) gOnly = opt.rest[0].c_str();
     const std::size_t mib = opt.smoke ? 64 << 10 : 1 << 20;
     if (opt.smoke) gSettleMs = 200;
     const std::string size = opt.smoke ? "64 KiB" : "1 MiB";
     std::printf("Screens through SHOWFILE against cat into the same kind of socket (%d runs, medians; both\n"
-                "timed at the caller's end from their first byte, --help says how):\n\n",
+                "timed at the caller's end, the door from the key, cat from its first byte; --help says\n"
+                "how):\n\n",
                 opt.runs);
     printHead();
     try {
