@@ -112,6 +112,21 @@ int Process::wait(double timeoutMs)
     return 128 + WTERMSIG(status_);
 }
 
+namespace {
+std::string gSpareReceived;
+}  // namespace
+
+CallerEnd::CallerEnd(int fd) : fd_(fd)
+{
+    got_.swap(gSpareReceived);
+    got_.clear();
+}
+
+CallerEnd::~CallerEnd()
+{
+    if (got_.capacity() > gSpareReceived.capacity()) got_.swap(gSpareReceived);
+}
+
 bool CallerEnd::take(int waitMs)
 {
     pollfd p[2] = {{fd_, POLLIN, 0}, {drain_, POLLIN, 0}};
@@ -148,9 +163,16 @@ bool CallerEnd::waitFor(std::string_view text, double timeoutMs)
     std::size_t searchedTo = matched_;
     for (;;) {
         const std::size_t from = std::max(matched_, searchedTo >= text.size() ? searchedTo - text.size() : 0);
-        if (const auto at = got_.find(text, from); at != std::string::npos) {
-            matched_ = at + text.size();
-            return true;
+        // memmem, not std::string::find: find tries a match at every byte that is the
+        // text's first, and a screen's texts begin with ESC, which comes every few bytes
+        // of a coloured screen. On the caller's own CPU that cost 0.1 ms a 64 KiB read,
+        // in the door's runs only (cat's caller looks for nothing), which the door seemed
+        // to take.
+        if (from < got_.size()) {
+            if (const void* at = ::memmem(got_.data() + from, got_.size() - from, text.data(), text.size())) {
+                matched_ = static_cast<std::size_t>(static_cast<const char*>(at) - got_.data()) + text.size();
+                return true;
+            }
         }
         searchedTo = got_.size();
         if (closed_ || nowMs() > until) return false;
@@ -337,7 +359,7 @@ void printLeftOut(const std::string& text)
     std::fflush(stdout);
 }
 
-Delivery catToSocket(const std::string& file, SocketKind kind)
+Delivery catToSocket(const std::string& file, SocketKind kind, std::string_view until)
 {
     Delivery d;
     d.startMs = nowMs();
@@ -360,6 +382,9 @@ Delivery catToSocket(const std::string& file, SocketKind kind)
     }
     CallerEnd c(reader);
     c.stampNextByte();
+    // The same looking as the door's caller does for the same bytes, so that the
+    // caller's end costs both the same.
+    if (!until.empty()) c.expect(until, "cat of " + file);
     c.readToEnd();
     if (const int code = p.wait(); code != 0) throw BenchFailure("cat exited with " + std::to_string(code));
     if (c.received() == 0) throw BenchFailure("cat sent nothing of " + file);

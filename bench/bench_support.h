@@ -65,7 +65,13 @@ private:
 // The caller's end of a line: reads in large blocks and finds texts in what came.
 class CallerEnd {
 public:
-    explicit CallerEnd(int fd) : fd_(fd) {}
+    // What came is kept in a buffer taken over from the last caller's end, so that each
+    // run does not fault in and copy a growing megabyte again: the caller's own cost
+    // falls on the door's runs and cat's alike and makes their ratio look smaller.
+    explicit CallerEnd(int fd);
+    ~CallerEnd();
+    CallerEnd(const CallerEnd&) = delete;
+    CallerEnd& operator=(const CallerEnd&) = delete;
     // Also keeps a second descriptor read (a terminal the program draws on), so that
     // the program never waits for a reader of it.
     void alsoDrain(int fd) { drain_ = fd; }
@@ -179,8 +185,9 @@ struct Delivery {
     double span() const { return lastMs - firstMs; }
 };
 enum class SocketKind { Unix, Tcp };
-// cat of `file` into a socket of that kind, read to its end by this process.
-Delivery catToSocket(const std::string& file, SocketKind kind);
+// cat of `file` into a socket of that kind, read to its end by this process, which looks
+// for `until` in what comes first, as a door's caller looks for the text after a screen.
+Delivery catToSocket(const std::string& file, SocketKind kind, std::string_view until = {});
 // cat of `file` into a Unix stream socket, from its first byte to its last as the reader
 // sees them, in milliseconds: the limit for bytes a program sends a caller on that kind of
 // line. What cat does before its first byte comes is not in it: its exec and its loader

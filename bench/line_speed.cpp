@@ -320,7 +320,7 @@ double doorRun(Kind kind, const DoorDir& dir, Watch watch = Watch::ToTheEnd, boo
 double catRun(Kind kind, const std::string& file)
 {
     const bool tcp = kind == Kind::TcpStdio || kind == Kind::TelnetListener;
-    return catToSocket(file, tcp ? SocketKind::Tcp : SocketKind::Unix).span();
+    return catToSocket(file, tcp ? SocketKind::Tcp : SocketKind::Unix, kTrailer).span();
 }
 
 const char* gOnly = nullptr;
