@@ -393,7 +393,10 @@ Delivery catToSocket(const std::string& file, SocketKind kind, std::string_view 
     return d;
 }
 
-double catToUnixSocket(const std::string& file) { return catToSocket(file, SocketKind::Unix).span(); }
+double catToUnixSocket(const std::string& file, std::string_view until)
+{
+    return catToSocket(file, SocketKind::Unix, until).span();
+}
 
 void writeBytes(const std::string& path, std::string_view bytes)
 {

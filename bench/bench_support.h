@@ -195,7 +195,8 @@ Delivery catToSocket(const std::string& file, SocketKind kind, std::string_view 
 // the spread of a figure that held it) and its first read of the file (microseconds from
 // the page cache). A program measured against it is timed from its own first byte too,
 // or by the difference of two of its runs that pay the same start-up.
-double catToUnixSocket(const std::string& file);
+// `until` as for catToSocket.
+double catToUnixSocket(const std::string& file, std::string_view until = {});
 // Writes `bytes` to a new file at `path`, for cat to send.
 void writeBytes(const std::string& path, std::string_view bytes);
 

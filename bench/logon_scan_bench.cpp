@@ -128,8 +128,8 @@ int main(int argc, char** argv)
         writeBytes(smallBytes, smallSeen);
         const auto m = alternate(opt.runs, {[&] { return logOn(big); }, [&] { return logOn(small); },
                                             [&] { return readThrough(big.rig.dir() + "/USERS.IDX"); },
-                                            [&] { return catToUnixSocket(bigBytes); },
-                                            [&] { return catToUnixSocket(smallBytes); }});
+                                            [&] { return catToUnixSocket(bigBytes, "Password:"); },
+                                            [&] { return catToUnixSocket(smallBytes, "Password:"); }});
         const double read = m[2], sent = m[3] - m[4];
         std::printf("The log-on of the last of %d members against a read of USERS.IDX and cat of the caller's bytes\n"
                     "(%d runs alternating, medians, the log-on of a club of one subtracted, and cat of its bytes):\n\n",

@@ -128,8 +128,8 @@ int main(int argc, char** argv)
         const auto m = bench::alternate(opt.runs, {[&] { return timedLogOn(full.dir()); },
                                                    [&] { return timedLogOn(empty.dir()); },
                                                    [&] { return readThrough(full.dir() + "/MSGS.IDX"); },
-                                                   [&] { return bench::catToUnixSocket(fullBytes); },
-                                                   [&] { return bench::catToUnixSocket(emptyBytes); }});
+                                                   [&] { return bench::catToUnixSocket(fullBytes, "since your last log-on."); },
+                                                   [&] { return bench::catToUnixSocket(emptyBytes, "since your last log-on."); }});
         const double read = m[2], sent = m[3] - m[4];
         std::printf("The log-on's mail check over %d messages (%.1f MB of MSGS.IDX) against a read of it and cat of\n"
                     "the caller's bytes (%d runs alternating, medians, the same log-on with no mail subtracted, and cat\n"
