@@ -478,7 +478,10 @@ int main(int argc, char** argv)
         // console in a pseudo-terminal, an abort.
         if (!opt.smoke) {
             measure(size + " screen, TCP socket on stdio, headless", Kind::TcpStdio, mib, 1.5, opt.runs);
-            measure("64 KiB screen, telnet listen:, headless", Kind::TelnetListener, 64 << 10, 1.5, opt.runs);
+            // No goal: cat sends 64 KiB in one write, so its figure is one wake-up of the
+            // reader and no door's looks and page checks come near it. The row shows what
+            // a short screen costs beside the 1 MiB one.
+            measure("64 KiB screen, telnet listen:, headless", Kind::TelnetListener, 64 << 10, 0, opt.runs);
             measure(size + " screen, telnet listen:, headless", Kind::TelnetListener, mib, 1.5, opt.runs);
         }
         measureLive(size, mib, opt.runs, !opt.smoke);

@@ -39,6 +39,7 @@ struct Platform {
         // Drawing for the watchers reads what they sent: a key of theirs is then held
         // by the console, not waiting on a descriptor.
         if (input || console.holdsKey()) return;
+        console.teletype().prepareRoom();
         if (ports.holdsOutput()) waiter.waitForInputOrRoom(ports.roomWait(maxMs), maxMs);
         else waiter.waitForInput(maxMs);
         console.inputMayBeWaiting();

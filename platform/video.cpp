@@ -119,14 +119,22 @@ void Teletype::write(std::string_view bytes)
 {
     if (tap_) tap_(bytes);
     if (unseen_) return;
-    // The buffer is made as large as what may wait at once, and kept: a long screen
-    // grows it once instead of doubling it into fresh memory on every round.
-    if (waiting_.capacity() < kMostWaiting) waiting_.reserve(kMostWaiting + kMostWaiting / 4);
+    if (waiting_.capacity() < kMostWaiting) waiting_.reserve(kWaitingRoom);
     waiting_.append(bytes);
     if (busy_) return;  // a bell rung while drawing wrote more: the drawing takes it in
     video_.defer(this);
     if (std::memchr(bytes.data(), 7, bytes.size()) != nullptr) video_.catchUp();
     else if (waiting_.size() > kMostWaiting) dropSettled();
+}
+
+void Teletype::prepareRoom()
+{
+    if (unseen_ || waiting_.capacity() >= kMostWaiting) return;
+    // Written once through, so that every page is in; what waits stays as it was.
+    const std::size_t waiting = waiting_.size();
+    waiting_.reserve(kWaitingRoom);
+    waiting_.resize(waiting_.capacity());
+    waiting_.resize(waiting);
 }
 
 // What waits has passed its bound and nobody has looked: the text whose effect its

@@ -125,6 +125,9 @@ private:
 class Teletype final : private DeferredText {
 public:
     static constexpr std::size_t kMostWaiting = 256 * 1024;
+    // The buffer is made as large as what may wait at once and kept, so that a long
+    // screen grows it once instead of doubling it into fresh memory on every round.
+    static constexpr std::size_t kWaitingRoom = kMostWaiting + kMostWaiting / 4;
 
     explicit Teletype(VideoMemory& video) : video_(video) {}
     ~Teletype();
@@ -132,6 +135,10 @@ public:
     Teletype& operator=(const Teletype&) = delete;
 
     void write(std::string_view bytes);
+    // Makes room for all that may wait at once, for a moment with nothing else to do:
+    // the host maps fresh memory in page by page as it is first written, and the first
+    // long screen would wait on that (0.15-0.2 ms for the whole bound) if it came then.
+    void prepareRoom();
     // One byte, drawn at once.
     void put(std::uint8_t byte);
 

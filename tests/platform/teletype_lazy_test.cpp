@@ -245,6 +245,18 @@ TEST(LazyTeletype, LooksBetweenWritesSeeEverythingWrittenBefore)
     EXPECT_EQ(s.video.rowText(2).substr(0, 3), "   ") << "the clear written after the copy";
 }
 
+// Room made while text waits undrawn keeps that text, and a long screen after it is
+// drawn as it would have been.
+TEST(LazyTeletype, RoomMadeWhileTextWaitsKeepsIt)
+{
+    Screen s(kWindows[0]);
+    const std::string before = "one\r\ntwo\x1b[0;1;33m", after = std::string(300, 'x') + "\r\nend";
+    s.tty.write(before);
+    s.tty.prepareRoom();
+    s.tty.write(after);
+    EXPECT_EQ(s.picture(), drawnAtOnce(kWindows[0], before + after));
+}
+
 TEST(LazyTeletype, BellRingsAsItIsWritten)
 {
     Screen s(kWindows[0]);
