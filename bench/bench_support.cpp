@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,37 @@ namespace {
 std::string gSpareReceived;
 }  // namespace
 
+// The caller's end runs on the CPU its program shares with it, so its looking must cost
+// little beside the bytes: std::string::find tries a match at every byte equal to the
+// text's first, and a screen's texts begin with ESC, which comes every few bytes of a
+// coloured screen (0.45 ms a MiB); memmem costs 0.15 ms a MiB on any text. Here 32
+// places at a time are tried for the text's first and last bytes together, which seldom
+// both match where the text is not.
+std::size_t findText(std::string_view in, std::string_view text)
+{
+    using Bytes = unsigned char __attribute__((vector_size(32)));
+    const std::size_t n = text.size();
+    if (n == 0) return 0;
+    if (in.size() < n) return std::string_view::npos;
+    const auto first = static_cast<unsigned char>(text.front()), last = static_cast<unsigned char>(text.back());
+    const std::size_t places = in.size() - n + 1;
+    std::size_t at = 0;
+    for (; at + sizeof(Bytes) <= places; at += sizeof(Bytes)) {
+        Bytes a, b;
+        std::memcpy(&a, in.data() + at, sizeof a);
+        std::memcpy(&b, in.data() + at + n - 1, sizeof b);
+        const Bytes hit = (a == first) & (b == last);
+        std::uint64_t words[4];
+        std::memcpy(words, &hit, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+        for (std::size_t k = 0; k < sizeof(Bytes); ++k)
+            if (hit[k] != 0 && std::memcmp(in.data() + at + k, text.data(), n) == 0) return at + k;
+    }
+    for (; at < places; ++at)
+        if (std::memcmp(in.data() + at, text.data(), n) == 0) return at;
+    return std::string_view::npos;
+}
+
 CallerEnd::CallerEnd(int fd) : fd_(fd)
 {
     got_.swap(gSpareReceived);
@@ -163,14 +195,9 @@ bool CallerEnd::waitFor(std::string_view text, double timeoutMs)
     std::size_t searchedTo = matched_;
     for (;;) {
         const std::size_t from = std::max(matched_, searchedTo >= text.size() ? searchedTo - text.size() : 0);
-        // memmem, not std::string::find: find tries a match at every byte that is the
-        // text's first, and a screen's texts begin with ESC, which comes every few bytes
-        // of a coloured screen. On the caller's own CPU that cost 0.1 ms a 64 KiB read,
-        // in the door's runs only (cat's caller looks for nothing), which the door seemed
-        // to take.
         if (from < got_.size()) {
-            if (const void* at = ::memmem(got_.data() + from, got_.size() - from, text.data(), text.size())) {
-                matched_ = static_cast<std::size_t>(static_cast<const char*>(at) - got_.data()) + text.size();
+            if (const std::size_t at = findText(std::string_view(got_).substr(from), text); at != std::string_view::npos) {
+                matched_ = from + at + text.size();
                 return true;
             }
         }

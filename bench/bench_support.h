@@ -62,6 +62,9 @@ private:
     int status_ = 0;
 };
 
+// Where `text` first is in `in`, or npos; cheap on any bytes (see the .cpp).
+std::size_t findText(std::string_view in, std::string_view text);
+
 // The caller's end of a line: reads in large blocks and finds texts in what came.
 class CallerEnd {
 public:

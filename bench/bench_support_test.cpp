@@ -33,6 +33,28 @@ TEST(CallerEndArrivals, EachByteIsStampedByTheReadThatBroughtIt)
     EXPECT_THROW(c.arrivalOf(5), BenchFailure);
 }
 
+// The caller's search must find what std::string::find finds, wherever it lies against
+// the 32 places tried at once.
+TEST(CallerEndSearch, FindsWhatFindFinds)
+{
+    const std::string ansi = [] {
+        std::string s;
+        while (s.size() < 300) s += "\x1b[0;1;31mab\x1b[0m--\r\n";
+        return s;
+    }();
+    const std::string texts[] = {"\x1b[0m-- the end --\r\n", "Press [", "--\r\n\x1b", "a", "\x1b[0;1;31mab\x1b"};
+    for (const std::string& text : texts) {
+        for (std::size_t at = 0; at <= 70; ++at) {
+            const std::string in = ansi.substr(0, 2 * at) + text + ansi.substr(0, at);
+            EXPECT_EQ(findText(in, text), in.find(text)) << "text " << text.size() << " bytes, at " << 2 * at;
+            const std::string cut = in.substr(0, in.size() - at - 1);
+            EXPECT_EQ(findText(cut, text), cut.find(text)) << "cut short, text " << text.size() << " bytes";
+        }
+    }
+    EXPECT_EQ(findText("abc", "abcd"), std::string_view::npos);
+    EXPECT_EQ(findText("", "a"), std::string_view::npos);
+}
+
 TEST(Alternation, EveryRoundRunsEachVariantOnceInOrdersThatChange)
 {
     constexpr int kRuns = 15, kVariants = 4;
