@@ -120,12 +120,14 @@ std::string gSpareReceived;
 // The caller's end runs on the CPU its program shares with it, so its looking must cost
 // little beside the bytes: std::string::find tries a match at every byte equal to the
 // text's first, and a screen's texts begin with ESC, which comes every few bytes of a
-// coloured screen (0.45 ms a MiB); memmem costs 0.15 ms a MiB on any text. Here 32
+// coloured screen (0.45 ms a MiB); memmem costs 0.15 ms a MiB on any text. Here 16
 // places at a time are tried for the text's first and last bytes together, which seldom
 // both match where the text is not.
 std::size_t findText(std::string_view in, std::string_view text)
 {
-    using Bytes = unsigned char __attribute__((vector_size(32)));
+    // Sixteen bytes, the width every x86-64 host has: a wider vector not in the target is
+    // taken apart byte by byte.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
     const std::size_t n = text.size();
     if (n == 0) return 0;
     if (in.size() < n) return std::string_view::npos;
@@ -137,9 +139,9 @@ std::size_t findText(std::string_view in, std::string_view text)
         std::memcpy(&a, in.data() + at, sizeof a);
         std::memcpy(&b, in.data() + at + n - 1, sizeof b);
         const Bytes hit = (a == first) & (b == last);
-        std::uint64_t words[4];
+        std::uint64_t words[2];
         std::memcpy(words, &hit, sizeof words);
-        if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+        if ((words[0] | words[1]) == 0) continue;
         for (std::size_t k = 0; k < sizeof(Bytes); ++k)
             if (hit[k] != 0 && std::memcmp(in.data() + at + k, text.data(), n) == 0) return at + k;
     }

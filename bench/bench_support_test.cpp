@@ -34,7 +34,7 @@ TEST(CallerEndArrivals, EachByteIsStampedByTheReadThatBroughtIt)
 }
 
 // The caller's search must find what std::string::find finds, wherever it lies against
-// the 32 places tried at once.
+// the 16 places tried at once.
 TEST(CallerEndSearch, FindsWhatFindFinds)
 {
     const std::string ansi = [] {
